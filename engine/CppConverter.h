@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Converter.h"
+
+class CCppConverter : public CConverter
+{
+public:
+    using CConverter::CConverter;
+    const std::string& Convert(const char* text) override;
+
+private:
+    const std::string& NextToken();
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Converter.h"
+
+class CIdlConverter : public CConverter
+{
+public:
+    using CConverter::CConverter;
+    const std::string& Convert(const char* text) override;
+
+private:
+    const std::string& NextToken();
+    void CopyInterfaceId();
+};

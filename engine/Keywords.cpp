@@ -1,0 +1,55 @@
+#include "Converter.h"
+#include "ModuleDir.h"
+
+#include <cstdio>
+#include <memory>
+
+bool ReadKeywordFile(const std::string& path, int caseSensitive, KeywordSet& keywords)
+{
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "r"), std::fclose);
+    if (!file)
+        return false;
+    std::string line;
+    auto addLine = [&] {
+        if (!line.empty() && line[0] != ';' && line[0] != '\r')
+        {
+            if (!caseSensitive)
+                for (char& c : line)
+                    if (c >= 'A' && c <= 'Z')
+                        c = static_cast<char>(c + ('a' - 'A'));
+            keywords.insert(line);
+        }
+        line.clear();
+    };
+    // A read error part-way keeps the entries read so far.
+    for (int c; (c = std::getc(file.get())) != EOF;)
+    {
+        if (c != '\n')
+        {
+            line.push_back(static_cast<char>(c));
+            continue;
+        }
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        addLine();
+    }
+    addLine();
+    return true;
+}
+
+void CConverter::LoadKeywords(const std::string& fileName, int caseSensitive)
+{
+    m_keywords.clear();
+    if (ReadKeywordFile(fileName, caseSensitive, m_keywords))
+        return;
+    const std::string moduleDir = GetModuleDir();
+    if (!moduleDir.empty() && ReadKeywordFile(moduleDir + fileName, caseSensitive, m_keywords))
+        return;
+    ReadKeywordFile(GetDataDir() + fileName, caseSensitive, m_keywords);
+}
+
+bool CConverter::LoadKeywordsFrom(const std::string& path, int caseSensitive)
+{
+    m_keywords.clear();
+    return ReadKeywordFile(path, caseSensitive, m_keywords);
+}
