@@ -34,7 +34,8 @@ bool ReadKeywordFile(const std::string& path, int caseSensitive, KeywordSet& key
         addLine();
     }
     addLine();
-    return true;
+    // A directory opens like a file but cannot be read: it is no keyword file either.
+    return !std::ferror(file.get());
 }
 
 void CConverter::LoadKeywords(const std::string& fileName, int caseSensitive)

@@ -1,0 +1,216 @@
+#include "CommandLine.h"
+
+#include "FileIo.h"
+#include "Options.h"
+
+#include "Languages.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace
+{
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1;
+constexpr int kUsageError = 2;
+
+constexpr std::string_view kStandardInput = "-";
+
+void Report(std::string_view subject, std::string_view message)
+{
+    std::fprintf(stderr, "snipmark-convert: %.*s: %.*s\n", static_cast<int>(subject.size()),
+                 subject.data(), static_cast<int>(message.size()), message.data());
+}
+
+void ReportWriteError()
+{
+    Report("standard output", std::string("write error: ") + std::strerror(errno));
+}
+
+bool WriteOut(std::string_view data)
+{
+    if (WriteAll(STDOUT_FILENO, data))
+        return true;
+    ReportWriteError();
+    return false;
+}
+
+// Closing reports a failure that an earlier write could not, such as a full disk over NFS.
+bool CloseOutput()
+{
+    if (close(STDOUT_FILENO) == 0)
+        return true;
+    ReportWriteError();
+    return false;
+}
+
+std::string_view DisplayName(std::string_view path)
+{
+    return path == kStandardInput ? "standard input" : path;
+}
+
+// The language a file's extension names, C++ when it names none.
+int LanguageOfFile(std::string_view path)
+{
+    struct Extension
+    {
+        const char* pszExtension;
+        const char* pszLanguage;
+    };
+    static constexpr Extension kExtensions[] = {
+        {".c", "cpp"},   {".cc", "cpp"},  {".cpp", "cpp"}, {".cxx", "cpp"}, {".h", "cpp"},
+        {".hh", "cpp"},  {".hpp", "cpp"}, {".hxx", "cpp"}, {".inl", "cpp"}, {".bas", "vb"},
+        {".cls", "vb"},  {".frm", "vb"},  {".vb", "vb"},   {".vbs", "vb"},  {".idl", "idl"},
+        {".odl", "idl"}, {".def", "def"},
+    };
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash))
+    {
+        std::string extension(path.substr(dot));
+        for (char& c : extension)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c + ('a' - 'A'));
+        for (const Extension& known : kExtensions)
+            if (extension == known.pszExtension)
+                return FindLanguage(known.pszLanguage);
+    }
+    return 0;
+}
+
+// The one place where the decorations and the tab size of a run are chosen.
+DecorationSet ChooseDecorations(const ConvertOptions& options)
+{
+    DecorationSet decorations = DecorationSet::Defaults();
+    if (options.m_nTabSize)
+        decorations.m_nTabSize = *options.m_nTabSize;
+    return decorations;
+}
+
+class CFileConverter
+{
+public:
+    explicit CFileConverter(const ConvertOptions& options)
+        : m_options(options), m_bPreformatted(options.m_bPreformatted ? 1 : 0),
+          m_decorations(ChooseDecorations(options))
+    {
+    }
+
+    int Run()
+    {
+        bool allRead = true;
+        for (const std::string& path : m_options.m_files)
+        {
+            CConverter* converter = ConverterFor(path);
+            if (!converter)
+                return kFailure;
+            std::string text;
+            if (!Read(path, text))
+            {
+                allRead = false;
+                continue;
+            }
+            WarnOfNul(path, text);
+            if (!WriteText(converter->Convert(text.c_str())))
+                return kFailure;
+        }
+        if (!CloseOutput())
+            return kFailure;
+        return allRead ? kSuccess : kFailure;
+    }
+
+private:
+    // Null when the keyword file named on the command line cannot be read.
+    CConverter* ConverterFor(std::string_view path)
+    {
+        const int index = m_options.m_nLanguage >= 0 ? m_options.m_nLanguage : LanguageOfFile(path);
+        std::unique_ptr<CConverter>& converter = m_converters.at(static_cast<size_t>(index));
+        if (converter)
+            return converter.get();
+        if (m_options.m_strKeywordFile.empty())
+        {
+            converter = CreateConverter(index, &m_bPreformatted, &m_decorations);
+            return converter.get();
+        }
+        const Language& language = g_languages[static_cast<size_t>(index)];
+        converter = language.pfnCreate(&m_bPreformatted, &m_decorations);
+        if (converter->LoadKeywordsFrom(m_options.m_strKeywordFile, language.nCaseSensitive))
+            return converter.get();
+        Report(m_options.m_strKeywordFile, std::string("cannot read keyword file: ") + std::strerror(errno));
+        converter.reset();
+        return nullptr;
+    }
+
+    static bool Read(std::string_view path, std::string& text)
+    {
+        const bool standardInput = path == kStandardInput;
+        const int fd = standardInput ? STDIN_FILENO : open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
+        const bool wasRead = fd >= 0 && ReadAll(fd, text);
+        const int readError = errno;
+        if (fd >= 0 && !standardInput)
+            close(fd);
+        if (!wasRead)
+            Report(DisplayName(path), std::strerror(readError));
+        return wasRead;
+    }
+
+    // The converter stops at the first NUL, as it does for the clipboard's text.
+    static void WarnOfNul(std::string_view path, const std::string& text)
+    {
+        const size_t nul = text.find('\0');
+        if (nul != std::string::npos)
+            Report(DisplayName(path), "warning: NUL byte at offset " + std::to_string(nul) +
+                                          "; the text is converted up to it");
+    }
+
+    bool WriteText(const std::string& result) const
+    {
+        if (m_options.m_bBare)
+            return WriteOut(result);
+        return WriteOut(m_decorations.Before(DecorationSet::All)) && WriteOut(result) &&
+               WriteOut(m_decorations.After(DecorationSet::All));
+    }
+
+    const ConvertOptions& m_options;
+    int m_bPreformatted;
+    DecorationSet m_decorations;
+    std::array<std::unique_ptr<CConverter>, g_languages.size()> m_converters;
+};
+
+int WriteAndClose(std::string_view text)
+{
+    return WriteOut(text) && CloseOutput() ? kSuccess : kFailure;
+}
+} // namespace
+
+int RunCommandLine(int argc, char** argv)
+{
+    // A closed pipe is reported as a write error rather than ending the process silently.
+    std::signal(SIGPIPE, SIG_IGN);
+    ConvertOptions options;
+    std::string error;
+    if (!ParseOptions(argc, argv, options, error))
+    {
+        std::fprintf(stderr, "snipmark-convert: %s\n%sTry 'snipmark-convert --help' for more.\n",
+                     error.c_str(), kUsageLine);
+        return kUsageError;
+    }
+    switch (options.m_action)
+    {
+    case ConvertOptions::Help:
+        return WriteAndClose(std::string(kUsageLine) + kHelp);
+    case ConvertOptions::Version:
+        return WriteAndClose("snipmark-convert (Snipmark) " SNIPMARK_VERSION "\n");
+    case ConvertOptions::Convert:
+        break;
+    }
+    return CFileConverter(options).Run();
+}

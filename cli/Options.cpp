@@ -1,0 +1,122 @@
+#include "Options.h"
+
+#include "Languages.h"
+
+#include <charconv>
+#include <string_view>
+
+const char* const kUsageLine = "Usage: snipmark-convert [OPTION]... [FILE]...\n";
+
+const char* const kHelp =
+    "Converts each FILE to syntax-highlighted HTML on standard output.\n"
+    "With no FILE, or when FILE is -, standard input is read.\n"
+    "\n"
+    "  --lang LANG      cpp, vb, idl or def; without it the file's extension decides,\n"
+    "                   and cpp is used for standard input and unknown extensions\n"
+    "  --no-pre         \"Preformatted text\" off: spaces as &nbsp;, line breaks as <BR>\n"
+    "  --tab-size N     a tab becomes N spaces, 0 to 256 (default 4)\n"
+    "  --bare           no <PRE> ... </PRE> around each text\n"
+    "  --keywords FILE  read the keywords from FILE instead of the language's keyword file\n"
+    "  --help           show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a file could not be read or the output not written,\n"
+    "2 on a usage error.\n";
+
+namespace
+{
+constexpr int kMaxTabSize = 256;
+
+bool ParseTabSize(std::string_view text, std::optional<int>& tabSize)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > kMaxTabSize)
+        return false;
+    tabSize = value;
+    return true;
+}
+
+// Applies one option that takes a value; false with error set when the value is not valid.
+bool ApplyValue(std::string_view name, std::string_view value, ConvertOptions& options,
+                std::string& error)
+{
+    if (name == "--lang")
+    {
+        options.m_nLanguage = FindLanguage(value);
+        if (options.m_nLanguage < 0)
+            error = "unknown language '" + std::string(value) + "' (use cpp, vb, idl or def)";
+    }
+    else if (name == "--tab-size")
+    {
+        if (!ParseTabSize(value, options.m_nTabSize))
+            error = "invalid tab size '" + std::string(value) + "' (use 0 to 256)";
+    }
+    else
+        options.m_strKeywordFile = value;
+    return error.empty();
+}
+
+bool TakesValue(std::string_view name)
+{
+    return name == "--lang" || name == "--tab-size" || name == "--keywords";
+}
+
+// Applies one option without a value; false when there is no such option.
+bool ApplyFlag(std::string_view name, ConvertOptions& options)
+{
+    if (name == "--no-pre")
+        options.m_bPreformatted = false;
+    else if (name == "--bare")
+        options.m_bBare = true;
+    else if (name == "--help")
+        options.m_action = ConvertOptions::Help;
+    else if (name == "--version")
+        options.m_action = ConvertOptions::Version;
+    else
+        return false;
+    return true;
+}
+} // namespace
+
+bool ParseOptions(int argc, char** argv, ConvertOptions& options, std::string& error)
+{
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string_view arg = argv[i];
+        if (optionsEnded || arg == "-" || !arg.starts_with("-"))
+        {
+            options.m_files.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--")
+        {
+            optionsEnded = true;
+            continue;
+        }
+        // "--name=value" or "--name value"
+        const size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        if (TakesValue(name))
+        {
+            if (equals == std::string_view::npos && i + 1 == argc)
+            {
+                error = "option '" + std::string(name) + "' needs a value";
+                return false;
+            }
+            const std::string_view value =
+                equals == std::string_view::npos ? std::string_view(argv[++i]) : arg.substr(equals + 1);
+            if (!ApplyValue(name, value, options, error))
+                return false;
+        }
+        else if (equals != std::string_view::npos || !ApplyFlag(name, options))
+        {
+            error = "unknown option '" + std::string(arg) + "'";
+            return false;
+        }
+    }
+    if (options.m_files.empty())
+        options.m_files.emplace_back("-");
+    return true;
+}

@@ -1,0 +1,230 @@
+#include "RunProgram.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+class ConvertTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "snipmark-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_strDir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_strDir); }
+
+    // Writes a file into the test's directory, which is the program's current directory.
+    void Write(const std::string& name, const std::string& contents)
+    {
+        std::ofstream(m_strDir + "/" + name, std::ios::binary) << contents;
+    }
+
+    RunResult Run(const std::vector<std::string>& args, const std::string& input = {},
+                  std::optional<int> outputFd = {})
+    {
+        return RunProgram(SNIPMARK_CONVERT, args, m_strDir, input, outputFd);
+    }
+
+    std::string m_strDir;
+};
+
+const std::string kPre = "<PRE>";
+const std::string kEndPre = "</PRE>";
+std::string Keyword(const std::string& word) { return "<SPAN CLASS=KEYWORD>" + word + "</SPAN>"; }
+} // namespace
+
+TEST_F(ConvertTest, OptionsShapeTheOutput)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string input;
+        std::string output;
+    };
+    Write("x.txt", "x\n");
+    Write("vbwords.txt", "DIM\n");
+    const Case cases[] = {
+        {{}, "int x;", kPre + Keyword("int") + " x;" + kEndPre},
+        {{"-"}, "int x;", kPre + Keyword("int") + " x;" + kEndPre},
+        {{}, "", kPre + kEndPre},
+        {{"--bare"}, "int x;", Keyword("int") + " x;"},
+        {{"--no-pre"}, "int x;\r\n", kPre + Keyword("int") + "&nbsp;x;<BR>" + kEndPre},
+        {{"--tab-size", "2"}, "\tx", kPre + "  x" + kEndPre},
+        {{"--tab-size=0"}, "a\tb", kPre + "ab" + kEndPre},
+        {{"--tab-size", "256"}, "a\tb", kPre + "a" + std::string(256, ' ') + "b" + kEndPre},
+        {{"--lang", "vb"}, "Dim x", kPre + Keyword("Dim") + " x" + kEndPre},
+        {{"--lang=def"}, "EXPORTS f", kPre + Keyword("EXPORTS") + " f" + kEndPre},
+        // The file replaces the language's list, read with the language's case rule.
+        {{"--keywords", "x.txt"}, "int x;", kPre + "int " + Keyword("x") + ";" + kEndPre},
+        {{"--lang", "vb", "--keywords=vbwords.txt"}, "dim x", kPre + Keyword("dim") + " x" + kEndPre},
+        // A text left open at the end is still closed in the output.
+        {{"--bare"}, "s = \"abc", "s = <SPAN CLASS=STRING>\"abc</SPAN>"},
+        {{"--bare"}, "/* open", "<SPAN CLASS=COMMENT>/* open</SPAN>"},
+    };
+    for (const Case& c : cases)
+    {
+        const RunResult result = Run(c.args, c.input);
+        EXPECT_EQ(result.nExitCode, 0) << ::testing::PrintToString(c.args) << result.strErr;
+        EXPECT_EQ(result.strOut, c.output) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(result.strErr, "") << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST_F(ConvertTest, ExtensionChoosesTheLanguage)
+{
+    // Converts differently in each of the four languages.
+    const std::string text = "Dim uuid(1) ; 'a'";
+    std::map<std::string, std::string> byLanguage;
+    for (const char* language : {"cpp", "vb", "idl", "def"})
+        byLanguage[language] = Run({"--lang", language}, text).strOut;
+    ASSERT_EQ(std::set<std::string>({byLanguage["cpp"], byLanguage["vb"], byLanguage["idl"], byLanguage["def"]}).size(), 4u);
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.c", "cpp"},   {"a.cc", "cpp"},  {"a.cpp", "cpp"}, {"a.cxx", "cpp"},  {"a.h", "cpp"},
+        {"a.hh", "cpp"},  {"a.hpp", "cpp"}, {"a.hxx", "cpp"}, {"a.inl", "cpp"},  {"a.bas", "vb"},
+        {"a.cls", "vb"},  {"a.frm", "vb"},  {"a.vb", "vb"},   {"a.vbs", "vb"},   {"a.idl", "idl"},
+        {"a.odl", "idl"}, {"a.def", "def"}, {"A.BAS", "vb"},  {"a.txt", "cpp"},  {"Makefile", "cpp"},
+        {"v.def.d/a", "cpp"}, {".def", "def"},
+    };
+    for (const auto& [name, language] : cases)
+    {
+        std::filesystem::create_directories(std::filesystem::path(m_strDir + "/" + name).parent_path());
+        Write(name, text);
+        EXPECT_EQ(Run({name}).strOut, byLanguage[language]) << name;
+    }
+    // --lang wins over the extension.
+    EXPECT_EQ(Run({"--lang", "vb", "a.def"}).strOut, byLanguage["vb"]);
+}
+
+TEST_F(ConvertTest, SeveralFilesAreWrittenInTurn)
+{
+    Write("a.cpp", "int a;");
+    Write("b.bas", "Dim b");
+    Write("-x", "x");
+    const RunResult result = Run({"a.cpp", "-", "b.bas", "--", "-x"}, "s");
+    EXPECT_EQ(result.nExitCode, 0);
+    EXPECT_EQ(result.strOut, kPre + Keyword("int") + " a;" + kEndPre + kPre + "s" + kEndPre + kPre +
+                                 Keyword("Dim") + " b" + kEndPre + kPre + "x" + kEndPre);
+}
+
+TEST_F(ConvertTest, KeywordFilesAreFoundNextToTheProgram)
+{
+    // The current directory is empty, so every list comes from the program's directory.
+    const std::pair<const char*, const char*> cases[] = {
+        {"cpp", "constexpr"}, {"vb", "Dim"}, {"idl", "uuid"}, {"def", "EXPORTS"}};
+    for (const auto& [language, word] : cases)
+        EXPECT_EQ(Run({"--bare", "--lang", language}, word).strOut, Keyword(word)) << language;
+    // One in the current directory wins.
+    Write("cpp.txt", "x\n");
+    EXPECT_EQ(Run({"--bare"}, "int x").strOut, "int " + Keyword("x"));
+}
+
+TEST_F(ConvertTest, UsageErrorsExitWithTwo)
+{
+    const std::vector<std::string> cases[] = {
+        {"--frob"},       {"-x"},           {"--bare=1"},      {"--lang", "cobol"}, {"--lang"},
+        {"--tab-size", "257"}, {"--tab-size", "-1"}, {"--tab-size", "4x"}, {"--tab-size="},
+        {"--tab-size", " 4"}, {"--keywords"},
+    };
+    for (const std::vector<std::string>& args : cases)
+    {
+        const RunResult result = Run(args, "int x;");
+        EXPECT_EQ(result.nExitCode, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(result.strOut, "") << ::testing::PrintToString(args);
+        EXPECT_NE(result.strErr.find("Usage: snipmark-convert"), std::string::npos) << result.strErr;
+    }
+    EXPECT_NE(Run({"--frob"}).strErr.find("unknown option '--frob'"), std::string::npos);
+    EXPECT_NE(Run({"--lang", "cobol"}).strErr.find("unknown language 'cobol'"), std::string::npos);
+    EXPECT_NE(Run({"--tab-size", "257"}).strErr.find("invalid tab size '257'"), std::string::npos);
+}
+
+TEST_F(ConvertTest, UnreadableFilesAreReportedAndTheOthersConverted)
+{
+    Write("a.cpp", "a");
+    std::filesystem::create_directory(m_strDir + "/dir");
+    const RunResult result = Run({"missing.cpp", "a.cpp", "dir"});
+    EXPECT_EQ(result.nExitCode, 1);
+    EXPECT_EQ(result.strOut, kPre + "a" + kEndPre);
+    EXPECT_NE(result.strErr.find("missing.cpp: No such file or directory"), std::string::npos) << result.strErr;
+    EXPECT_NE(result.strErr.find("dir: Is a directory"), std::string::npos) << result.strErr;
+}
+
+TEST_F(ConvertTest, AnUnreadableKeywordFileIsAnError)
+{
+    std::filesystem::create_directory(m_strDir + "/dir");
+    for (const char* file : {"missing.txt", "dir"})
+    {
+        const RunResult result = Run({"--keywords", file}, "int x;");
+        EXPECT_EQ(result.nExitCode, 1) << file;
+        EXPECT_EQ(result.strOut, "") << file;
+        EXPECT_NE(result.strErr.find(std::string(file) + ": cannot read keyword file"), std::string::npos)
+            << result.strErr;
+    }
+}
+
+TEST_F(ConvertTest, ATextIsConvertedUpToItsFirstNul)
+{
+    Write("n.cpp", std::string("a<\0b\0", 5));
+    const RunResult result = Run({"n.cpp", "-"}, std::string("int\0x", 5));
+    EXPECT_EQ(result.nExitCode, 0);
+    EXPECT_EQ(result.strOut, kPre + "a&lt;" + kEndPre + kPre + Keyword("int") + kEndPre);
+    EXPECT_NE(result.strErr.find("n.cpp: warning: NUL byte at offset 2"), std::string::npos) << result.strErr;
+    EXPECT_NE(result.strErr.find("standard input: warning: NUL byte at offset 3"), std::string::npos)
+        << result.strErr;
+}
+
+TEST_F(ConvertTest, LargeInputsReadFromAPipeAndAFileAgree)
+{
+    std::string text;
+    for (int i = 0; i < 200000; ++i)
+        text += "int x = 1; // <&>\n";
+    Write("big.cpp", text);
+    const RunResult fromPipe = Run({}, text);
+    const RunResult fromFile = Run({"big.cpp"});
+    EXPECT_EQ(fromPipe.nExitCode, 0);
+    EXPECT_GT(fromPipe.strOut.size(), text.size());
+    EXPECT_TRUE(fromPipe.strOut == fromFile.strOut);
+}
+
+TEST_F(ConvertTest, WriteFailuresAreReported)
+{
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--help"}, {"--version"}})
+    {
+        const RunResult result = Run(args, "int x;", full);
+        EXPECT_EQ(result.nExitCode, 1) << ::testing::PrintToString(args);
+        EXPECT_NE(result.strErr.find("write error: No space left on device"), std::string::npos) << result.strErr;
+    }
+    close(full);
+
+    // A pipe whose reader is gone.
+    int closedPipe[2];
+    ASSERT_EQ(pipe(closedPipe), 0);
+    close(closedPipe[0]);
+    const RunResult result = Run({}, "int x;", closedPipe[1]);
+    close(closedPipe[1]);
+    EXPECT_EQ(result.nExitCode, 1);
+    EXPECT_NE(result.strErr.find("write error: Broken pipe"), std::string::npos) << result.strErr;
+}
+
+TEST_F(ConvertTest, HelpAndVersion)
+{
+    const RunResult help = Run({"--help"});
+    EXPECT_EQ(help.nExitCode, 0);
+    EXPECT_TRUE(help.strOut.starts_with("Usage: snipmark-convert [OPTION]... [FILE]...\n"));
+    for (const char* option : {"--lang", "--no-pre", "--tab-size", "--bare", "--keywords", "--version"})
+        EXPECT_NE(help.strOut.find(option), std::string::npos) << option;
+    const RunResult version = Run({"--version"});
+    EXPECT_EQ(version.nExitCode, 0);
+    EXPECT_EQ(version.strOut, "snipmark-convert (Snipmark) " SNIPMARK_VERSION "\n");
+}
