@@ -128,6 +128,26 @@ TEST_F(ConvertTest, KeywordFilesAreFoundNextToTheProgram)
     EXPECT_EQ(Run({"--bare"}, "int x").strOut, "int " + Keyword("x"));
 }
 
+TEST_F(ConvertTest, EveryShippedKeywordIsDecorated)
+{
+    // An entry the language's scanner cannot take as one word would never match. The "()"
+    // after each keeps IDL's "uuid" from taking the next lines as its interface identifier.
+    const std::string programDir = std::filesystem::path(SNIPMARK_CONVERT).parent_path();
+    for (const char* language : {"cpp", "vb", "idl", "def"})
+    {
+        std::ifstream file(programDir + "/" + language + ".txt");
+        std::string input, expected;
+        for (std::string line; std::getline(file, line);)
+            if (!line.empty() && line[0] != ';')
+            {
+                input += line + "()\n";
+                expected += (expected.empty() ? "" : "\r\n") + Keyword(line) + "()";
+            }
+        ASSERT_FALSE(input.empty()) << language;
+        EXPECT_EQ(Run({"--bare", "--lang", language}, input).strOut, expected) << language;
+    }
+}
+
 TEST_F(ConvertTest, UsageErrorsExitWithTwo)
 {
     const std::vector<std::string> cases[] = {
