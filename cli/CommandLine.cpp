@@ -135,16 +135,17 @@ private:
         std::unique_ptr<CConverter>& converter = m_converters.at(static_cast<size_t>(index));
         if (converter)
             return converter.get();
-        if (m_options.m_strKeywordFile.empty())
+        if (!m_options.m_strKeywordFile)
         {
             converter = CreateConverter(index, &m_bPreformatted, &m_decorations);
             return converter.get();
         }
         const Language& language = g_languages[static_cast<size_t>(index)];
         converter = language.pfnCreate(&m_bPreformatted, &m_decorations);
-        if (converter->LoadKeywordsFrom(m_options.m_strKeywordFile, language.nCaseSensitive))
+        if (converter->LoadKeywordsFrom(*m_options.m_strKeywordFile, language.nCaseSensitive))
             return converter.get();
-        Report(m_options.m_strKeywordFile, std::string("cannot read keyword file: ") + std::strerror(errno));
+        Report(*m_options.m_strKeywordFile,
+               std::string("cannot read keyword file: ") + std::strerror(errno));
         converter.reset();
         return nullptr;
     }
@@ -152,7 +153,8 @@ private:
     static bool Read(std::string_view path, std::string& text)
     {
         const bool standardInput = path == kStandardInput;
-        const int fd = standardInput ? STDIN_FILENO : open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd =
+            standardInput ? STDIN_FILENO : open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
         const bool wasRead = fd >= 0 && ReadAll(fd, text);
         const int readError = errno;
         if (fd >= 0 && !standardInput)

@@ -31,7 +31,8 @@ bool ParseTabSize(std::string_view text, std::optional<int>& tabSize)
 {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > kMaxTabSize)
+    if (error != std::errc() || end != text.data() + text.size() || value < 0 ||
+        value > kMaxTabSize)
         return false;
     tabSize = value;
     return true;
@@ -105,8 +106,9 @@ bool ParseOptions(int argc, char** argv, ConvertOptions& options, std::string& e
                 error = "option '" + std::string(name) + "' needs a value";
                 return false;
             }
-            const std::string_view value =
-                equals == std::string_view::npos ? std::string_view(argv[++i]) : arg.substr(equals + 1);
+            const std::string_view value = equals == std::string_view::npos
+                                               ? std::string_view(argv[++i])
+                                               : arg.substr(equals + 1);
             if (!ApplyValue(name, value, options, error))
                 return false;
         }

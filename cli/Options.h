@@ -15,12 +15,17 @@ struct ConvertOptions
     };
 
     Action m_action = Convert;
-    int m_nLanguage = -1;               // index into g_languages; -1: each file's extension decides
+    // Index into g_languages; -1: each file's extension decides.
+    int m_nLanguage = -1;
     bool m_bPreformatted = true;
-    std::optional<int> m_nTabSize;      // overrides the tab size of the chosen decorations
-    bool m_bBare = false;               // no slots 6 and 13 around each text
-    std::string m_strKeywordFile;       // empty: the language's own file, by the usual lookup
-    std::vector<std::string> m_files;   // never empty; "-" is standard input
+    // Overrides the tab size of the chosen decorations.
+    std::optional<int> m_nTabSize;
+    // No slots 6 and 13 around each text.
+    bool m_bBare = false;
+    // None: the language's own file, by the usual lookup.
+    std::optional<std::string> m_strKeywordFile;
+    // Never empty; "-" is standard input.
+    std::vector<std::string> m_files;
 };
 
 // Fills options from argv; on a usage error returns false with the reason in error.

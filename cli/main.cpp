@@ -1,6 +1,3 @@
 #include "CommandLine.h"
 
-int main(int argc, char** argv)
-{
-    return RunCommandLine(argc, argv);
-}
+int main(int argc, char** argv) { return RunCommandLine(argc, argv); }

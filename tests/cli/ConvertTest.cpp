@@ -3,11 +3,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
+
+using ::testing::HasSubstr;
 
 namespace
 {
@@ -65,7 +70,9 @@ TEST_F(ConvertTest, OptionsShapeTheOutput)
         {{"--lang=def"}, "EXPORTS f", kPre + Keyword("EXPORTS") + " f" + kEndPre},
         // The file replaces the language's list, read with the language's case rule.
         {{"--keywords", "x.txt"}, "int x;", kPre + "int " + Keyword("x") + ";" + kEndPre},
-        {{"--lang", "vb", "--keywords=vbwords.txt"}, "dim x", kPre + Keyword("dim") + " x" + kEndPre},
+        {{"--lang", "vb", "--keywords=vbwords.txt"},
+         "dim x",
+         kPre + Keyword("dim") + " x" + kEndPre},
         // A text left open at the end is still closed in the output.
         {{"--bare"}, "s = \"abc", "s = <SPAN CLASS=STRING>\"abc</SPAN>"},
         {{"--bare"}, "/* open", "<SPAN CLASS=COMMENT>/* open</SPAN>"},
@@ -86,18 +93,23 @@ TEST_F(ConvertTest, ExtensionChoosesTheLanguage)
     std::map<std::string, std::string> byLanguage;
     for (const char* language : {"cpp", "vb", "idl", "def"})
         byLanguage[language] = Run({"--lang", language}, text).strOut;
-    ASSERT_EQ(std::set<std::string>({byLanguage["cpp"], byLanguage["vb"], byLanguage["idl"], byLanguage["def"]}).size(), 4u);
+    std::set<std::string> outputs;
+    for (const auto& [language, output] : byLanguage)
+        outputs.insert(output);
+    ASSERT_EQ(outputs.size(), 4u);
 
     const std::pair<const char*, const char*> cases[] = {
-        {"a.c", "cpp"},   {"a.cc", "cpp"},  {"a.cpp", "cpp"}, {"a.cxx", "cpp"},  {"a.h", "cpp"},
-        {"a.hh", "cpp"},  {"a.hpp", "cpp"}, {"a.hxx", "cpp"}, {"a.inl", "cpp"},  {"a.bas", "vb"},
-        {"a.cls", "vb"},  {"a.frm", "vb"},  {"a.vb", "vb"},   {"a.vbs", "vb"},   {"a.idl", "idl"},
-        {"a.odl", "idl"}, {"a.def", "def"}, {"A.BAS", "vb"},  {"a.txt", "cpp"},  {"Makefile", "cpp"},
+        {"a.c", "cpp"},       {"a.cc", "cpp"}, {"a.cpp", "cpp"}, {"a.cxx", "cpp"},
+        {"a.h", "cpp"},       {"a.hh", "cpp"}, {"a.hpp", "cpp"}, {"a.hxx", "cpp"},
+        {"a.inl", "cpp"},     {"a.bas", "vb"}, {"a.cls", "vb"},  {"a.frm", "vb"},
+        {"a.vb", "vb"},       {"a.vbs", "vb"}, {"a.idl", "idl"}, {"a.odl", "idl"},
+        {"a.def", "def"},     {"A.BAS", "vb"}, {"a.txt", "cpp"}, {"Makefile", "cpp"},
         {"v.def.d/a", "cpp"}, {".def", "def"},
     };
     for (const auto& [name, language] : cases)
     {
-        std::filesystem::create_directories(std::filesystem::path(m_strDir + "/" + name).parent_path());
+        std::filesystem::create_directories(
+            std::filesystem::path(m_strDir + "/" + name).parent_path());
         Write(name, text);
         EXPECT_EQ(Run({name}).strOut, byLanguage[language]) << name;
     }
@@ -151,20 +163,23 @@ TEST_F(ConvertTest, EveryShippedKeywordIsDecorated)
 TEST_F(ConvertTest, UsageErrorsExitWithTwo)
 {
     const std::vector<std::string> cases[] = {
-        {"--frob"},       {"-x"},           {"--bare=1"},      {"--lang", "cobol"}, {"--lang"},
-        {"--tab-size", "257"}, {"--tab-size", "-1"}, {"--tab-size", "4x"}, {"--tab-size="},
-        {"--tab-size", " 4"}, {"--keywords"},
+        {"--frob"},           {"-x"},
+        {"--bare=1"},         {"--lang", "cobol"},
+        {"--lang"},           {"--tab-size", "257"},
+        {"--tab-size", "-1"}, {"--tab-size", "4x"},
+        {"--tab-size="},      {"--tab-size", " 4"},
+        {"--keywords"},
     };
     for (const std::vector<std::string>& args : cases)
     {
         const RunResult result = Run(args, "int x;");
         EXPECT_EQ(result.nExitCode, 2) << ::testing::PrintToString(args);
         EXPECT_EQ(result.strOut, "") << ::testing::PrintToString(args);
-        EXPECT_NE(result.strErr.find("Usage: snipmark-convert"), std::string::npos) << result.strErr;
+        EXPECT_THAT(result.strErr, HasSubstr("Usage: snipmark-convert"));
     }
-    EXPECT_NE(Run({"--frob"}).strErr.find("unknown option '--frob'"), std::string::npos);
-    EXPECT_NE(Run({"--lang", "cobol"}).strErr.find("unknown language 'cobol'"), std::string::npos);
-    EXPECT_NE(Run({"--tab-size", "257"}).strErr.find("invalid tab size '257'"), std::string::npos);
+    EXPECT_THAT(Run({"--frob"}).strErr, HasSubstr("unknown option '--frob'"));
+    EXPECT_THAT(Run({"--lang", "cobol"}).strErr, HasSubstr("unknown language 'cobol'"));
+    EXPECT_THAT(Run({"--tab-size", "257"}).strErr, HasSubstr("invalid tab size '257'"));
 }
 
 TEST_F(ConvertTest, UnreadableFilesAreReportedAndTheOthersConverted)
@@ -174,20 +189,19 @@ TEST_F(ConvertTest, UnreadableFilesAreReportedAndTheOthersConverted)
     const RunResult result = Run({"missing.cpp", "a.cpp", "dir"});
     EXPECT_EQ(result.nExitCode, 1);
     EXPECT_EQ(result.strOut, kPre + "a" + kEndPre);
-    EXPECT_NE(result.strErr.find("missing.cpp: No such file or directory"), std::string::npos) << result.strErr;
-    EXPECT_NE(result.strErr.find("dir: Is a directory"), std::string::npos) << result.strErr;
+    EXPECT_THAT(result.strErr, HasSubstr("missing.cpp: No such file or directory"));
+    EXPECT_THAT(result.strErr, HasSubstr("dir: Is a directory"));
 }
 
 TEST_F(ConvertTest, AnUnreadableKeywordFileIsAnError)
 {
     std::filesystem::create_directory(m_strDir + "/dir");
-    for (const char* file : {"missing.txt", "dir"})
+    for (const char* file : {"missing.txt", "dir", ""})
     {
         const RunResult result = Run({"--keywords", file}, "int x;");
         EXPECT_EQ(result.nExitCode, 1) << file;
         EXPECT_EQ(result.strOut, "") << file;
-        EXPECT_NE(result.strErr.find(std::string(file) + ": cannot read keyword file"), std::string::npos)
-            << result.strErr;
+        EXPECT_THAT(result.strErr, HasSubstr(std::string(file) + ": cannot read keyword file"));
     }
 }
 
@@ -197,9 +211,8 @@ TEST_F(ConvertTest, ATextIsConvertedUpToItsFirstNul)
     const RunResult result = Run({"n.cpp", "-"}, std::string("int\0x", 5));
     EXPECT_EQ(result.nExitCode, 0);
     EXPECT_EQ(result.strOut, kPre + "a&lt;" + kEndPre + kPre + Keyword("int") + kEndPre);
-    EXPECT_NE(result.strErr.find("n.cpp: warning: NUL byte at offset 2"), std::string::npos) << result.strErr;
-    EXPECT_NE(result.strErr.find("standard input: warning: NUL byte at offset 3"), std::string::npos)
-        << result.strErr;
+    EXPECT_THAT(result.strErr, HasSubstr("n.cpp: warning: NUL byte at offset 2"));
+    EXPECT_THAT(result.strErr, HasSubstr("standard input: warning: NUL byte at offset 3"));
 }
 
 TEST_F(ConvertTest, LargeInputsReadFromAPipeAndAFileAgree)
@@ -219,11 +232,12 @@ TEST_F(ConvertTest, WriteFailuresAreReported)
 {
     const int full = open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
-    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--help"}, {"--version"}})
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"--help"}, {"--version"}})
     {
         const RunResult result = Run(args, "int x;", full);
         EXPECT_EQ(result.nExitCode, 1) << ::testing::PrintToString(args);
-        EXPECT_NE(result.strErr.find("write error: No space left on device"), std::string::npos) << result.strErr;
+        EXPECT_THAT(result.strErr, HasSubstr("write error: No space left on device"));
     }
     close(full);
 
@@ -234,7 +248,7 @@ TEST_F(ConvertTest, WriteFailuresAreReported)
     const RunResult result = Run({}, "int x;", closedPipe[1]);
     close(closedPipe[1]);
     EXPECT_EQ(result.nExitCode, 1);
-    EXPECT_NE(result.strErr.find("write error: Broken pipe"), std::string::npos) << result.strErr;
+    EXPECT_THAT(result.strErr, HasSubstr("write error: Broken pipe"));
 }
 
 TEST_F(ConvertTest, HelpAndVersion)
@@ -242,8 +256,9 @@ TEST_F(ConvertTest, HelpAndVersion)
     const RunResult help = Run({"--help"});
     EXPECT_EQ(help.nExitCode, 0);
     EXPECT_TRUE(help.strOut.starts_with("Usage: snipmark-convert [OPTION]... [FILE]...\n"));
-    for (const char* option : {"--lang", "--no-pre", "--tab-size", "--bare", "--keywords", "--version"})
-        EXPECT_NE(help.strOut.find(option), std::string::npos) << option;
+    for (const char* option :
+         {"--lang", "--no-pre", "--tab-size", "--bare", "--keywords", "--version"})
+        EXPECT_THAT(help.strOut, HasSubstr(option)) << option;
     const RunResult version = Run({"--version"});
     EXPECT_EQ(version.nExitCode, 0);
     EXPECT_EQ(version.strOut, "snipmark-convert (Snipmark) " SNIPMARK_VERSION "\n");

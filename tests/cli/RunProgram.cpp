@@ -27,7 +27,8 @@ std::string ReadFile(const std::string& path)
 } // namespace
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& workDir, const std::string& input, std::optional<int> outputFd)
+                     const std::string& workDir, const std::string& input,
+                     std::optional<int> outputFd)
 {
     const std::string outPath = workDir + "/.stdout";
     const std::string errPath = workDir + "/.stderr";
@@ -39,7 +40,8 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
         Fail("fork");
     if (pid == 0)
     {
-        const int out = outputFd ? *outputFd : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out =
+            outputFd ? *outputFd : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || chdir(workDir.c_str()) != 0 || dup2(inputPipe[0], 0) < 0 ||
             dup2(out, 1) < 0 || dup2(err, 2) < 0)

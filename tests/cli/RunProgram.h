@@ -6,8 +6,8 @@
 
 struct RunResult
 {
-    int nExitCode = -1;   // -1 when the program did not exit normally
-    std::string strOut;   // empty when the output went to a given descriptor
+    int nExitCode = -1; // -1 when the program did not exit normally
+    std::string strOut; // empty when the output went to a given descriptor
     std::string strErr;
 };
 
