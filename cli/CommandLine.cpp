@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 
 namespace
@@ -106,28 +107,47 @@ public:
 
     int Run()
     {
-        bool allRead = true;
+        bool allConverted = true;
         for (const std::string& path : m_options.m_files)
         {
             CConverter* converter = ConverterFor(path);
             if (!converter)
                 return kFailure;
-            std::string text;
-            if (!Read(path, text))
-            {
-                allRead = false;
-                continue;
-            }
-            WarnOfNul(path, text);
-            if (!WriteText(converter->Convert(text.c_str())))
+            const Outcome outcome = ConvertFile(path, *converter);
+            if (outcome == Stopped)
                 return kFailure;
+            allConverted = allConverted && outcome == Converted;
         }
         if (!CloseOutput())
             return kFailure;
-        return allRead ? kSuccess : kFailure;
+        return allConverted ? kSuccess : kFailure;
     }
 
 private:
+    enum Outcome
+    {
+        Converted,
+        Skipped, // reported; the other files are still converted
+        Stopped, // the output cannot be written: nothing more can be done
+    };
+
+    Outcome ConvertFile(std::string_view path, CConverter& converter)
+    {
+        try
+        {
+            std::string text;
+            if (!Read(path, text))
+                return Skipped;
+            WarnOfNul(path, text);
+            return WriteText(converter.Convert(text.c_str())) ? Converted : Stopped;
+        }
+        catch (const std::bad_alloc&)
+        {
+            Report(DisplayName(path), "out of memory");
+            return Skipped;
+        }
+    }
+
     // Null when the keyword file named on the command line cannot be read.
     CConverter* ConverterFor(std::string_view path)
     {

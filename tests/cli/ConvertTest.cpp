@@ -228,6 +228,19 @@ TEST_F(ConvertTest, LargeInputsReadFromAPipeAndAFileAgree)
     EXPECT_TRUE(fromPipe.strOut == fromFile.strOut);
 }
 
+TEST_F(ConvertTest, RunningOutOfMemoryIsReported)
+{
+    // Each "<" becomes "&lt;": 80 MB of output, more than the limit allows.
+    Write("big.cpp", std::string(20 << 20, '<'));
+    Write("small.cpp", "a");
+    const RunResult result = RunProgram(
+        "/bin/sh", {"-c", "ulimit -v 100000 && exec \"$0\" big.cpp small.cpp", SNIPMARK_CONVERT},
+        m_strDir);
+    EXPECT_EQ(result.nExitCode, 1);
+    EXPECT_EQ(result.strOut, kPre + "a" + kEndPre);
+    EXPECT_THAT(result.strErr, HasSubstr("big.cpp: out of memory"));
+}
+
 TEST_F(ConvertTest, WriteFailuresAreReported)
 {
     const int full = open("/dev/full", O_WRONLY);
