@@ -1,0 +1,206 @@
+#include "MainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+
+namespace
+{
+// A view command's menu text, its "prompt\ntooltip" string and its toolbar image.
+struct ViewCommand
+{
+    int nCommand;
+    const char* pszObjectName;
+    const char* pszText;
+    const char* pszString;
+    const char* pszIcon;
+};
+
+// In toolbar order.
+constexpr ViewCommand kViewCommands[] = {
+    {kCommandSpy, "actionSpy", "Spy clipboard", "Spy clipboard\nSpy", ":/icons/spy.svg"},
+    {kCommandProperties, "actionProperties", "Properties", "Properties\nProperties",
+     ":/icons/properties.svg"},
+    {kCommandPreformatted, "actionPreformatted", "Preformatted text",
+     "Generate preformatte text\nPreformatted text", ":/icons/pre.svg"},
+    {kFirstLanguageCommand, "actionCpp", "C++", "Use C++ code highlighting\nC++",
+     ":/icons/cpp.svg"},
+    {kFirstLanguageCommand + 1, "actionVb", "Visual Basic",
+     "Use Visual Basic code highlighting\nVisual Basic", ":/icons/vb.svg"},
+    {kFirstLanguageCommand + 2, "actionIdl", "IDL/ODL", "Use IDL code highlighting\nIDL",
+     ":/icons/idl.svg"},
+    {kFirstLanguageCommand + 3, "actionDef", "Def-file", "Use DEF-file sintax highlighting\nDEF-file",
+     ":/icons/def.svg"},
+};
+
+constexpr const char* kIndicatorTexts[] = {"CAP", "NUM", "SCRL"};
+
+bool ChangesLockState(QEvent::Type type)
+{
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+           type == QEvent::WindowActivate || type == QEvent::Enter;
+}
+} // namespace
+
+CMainFrame::CMainFrame(IClipboard& clipboard, ILockKeys& lockKeys, ConverterFactory createConverter)
+    : m_view(clipboard, std::move(createConverter)), m_lockKeys(lockKeys)
+{
+    setWindowTitle("Snipmark");
+    setWindowIcon(QIcon(":/icons/snipmark.svg"));
+}
+
+void CMainFrame::OnCreate()
+{
+    m_view.OnCreate();
+    setCentralWidget(&m_view);
+    setFocusProxy(&m_view);
+    connect(&m_view, &CSpyView::StateChanged, this, &CMainFrame::UpdateCommandStates);
+
+    CreateViewActions();
+    CreateToolBar();
+    CreateStatusBar();
+    CreateMenus();
+    UpdateCommandStates();
+    qApp->installEventFilter(this);
+    m_view.setFocus();
+    resize(640, 480);
+}
+
+QAction* CMainFrame::MakeAction(const char* pszObjectName, const char* pszText,
+                                const char* pszString)
+{
+    const QStringList promptAndTip = QString(pszString).split('\n');
+    auto* action = new QAction(pszText, this);
+    action->setObjectName(pszObjectName);
+    action->setStatusTip(promptAndTip.value(0));
+    action->setToolTip(promptAndTip.value(1));
+    return action;
+}
+
+void CMainFrame::CreateViewActions()
+{
+    for (const ViewCommand& command : kViewCommands)
+    {
+        QAction* action = MakeAction(command.pszObjectName, command.pszText, command.pszString);
+        action->setData(command.nCommand);
+        action->setIcon(QIcon(command.pszIcon));
+        action->setCheckable(command.nCommand != kCommandProperties);
+        connect(action, &QAction::triggered, this, [this, action] { OnViewCommand(action); });
+        m_viewActions.push_back(action);
+    }
+
+    m_pExitAction = MakeAction("actionExit", "E&xit", "Quit the application\nExit");
+    connect(m_pExitAction, &QAction::triggered, this, &QWidget::close);
+
+    m_pStatusBarAction = MakeAction("actionStatusBar", "&Status Bar",
+                                    "Show or hide the status bar\nToggle Status Bar");
+    m_pStatusBarAction->setCheckable(true);
+    m_pStatusBarAction->setChecked(true);
+    connect(m_pStatusBarAction, &QAction::toggled, &m_statusBar, &QWidget::setVisible);
+
+    m_pAboutAction = MakeAction("actionAbout", "&About Snipmark...",
+                                "Display program information, version number and copyright\nAbout");
+    connect(m_pAboutAction, &QAction::triggered, this, &CMainFrame::AboutRequested);
+}
+
+QAction* CMainFrame::ViewAction(int nCommand) const
+{
+    for (QAction* action : m_viewActions)
+        if (action->data().toInt() == nCommand)
+            return action;
+    return nullptr;
+}
+
+void CMainFrame::CreateMenus()
+{
+    menuBar()->addMenu("&File")->addAction(m_pExitAction);
+    menuBar()->addMenu("Spy")->addAction(ViewAction(kCommandSpy));
+
+    QMenu* convertMenu = menuBar()->addMenu("Convert");
+    for (const Language& language : g_languages)
+        convertMenu->addAction(ViewAction(language.nCommand));
+    convertMenu->addSeparator();
+    convertMenu->addAction(ViewAction(kCommandProperties));
+
+    QMenu* viewMenu = menuBar()->addMenu("&View");
+    viewMenu->addAction(m_toolBar.toggleViewAction());
+    viewMenu->addAction(m_pStatusBarAction);
+
+    menuBar()->addMenu("&Help")->addAction(m_pAboutAction);
+}
+
+void CMainFrame::CreateToolBar()
+{
+    m_toolBar.setObjectName("toolBar");
+    m_toolBar.setWindowTitle("Toolbar");
+    m_toolBar.setIconSize(QSize(16, 16));
+    m_toolBar.setMovable(true);
+    m_toolBar.setFloatable(true);
+    m_toolBar.setAllowedAreas(Qt::AllToolBarAreas);
+    for (QAction* action : m_viewActions)
+    {
+        const int nCommand = action->data().toInt();
+        if (nCommand == kCommandProperties || nCommand == kFirstLanguageCommand)
+            m_toolBar.addSeparator();
+        m_toolBar.addAction(action);
+    }
+
+    QAction* toggle = m_toolBar.toggleViewAction();
+    toggle->setObjectName("actionToolbar");
+    toggle->setText("&Toolbar");
+    toggle->setStatusTip("Show or hide the toolbar");
+    toggle->setToolTip("Toggle Toolbar");
+    addToolBar(Qt::TopToolBarArea, &m_toolBar);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    // A normal widget hides while a prompt shows, so "Ready" stands whenever none does.
+    m_statusBar.addWidget(new QLabel("Ready"), 1);
+    for (size_t i = 0; i < m_indicators.size(); ++i)
+    {
+        auto* indicator = new QLabel;
+        indicator->setAlignment(Qt::AlignCenter);
+        indicator->setMinimumWidth(indicator->fontMetrics().horizontalAdvance(kIndicatorTexts[i]) + 8);
+        m_statusBar.addPermanentWidget(indicator);
+        m_indicators[i] = indicator;
+    }
+    setStatusBar(&m_statusBar);
+    UpdateIndicators();
+}
+
+void CMainFrame::OnViewCommand(QAction* item)
+{
+    m_view.OnCmdMsg(item->data().toInt());
+    // The item toggled itself; the view's state decides.
+    UpdateCommandStates();
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+    for (QAction* action : m_viewActions)
+        action->setEnabled(m_view.OnUpdateCmdUI(action));
+}
+
+void CMainFrame::UpdateIndicators()
+{
+    const LockState state = m_lockKeys.State();
+    const bool on[] = {state.bCaps, state.bNum, state.bScroll};
+    for (size_t i = 0; i < m_indicators.size(); ++i)
+        m_indicators[i]->setText(on[i] ? kIndicatorTexts[i] : "");
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    m_view.OnDestroy();
+    QMainWindow::closeEvent(event);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (ChangesLockState(event->type()))
+        UpdateIndicators();
+    return QMainWindow::eventFilter(watched, event);
+}

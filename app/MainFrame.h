@@ -1,0 +1,57 @@
+#pragma once
+
+#include "LockKeys.h"
+#include "SpyView.h"
+
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <array>
+#include <vector>
+
+class QLabel;
+
+// The main window: the menu, the toolbar and the status bar around the spy view, which gets
+// every command of its own first.
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    CMainFrame(IClipboard& clipboard, ILockKeys& lockKeys,
+               ConverterFactory createConverter = CreateConverter);
+
+    // Starts the view, then builds the menu, the toolbar and the status bar.
+    void OnCreate();
+
+    CSpyView& View() { return m_view; }
+
+signals:
+    void AboutRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* MakeAction(const char* pszObjectName, const char* pszText, const char* pszString);
+    void CreateViewActions();
+    QAction* ViewAction(int nCommand) const;
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void OnViewCommand(QAction* item);
+    void UpdateCommandStates();
+    void UpdateIndicators();
+
+    QStatusBar m_statusBar;
+    QToolBar m_toolBar;
+    CSpyView m_view;
+    ILockKeys& m_lockKeys;
+    std::vector<QAction*> m_viewActions; // in toolbar order
+    QAction* m_pExitAction = nullptr;
+    QAction* m_pStatusBarAction = nullptr;
+    QAction* m_pAboutAction = nullptr;
+    std::array<QLabel*, 3> m_indicators{};
+};

@@ -1,0 +1,6 @@
+#include "SpyApp.h"
+
+int main(int argc, char* argv[])
+{
+    return CSpyApp::Run(argc, argv);
+}

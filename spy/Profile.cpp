@@ -1,0 +1,96 @@
+#include "Profile.h"
+
+#include <QStringList>
+
+#include <array>
+
+namespace
+{
+constexpr const char* kGroup = "Configuration";
+
+// The kinds of element in the order the profile keeps them; each "...2" key follows the same
+// order after the seven before-keys.
+constexpr std::array<DecorationSet::Slot, 7> kProfileOrder = {
+    DecorationSet::Character, DecorationSet::Comment, DecorationSet::Keyword,
+    DecorationSet::Number,    DecorationSet::Preprocessor, DecorationSet::String,
+    DecorationSet::All,
+};
+
+std::array<int, DecorationSet::kSlotCount> ProfileSlots()
+{
+    std::array<int, DecorationSet::kSlotCount> order{};
+    for (size_t i = 0; i < kProfileOrder.size(); ++i)
+    {
+        order[i] = kProfileOrder[i];
+        order[i + kProfileOrder.size()] = kProfileOrder[i] + DecorationSet::kAfter;
+    }
+    return order;
+}
+
+// Text that is valid UTF-8 is stored readable; anything else as a byte array, which QSettings
+// escapes so that every byte comes back.
+QVariant ToValue(const std::string& bytes)
+{
+    const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    const QString text = QString::fromUtf8(data);
+    if (text.toUtf8() == data)
+        return text;
+    return data;
+}
+
+std::string FromValue(const QVariant& value)
+{
+    QByteArray data;
+    if (value.typeId() == QMetaType::QByteArray)
+        data = value.toByteArray();
+    else if (value.typeId() == QMetaType::QStringList)
+        // An unquoted comma typed by hand makes QSettings split the value.
+        data = value.toStringList().join(", ").toUtf8();
+    else
+        data = value.toString().toUtf8();
+    return std::string(data.constData(), static_cast<size_t>(data.size()));
+}
+
+std::string ReadString(QSettings& profile, const char* key, const std::string& defaultValue)
+{
+    const QVariant value = profile.value(key);
+    return value.isValid() ? FromValue(value) : defaultValue;
+}
+
+int ReadTabSize(QSettings& profile, int defaultValue)
+{
+    bool ok = false;
+    const int size = profile.value("Tabsize").toString().trimmed().toInt(&ok);
+    return ok && size >= 0 && size <= kMaxTabSize ? size : defaultValue;
+}
+} // namespace
+
+std::unique_ptr<QSettings> OpenProfile()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Snipmark",
+                                       "Snipmark");
+}
+
+void ReadProfile(QSettings& profile, DecorationSet& decorations, std::string& strCfgName)
+{
+    const DecorationSet defaults = DecorationSet::Defaults();
+    profile.beginGroup(kGroup);
+    for (const int slot : ProfileSlots())
+        decorations.m_slots[slot] =
+            ReadString(profile, DecorationSet::kSlotKeys[slot], defaults.m_slots[slot]);
+    strCfgName = ReadString(profile, "CfgName", "");
+    decorations.m_nTabSize = ReadTabSize(profile, defaults.m_nTabSize);
+    profile.endGroup();
+}
+
+void WriteProfile(QSettings& profile, const DecorationSet& decorations,
+                  const std::string& strCfgName)
+{
+    profile.beginGroup(kGroup);
+    for (const int slot : ProfileSlots())
+        profile.setValue(DecorationSet::kSlotKeys[slot], ToValue(decorations.m_slots[slot]));
+    profile.setValue("CfgName", ToValue(strCfgName));
+    profile.setValue("Tabsize", decorations.m_nTabSize);
+    profile.endGroup();
+    profile.sync();
+}

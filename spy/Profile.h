@@ -1,0 +1,22 @@
+#pragma once
+
+#include "DecorationSet.h"
+
+#include <QSettings>
+
+#include <memory>
+#include <string>
+
+// The user's settings profile: $XDG_CONFIG_HOME/Snipmark/Snipmark.ini, group "Configuration".
+std::unique_ptr<QSettings> OpenProfile();
+
+// The largest tab size the Properties dialog accepts.
+constexpr int kMaxTabSize = 256;
+
+// Reads the sixteen keys; a missing key gives its default, a key present with an empty value
+// stays empty. A "Tabsize" that is no whole number from 0 to kMaxTabSize gives the default.
+void ReadProfile(QSettings& profile, DecorationSet& decorations, std::string& strCfgName);
+
+// Writes all sixteen keys, byte for byte.
+void WriteProfile(QSettings& profile, const DecorationSet& decorations,
+                  const std::string& strCfgName);

@@ -1,0 +1,61 @@
+#include "SpyView.h"
+
+#include "Profile.h"
+
+const char* const kUsageText =
+    "Snipmark version 2.01\r\n\r\nUsage:\r\n1. Activate 'spy clipboard' option.\r\n2. Copy a "
+    "fragment of code to the clipboard.\r\n3. Paste it into HTML document (it will be already "
+    "converted).\r\n\r\nYou can specify various options in the 'Properties' dialog.\r\nChoose "
+    "language using Tool Bar.\r\n\r\nTip: you can toggle spy mode on and off using menu, "
+    "toolbar, raskbar icon or Ctrl+Alt+Shift+S hot key.\r\n\r\n"
+    "Please report problems with Snipmark on the project's issue tracker.";
+
+CSpyView::CSpyView(IClipboard& clipboard, ConverterFactory createConverter, QWidget* parent)
+    : QPlainTextEdit(parent), m_clipboard(clipboard), m_createConverter(std::move(createConverter))
+{
+    setLineWrapMode(NoWrap);
+}
+
+CSpyView::~CSpyView() = default;
+
+void CSpyView::OnCreate()
+{
+    SetLanguage(0);
+    ReadProfile(*OpenProfile(), m_decorations, m_strCfgName);
+    connect(&m_clipboard, &IClipboard::Changed, this, &CSpyView::OnDrawClipboard);
+    ShowText(kUsageText);
+    SetSpy(0);
+}
+
+void CSpyView::OnDestroy()
+{
+    WriteProfile(*OpenProfile(), m_decorations, m_strCfgName);
+    disconnect(&m_clipboard, &IClipboard::Changed, this, &CSpyView::OnDrawClipboard);
+}
+
+void CSpyView::SetLanguage(int nIndex)
+{
+    if (nIndex == m_nLanguage)
+        return;
+    m_pConverter.reset();
+    try
+    {
+        m_pConverter = m_createConverter(nIndex, &m_bPreformatted, &m_decorations);
+    }
+    catch (...)
+    {
+        // Without a converter every conversion yields the error text, which tells the user.
+        m_pConverter.reset();
+    }
+    m_nLanguage = nIndex;
+    emit StateChanged();
+}
+
+void CSpyView::ShowText(const std::string& text)
+{
+    // The document would make "\r\n" two line breaks.
+    QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    setPlainText(shown);
+}

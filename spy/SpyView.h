@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Clipboard.h"
+#include "DecorationSet.h"
+#include "Languages.h"
+
+#include <QPlainTextEdit>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+
+// Commands the view handles; the languages follow from kFirstLanguageCommand.
+constexpr int kCommandSpy = 32771;
+constexpr int kCommandProperties = 32772;
+constexpr int kCommandPreformatted = 32775;
+
+// Builds the converter of a language; tests put in their own.
+using ConverterFactory = std::function<std::unique_ptr<CConverter>(
+    int nLanguage, int* pPreformatted, DecorationSet* pDecorations)>;
+
+// Set while a spy cycle runs, so that the change our own write causes converts nothing.
+extern int g_bInSpyCycle;
+
+extern const char* const kUsageText;
+extern const char* const kConversionErrorText;
+
+// The conversion step: the converted text in the block decorations, or the error text when
+// anything fails (also when there is no converter).
+std::string ConvertClipboardText(CConverter* pConverter, const DecorationSet& decorations,
+                                 const char* text);
+
+// The main window's client: shows the usage text and the last result, owns the live settings
+// and the converter, and runs the spy cycle on every clipboard change.
+class CSpyView : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit CSpyView(IClipboard& clipboard, ConverterFactory createConverter = CreateConverter,
+                      QWidget* parent = nullptr);
+    ~CSpyView() override;
+
+    // Selects C++, reads the profile, starts watching the clipboard, shows the usage text.
+    void OnCreate();
+    // Writes the profile and stops watching the clipboard.
+    void OnDestroy();
+
+    void SetLanguage(int nIndex);
+    // The only way m_bSpy changes.
+    void SetSpy(int bSpy);
+
+    // A command of the menu or the toolbar, and the update of its item's check mark. The item's
+    // data() holds its command. Both return false for a command the view does not handle.
+    bool OnCmdMsg(int nCommand);
+    bool OnUpdateCmdUI(QAction* item) const;
+
+    int m_bPreformatted = 1;
+    DecorationSet m_decorations;
+    std::string m_strCfgName;
+    int m_bSpy = 0;
+    int m_nLanguage = -1;
+    std::unique_ptr<CConverter> m_pConverter;
+
+signals:
+    // m_bSpy, m_bPreformatted or m_nLanguage changed, whichever way.
+    void StateChanged();
+
+private:
+    void OnDrawClipboard();
+    void OnSpy();
+    void OnPreformatted();
+    void OnLanguage(int nCommand);
+    void OnUpdateSpy(QAction* item) const;
+    void OnUpdatePreformatted(QAction* item) const;
+    void OnUpdateLanguage(QAction* item) const;
+    void ShowText(const std::string& text);
+
+    IClipboard& m_clipboard;
+    ConverterFactory m_createConverter;
+};

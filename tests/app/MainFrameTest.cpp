@@ -1,0 +1,288 @@
+#include "AboutDlg.h"
+#include "FakePlatform.h"
+#include "MainFrame.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+// A menu as its texts, "-" for a separator.
+QStringList Texts(const QList<QAction*>& actions)
+{
+    QStringList texts;
+    for (const QAction* action : actions)
+        texts.append(action->isSeparator() ? "-" : action->text());
+    return texts;
+}
+
+QStringList LabelTexts(const QWidget& parent)
+{
+    QStringList texts;
+    for (const QLabel* label : parent.findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            texts.append(label->text());
+    return texts;
+}
+} // namespace
+
+class MainFrameTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void menuAsInTheResource();
+    void toolbarOrderAndDocking();
+    void promptsAndTooltips_data();
+    void promptsAndTooltips();
+    void checkMarksFollowTheView();
+    void barsToggleFromTheViewMenu();
+    void statusBarShowsReadyAndLockKeys();
+    void keysGoToTheViewAndF6DoesNothing();
+    void exitWritesTheProfile();
+    void aboutBox();
+
+private:
+    QAction* Action(const char* name) { return m_pFrame->findChild<QAction*>(name); }
+
+    QTemporaryDir m_home;
+    CFakeClipboard m_clipboard;
+    CFakeLockKeys m_lockKeys;
+    std::unique_ptr<CMainFrame> m_pFrame;
+};
+
+void MainFrameTest::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", m_home.filePath("data").toUtf8());
+    QVERIFY(QDir::setCurrent(m_home.path()));
+}
+
+void MainFrameTest::init()
+{
+    m_lockKeys.m_state = {};
+    m_pFrame = std::make_unique<CMainFrame>(m_clipboard, m_lockKeys);
+    m_pFrame->OnCreate();
+}
+
+void MainFrameTest::cleanup()
+{
+    m_pFrame.reset();
+}
+
+void MainFrameTest::menuAsInTheResource()
+{
+    QCOMPARE(m_pFrame->windowTitle(), "Snipmark");
+    const QList<QAction*> menus = m_pFrame->menuBar()->actions();
+    QCOMPARE(Texts(menus), QStringList({"&File", "Spy", "Convert", "&View", "&Help"}));
+    const QList<QStringList> items = {
+        {"E&xit"},
+        {"Spy clipboard"},
+        {"C++", "Visual Basic", "IDL/ODL", "Def-file", "-", "Properties"},
+        {"&Toolbar", "&Status Bar"},
+        {"&About Snipmark..."},
+    };
+    for (int i = 0; i < menus.size(); ++i)
+        QCOMPARE(Texts(menus[i]->menu()->actions()), items[i]);
+}
+
+void MainFrameTest::toolbarOrderAndDocking()
+{
+    auto* toolBar = m_pFrame->findChild<QToolBar*>();
+    QVERIFY(toolBar);
+    QStringList names;
+    for (const QAction* action : toolBar->actions())
+        names.append(action->isSeparator() ? "-" : action->objectName());
+    QCOMPARE(names, QStringList({"actionSpy", "-", "actionProperties", "actionPreformatted", "-",
+                                 "actionCpp", "actionVb", "actionIdl", "actionDef"}));
+    QCOMPARE(toolBar->iconSize(), QSize(16, 16));
+    QVERIFY(toolBar->isMovable());
+    QVERIFY(toolBar->isFloatable());
+    QCOMPARE(toolBar->allowedAreas(), Qt::AllToolBarAreas);
+    QCOMPARE(m_pFrame->toolBarArea(toolBar), Qt::TopToolBarArea);
+    for (const Qt::ToolBarArea area : {Qt::LeftToolBarArea, Qt::BottomToolBarArea,
+                                       Qt::RightToolBarArea, Qt::TopToolBarArea})
+    {
+        m_pFrame->addToolBar(area, toolBar);
+        QCOMPARE(m_pFrame->toolBarArea(toolBar), area);
+    }
+}
+
+void MainFrameTest::promptsAndTooltips_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("spy") << "actionSpy" << "Spy clipboard" << "Spy";
+    QTest::newRow("properties") << "actionProperties" << "Properties" << "Properties";
+    QTest::newRow("preformatted")
+        << "actionPreformatted" << "Generate preformatte text" << "Preformatted text";
+    QTest::newRow("C++") << "actionCpp" << "Use C++ code highlighting" << "C++";
+    QTest::newRow("VB") << "actionVb" << "Use Visual Basic code highlighting" << "Visual Basic";
+    QTest::newRow("IDL") << "actionIdl" << "Use IDL code highlighting" << "IDL";
+    QTest::newRow("DEF") << "actionDef" << "Use DEF-file sintax highlighting" << "DEF-file";
+}
+
+void MainFrameTest::promptsAndTooltips()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, prompt);
+    QFETCH(QString, tooltip);
+    const QAction* action = Action(name.toLatin1());
+    QVERIFY(action);
+    QCOMPARE(action->statusTip(), prompt);
+    QCOMPARE(action->toolTip(), tooltip);
+    QVERIFY(!action->icon().isNull());
+}
+
+void MainFrameTest::checkMarksFollowTheView()
+{
+    CSpyView& view = m_pFrame->View();
+    QAction* spy = Action("actionSpy");
+    QAction* preformatted = Action("actionPreformatted");
+    const QList<QAction*> languages = {Action("actionCpp"), Action("actionVb"),
+                                       Action("actionIdl"), Action("actionDef")};
+    const auto languageMarks = [&] {
+        QList<bool> marks;
+        for (const QAction* action : languages)
+            marks.append(action->isChecked());
+        return marks;
+    };
+
+    QVERIFY(!spy->isChecked());
+    QVERIFY(preformatted->isChecked());
+    QCOMPARE(languageMarks(), QList<bool>({true, false, false, false}));
+
+    spy->trigger();
+    QVERIFY(spy->isChecked());
+    QCOMPARE(view.m_bSpy, 1);
+    spy->trigger();
+    QVERIFY(!spy->isChecked());
+
+    preformatted->trigger();
+    QVERIFY(!preformatted->isChecked());
+    QCOMPARE(view.m_bPreformatted, 0);
+
+    languages[2]->trigger();
+    QCOMPARE(view.m_nLanguage, 2);
+    QCOMPARE(languageMarks(), QList<bool>({false, false, true, false}));
+    languages[2]->trigger(); // already current: stays marked
+    QCOMPARE(languageMarks(), QList<bool>({false, false, true, false}));
+
+    // Changed by other means than the menu, such as the hot key.
+    view.SetSpy(1);
+    QVERIFY(spy->isChecked());
+    view.SetLanguage(3);
+    QCOMPARE(languageMarks(), QList<bool>({false, false, false, true}));
+}
+
+void MainFrameTest::barsToggleFromTheViewMenu()
+{
+    m_pFrame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pFrame.get()));
+    auto* toolBar = m_pFrame->findChild<QToolBar*>();
+    QAction* toolBarAction = Action("actionToolbar");
+    QAction* statusBarAction = Action("actionStatusBar");
+    QVERIFY(toolBarAction->isChecked());
+    QVERIFY(statusBarAction->isChecked());
+    const int viewHeight = m_pFrame->View().height();
+
+    toolBarAction->trigger();
+    statusBarAction->trigger();
+    QVERIFY(!toolBar->isVisible());
+    QVERIFY(!m_pFrame->statusBar()->isVisible());
+    QVERIFY(!toolBarAction->isChecked());
+    QVERIFY(!statusBarAction->isChecked());
+    QTRY_VERIFY(m_pFrame->View().height() > viewHeight);
+
+    toolBarAction->trigger();
+    statusBarAction->trigger();
+    QVERIFY(toolBar->isVisible());
+    QVERIFY(m_pFrame->statusBar()->isVisible());
+    QVERIFY(toolBarAction->isChecked());
+    QVERIFY(statusBarAction->isChecked());
+}
+
+void MainFrameTest::statusBarShowsReadyAndLockKeys()
+{
+    m_pFrame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pFrame.get()));
+    QStatusBar* statusBar = m_pFrame->statusBar();
+    QCOMPARE(LabelTexts(*statusBar), QStringList({"Ready"}));
+
+    m_lockKeys.m_state = {true, false, true};
+    QTest::keyClick(&m_pFrame->View(), Qt::Key_CapsLock);
+    QCOMPARE(LabelTexts(*statusBar), QStringList({"Ready", "CAP", "SCRL"}));
+    m_lockKeys.m_state = {false, true, false};
+    QTest::keyClick(&m_pFrame->View(), Qt::Key_NumLock);
+    QCOMPARE(LabelTexts(*statusBar), QStringList({"Ready", "NUM"}));
+
+    // A prompt hides "Ready" while it shows.
+    QLabel* ready = statusBar->findChildren<QLabel*>().first();
+    statusBar->showMessage(Action("actionSpy")->statusTip());
+    QVERIFY(!ready->isVisible());
+    statusBar->clearMessage();
+    QVERIFY(ready->isVisible());
+}
+
+void MainFrameTest::keysGoToTheViewAndF6DoesNothing()
+{
+    m_pFrame->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_pFrame.get()));
+    CSpyView& view = m_pFrame->View();
+    QCOMPARE(QApplication::focusWidget(), &view);
+
+    const QString text = view.toPlainText();
+    QTest::keyClick(m_pFrame.get(), Qt::Key_F6);
+    QTest::keyClick(m_pFrame.get(), Qt::Key_F6, Qt::ShiftModifier);
+    QCOMPARE(view.toPlainText(), text);
+    QCOMPARE(QApplication::focusWidget(), &view);
+
+    view.moveCursor(QTextCursor::End);
+    QTest::keyClicks(QApplication::focusWidget(), "typed");
+    QVERIFY(view.toPlainText().endsWith("typed"));
+}
+
+void MainFrameTest::exitWritesTheProfile()
+{
+    const QString path = m_home.filePath("config/Snipmark/Snipmark.ini");
+    QFile::remove(path);
+    m_pFrame->show();
+    m_pFrame->View().m_strCfgName = "mine";
+    Action("actionExit")->trigger();
+    QVERIFY(!m_pFrame->isVisible());
+    QSettings profile(path, QSettings::IniFormat);
+    QCOMPARE(profile.value("Configuration/CfgName").toString(), "mine");
+    QCOMPARE(profile.value("Configuration/Tabsize").toInt(), 4);
+}
+
+void MainFrameTest::aboutBox()
+{
+    QSignalSpy requests(m_pFrame.get(), &CMainFrame::AboutRequested);
+    Action("actionAbout")->trigger();
+    QCOMPARE(requests.size(), 1);
+
+    CAboutDlg dialog;
+    QCOMPARE(dialog.windowTitle(), "About Snipmark");
+    QVERIFY(LabelTexts(dialog).contains("Snipmark Version 2.01"));
+    QCOMPARE(LabelTexts(dialog).size(), 3);
+    QVERIFY(!dialog.findChildren<QLabel*>().first()->pixmap().isNull());
+    QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    QVERIFY(ok->isDefault());
+    dialog.show();
+    ok->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!dialog.isVisible());
+}
+
+QTEST_MAIN(MainFrameTest)
+#include "MainFrameTest.moc"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Clipboard.h"
+#include "LockKeys.h"
+
+#include <optional>
+#include <string>
+
+// A clipboard in memory that signals like X11: synchronously, also for our own write.
+class CFakeClipboard : public IClipboard
+{
+    Q_OBJECT
+
+public:
+    bool HasText() const override { return m_text.has_value(); }
+    std::string ReadText() const override { return m_text.value_or(""); }
+    void WriteText(const std::string& text) override
+    {
+        ++m_nWrites;
+        Copy(text);
+    }
+
+    // Another program's copy; nullopt is content with no text format, such as an image.
+    void Copy(std::optional<std::string> text)
+    {
+        m_text = std::move(text);
+        emit Changed();
+    }
+
+    std::optional<std::string> m_text;
+    int m_nWrites = 0;
+};
+
+class CFakeLockKeys : public ILockKeys
+{
+public:
+    LockState State() const override { return m_state; }
+    LockState m_state;
+};
