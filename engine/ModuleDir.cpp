@@ -24,5 +24,6 @@ std::string GetModuleDir()
 
 std::string GetDataDir()
 {
-    return SNIPMARK_DATADIR;
+    const std::string moduleDir = GetModuleDir();
+    return moduleDir.empty() ? SNIPMARK_DATADIR : moduleDir + SNIPMARK_DATADIR_FROM_BINDIR;
 }
