@@ -1,0 +1,209 @@
+// The decoration set, the character renderer and the driver every language shares.
+#include "CppConverter.h"
+#include "DefConverter.h"
+#include "EngineTestSupport.h"
+#include "IdlConverter.h"
+#include "VbConverter.h"
+
+using namespace std::string_view_literals;
+
+TEST(DecorationSet, DefaultsInSlotOrder)
+{
+    const DecorationSet defaults = DecorationSet::Defaults();
+    const std::array<std::string, DecorationSet::kSlotCount> expected = {
+        "<SPAN CLASS=KEYWORD>", "<SPAN CLASS=COMMENT>", "<SPAN CLASS=PREPROCESSOR>",
+        "<SPAN CLASS=CHARACTER>", "<SPAN CLASS=NUMBER>", "<SPAN CLASS=STRING>", "<PRE>",
+        "</SPAN>", "</SPAN>", "</SPAN>", "</SPAN>", "</SPAN>", "</SPAN>", "</PRE>",
+    };
+    EXPECT_EQ(defaults.m_slots, expected);
+    EXPECT_EQ(defaults.m_nTabSize, 4);
+    const std::array<std::string_view, DecorationSet::kSlotCount> keys = {
+        "Keyword",  "Comment",  "Preprocessor",  "Character",  "Number",  "String",  "All",
+        "Keyword2", "Comment2", "Preprocessor2", "Character2", "Number2", "String2", "All2",
+    };
+    for (int slot = 0; slot < DecorationSet::kSlotCount; ++slot)
+        EXPECT_EQ(DecorationSet::kSlotKeys[slot], keys[slot]) << "slot " << slot;
+    EXPECT_EQ(defaults.Before(DecorationSet::Number), "<SPAN CLASS=NUMBER>");
+    EXPECT_EQ(defaults.After(DecorationSet::All), "</PRE>");
+}
+
+TEST(DecorationSet, EqualOnlyWhenEverySlotAndTheTabSizeAre)
+{
+    const DecorationSet defaults = DecorationSet::Defaults();
+    DecorationSet copy = defaults;
+    EXPECT_EQ(copy, defaults);
+    for (int slot = 0; slot < DecorationSet::kSlotCount; ++slot)
+    {
+        DecorationSet changed = defaults;
+        changed.m_slots[slot] += "x";
+        EXPECT_FALSE(changed == defaults) << "slot " << slot;
+    }
+    copy.m_nTabSize = 8;
+    EXPECT_FALSE(copy == defaults);
+    EXPECT_EQ(defaults.m_nTabSize, 4) << "a copy is independent of its source";
+}
+
+namespace
+{
+// Gives the tests the renderer one character at a time.
+class CEmitCharProbe : public CConverter
+{
+public:
+    using CConverter::CConverter;
+    const std::string& Convert(const char*) override { return m_strResult; }
+
+    // The output form of the first character of text, and how many characters it consumed.
+    std::pair<std::string, size_t> EmitFirst(const char* text)
+    {
+        m_pCursor = text;
+        std::string form(EmitChar());
+        return {form, static_cast<size_t>(m_pCursor - text)};
+    }
+};
+
+struct EmitCase
+{
+    const char* input;
+    const char* preformattedForm;
+    const char* plainForm;
+    size_t consumed;
+    int tabSize = 4;
+};
+} // namespace
+
+TEST(EmitChar, RendersEachCharacterInBothModes)
+{
+    int preformatted = 1;
+    DecorationSet decorations = DecorationSet::Defaults();
+    CEmitCharProbe probe(&preformatted, &decorations);
+    for (const EmitCase& c : std::initializer_list<EmitCase>{
+             {"\tx", "    ", "&nbsp;&nbsp;&nbsp;&nbsp;", 1},
+             {"\t", " ", "&nbsp;", 1, 1},
+             {"\t", "", "", 1, 0},
+             {"\t", "", "", 1, -3},
+             {" x", " ", "&nbsp;", 1},
+             {"\nx", "\r\n", "<BR>\r\n", 1},
+             {"\rx", "\r\n", "<BR>\r\n", 1},
+             {"\r\nx", "\r\n", "<BR>\r\n", 2},
+             {"\n\rx", "\r\n", "<BR>\r\n", 2},
+             {"\n\nx", "\r\n", "<BR>\r\n", 2},
+             {"\r\rx", "\r\n", "<BR>\r\n", 2},
+             {"\r\n\r", "\r\n", "<BR>\r\n", 2},
+             {"\r", "\r\n", "<BR>\r\n", 1},
+             {"&", "&amp;", "&amp;", 1},
+             {"<", "&lt;", "&lt;", 1},
+             {">", "&gt;", "&gt;", 1},
+             {"\"", "\"", "\"", 1},
+             {"'", "'", "'", 1},
+             {"\xE9", "\xE9", "\xE9", 1},
+             {"\v", "\v", "\v", 1},
+             {"\f", "\f", "\f", 1},
+             {"a", "a", "a", 1},
+         })
+    {
+        decorations.m_nTabSize = c.tabSize;
+        preformatted = 1;
+        EXPECT_EQ(probe.EmitFirst(c.input), std::make_pair(std::string(c.preformattedForm), c.consumed))
+            << testing::PrintToString(c.input) << " preformatted, tab size " << c.tabSize;
+        preformatted = 0;
+        EXPECT_EQ(probe.EmitFirst(c.input), std::make_pair(std::string(c.plainForm), c.consumed))
+            << testing::PrintToString(c.input) << " not preformatted, tab size " << c.tabSize;
+    }
+}
+
+// The driver is the same for every language; texts without keywords show it.
+template <class T> class Driver : public testing::Test
+{
+protected:
+    Harness<T> m_harness{{"int"}, 1};
+};
+using Languages = testing::Types<CCppConverter, CVbConverter, CIdlConverter, CDefConverter>;
+TYPED_TEST_SUITE(Driver, Languages);
+
+TYPED_TEST(Driver, TrimsLeadingLineBreaksAndTrailingWhiteSpace)
+{
+    ExpectConversions(this->m_harness, {
+        {"", ""},
+        {" \t\r\n \n", ""},
+        {"   ", "&nbsp;&nbsp;&nbsp;", 0},
+        {"\r\n", "<BR>", 0},
+        {"a\n\nb", "a\r\nb"},
+        {"a\r\n\r\nb", "a\r\n\r\nb"},
+        {"a\n\nb", "a<BR>\r\nb", 0},
+        {"a\n\r\nb", "a\r\n\r\nb"},
+        {"\r\n\r\n  a", "  a"},
+        {"\r\n\r\n  a", "<BR>\r\n<BR>\r\n&nbsp;&nbsp;a", 0},
+        {" \r\na", " \r\na"},
+        {"\va", "\va"},
+        {"a  \r\n\t", "a"},
+        {"a \r\n", "a&nbsp;<BR>", 0},
+        {"a\v\f", "a"},
+    });
+}
+
+TYPED_TEST(Driver, ExpandsTabsToTheTabSizeWhateverTheColumn)
+{
+    ExpectConversions(this->m_harness, {
+        {"a\tb", "a    b"},
+        {"a\tb", "a&nbsp;&nbsp;&nbsp;&nbsp;b", 0},
+        {"a\tb", "ab", 1, 0},
+        {"a\tb", "ab", 0, -1},
+        {"abc\tb", "abc    b"},
+        {"\tb", "    b"},
+        {"a\tb", "a  b", 1, 2},
+    });
+}
+
+TYPED_TEST(Driver, EndsAtTheFirstNul)
+{
+    ExpectConversions(this->m_harness, {
+        {"ab\0cd"sv, "ab"},
+        {"\0ab"sv, ""},
+        {"a \0 b"sv, "a"},
+    });
+}
+
+TYPED_TEST(Driver, ReadsTheSettingsAtEachConversion)
+{
+    Harness<TypeParam>& h = this->m_harness;
+    EXPECT_EQ(h.Convert("a\tb c"), "a    b c");
+    h.m_decorations.m_nTabSize = 2;
+    EXPECT_EQ(h.Convert("a\tb c"), "a  b c");
+    h.m_bPreformatted = 0;
+    EXPECT_EQ(h.Convert("a\tb c"), "a&nbsp;&nbsp;b&nbsp;c");
+    h.m_decorations.m_nTabSize = 4;
+    EXPECT_EQ(h.Convert("a\tb c"), "a&nbsp;&nbsp;&nbsp;&nbsp;b&nbsp;c");
+    h.m_bPreformatted = 1;
+    EXPECT_EQ(h.Convert("a\tb c"), "a    b c");
+}
+
+TYPED_TEST(Driver, KeepsTheResultUntilTheNextConversion)
+{
+    CConverter& converter = this->m_harness.m_converter;
+    const std::string& result = converter.Convert("a  ");
+    EXPECT_EQ(&result, &converter.Result());
+    EXPECT_EQ(converter.Result(), "a");
+    EXPECT_EQ(converter.Convert("b"), "b");
+    EXPECT_EQ(converter.Convert(""), "");
+    EXPECT_EQ(converter.Result(), "");
+}
+
+TEST(Driver, EmptiedKeywordSlotsTakeEffectAtTheNextConversion)
+{
+    Harness<CCppConverter> h({"int"}, 1);
+    EXPECT_EQ(h.Convert("int x;"), "<SPAN CLASS=KEYWORD>int</SPAN> x;");
+    h.m_decorations.m_slots[DecorationSet::Keyword].clear();
+    h.m_decorations.m_slots[DecorationSet::Keyword + DecorationSet::kAfter].clear();
+    EXPECT_EQ(h.Convert("int x;"), "int x;");
+    h.m_decorations.m_slots[DecorationSet::Keyword] = "<b>";
+    h.m_decorations.m_slots[DecorationSet::Keyword + DecorationSet::kAfter] = "</b>";
+    EXPECT_EQ(h.Convert("int x;"), "<b>int</b> x;");
+}
+
+TEST(Driver, TrimsDecorationsAsPartOfTheOutput)
+{
+    Harness<CCppConverter> h({"int"}, 1);
+    h.m_decorations.m_slots[DecorationSet::Keyword] = "\r\n";
+    h.m_decorations.m_slots[DecorationSet::Keyword + DecorationSet::kAfter] = " ";
+    EXPECT_EQ(h.Convert("int x int"), "int  x \r\nint");
+}

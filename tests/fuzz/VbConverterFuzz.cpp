@@ -1,0 +1,7 @@
+#include "VbConverter.h"
+#include "ConverterFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return FuzzConverter<CVbConverter>(data, size, {"dim", "as", "if"}, 0);
+}
