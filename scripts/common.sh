@@ -32,7 +32,9 @@ build_into() {
 start_xvfb() {
     local display_file
     display_file=$(mktemp)
-    Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$display_file" 2>/dev/null &
+    # -noreset: by default the server resets when its last client leaves, and refuses the
+    # clients that come during the reset, such as the next test's program.
+    Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$display_file" 2>/dev/null &
     XVFB_PID=$!
     trap 'kill "$XVFB_PID" 2>/dev/null' EXIT
     for _ in $(seq 100); do

@@ -1,0 +1,140 @@
+# Shared by the end-to-end tests: one Snipmark of its own on the X server that ./test started,
+# with its profile in a temporary directory, driven through the real clipboard (xclip) and real
+# key presses (xdotool). Usage in a test: source lib.sh PATH_OF_SNIPMARK.
+set -euo pipefail
+
+SNIPMARK=$1
+# A test that finds no X server is skipped (ctest's SKIP_RETURN_CODE), not failed.
+[ -n "${DISPLAY:-}" ] || { echo "no X display: run the tests through ./test"; exit 77; }
+
+WORK=$(mktemp -d)
+export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_RUNTIME_DIR=$WORK/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+PROFILE=$XDG_CONFIG_HOME/Snipmark/Snipmark.ini
+cd "$WORK"
+
+SNIPMARK_PID=
+WINDOW=
+OWNER_PIDS=()
+
+cleanup() {
+    for pid in $SNIPMARK_PID "${OWNER_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Runs the command until it succeeds; false after ten seconds.
+wait_for() {
+    local deadline=$((SECONDS + 10))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+find_window() {
+    WINDOW=$(xdotool search --onlyvisible --pid "$SNIPMARK_PID" --name '^Snipmark$' 2>/dev/null | head -n 1)
+    [ -n "$WINDOW" ]
+}
+
+# Starts Snipmark and gives its main window the keyboard.
+start_snipmark() {
+    "$SNIPMARK" &
+    SNIPMARK_PID=$!
+    wait_for find_window || fail "the Snipmark window did not show"
+    xdotool windowfocus --sync "$WINDOW"
+}
+
+# Spy ▸ Spy clipboard, from the keyboard: the File menu, then one menu to the right.
+toggle_spy() {
+    xdotool key --clearmodifiers alt+f Right Down Return
+}
+
+# File ▸ Exit; then waits until the process has ended and succeeds if it ended with 0.
+quit_snipmark() {
+    xdotool key --clearmodifiers alt+f x
+    wait_for has_exited || fail "Snipmark did not quit"
+    local pid=$SNIPMARK_PID
+    SNIPMARK_PID=
+    wait "$pid"
+}
+
+has_exited() {
+    local state
+    state=$(ps -o stat= -p "$SNIPMARK_PID" || true)
+    [ -z "$state" ] || [ "${state:0:1}" = Z ]
+}
+
+# Copies standard input to the clipboard as another program would, offered as the target $1;
+# more options for xclip may follow. Returns once xclip has taken the clipboard (it says it
+# waits for requests right after). It stays the owner until it loses the clipboard or the test
+# ends.
+copy_as() {
+    local log
+    log=$(mktemp -p "$WORK")
+    # <&0: a background command would otherwise read /dev/null instead of a redirected file.
+    xclip -quiet -selection clipboard -t "$@" -i <&0 >"$log" 2>&1 &
+    OWNER_PIDS+=($!)
+    wait_for grep -q Waiting "$log" || fail "xclip did not take the clipboard: $(cat "$log")"
+}
+
+copy_text() {
+    printf '%s' "$1" | copy_as UTF8_STRING
+}
+
+clipboard() {
+    xclip -selection clipboard -o "$@" 2>/dev/null
+}
+
+clipboard_is() {
+    [ "$(clipboard)" = "$1" ]
+}
+
+clipboard_starts_with() {
+    [[ $(clipboard) == "$1"* ]]
+}
+
+# The clipboard's targets other than the text forms and the X selection's own.
+formats_besides_text() {
+    clipboard -t TARGETS | grep -v -x -E \
+        'TARGETS|MULTIPLE|TIMESTAMP|SAVE_TARGETS|UTF8_STRING|STRING|TEXT|COMPOUND_TEXT|text/plain.*' || true
+}
+
+# The view's whole text, read back through the primary selection after Ctrl+A selects it all.
+# A marker owns the primary selection first, so that a stale selection is never taken for it.
+# Key presses reach Snipmark after every clipboard change made before them, so this also waits
+# until Snipmark has handled those.
+view_text() {
+    local marker="(no selection yet)" pid
+    printf '%s' "$marker" | xclip -quiet -selection primary -i >/dev/null 2>&1 &
+    pid=$!
+    wait_for primary_is "$marker" || fail "the primary selection could not be taken"
+    xdotool key --clearmodifiers ctrl+a
+    wait_for primary_is_not "$marker" || fail "Ctrl+A in the view selected nothing"
+    wait "$pid" || true
+    xclip -selection primary -o
+}
+
+view_is() {
+    [ "$(view_text)" = "$1" ]
+}
+
+primary_is() {
+    [ "$(xclip -selection primary -o 2>/dev/null)" = "$1" ]
+}
+
+primary_is_not() {
+    local text
+    text=$(xclip -selection primary -o 2>/dev/null) && [ "$text" != "$1" ]
+}
+
+expect_equal() {
+    [ "$2" = "$3" ] || fail "$1: expected '$3', got '$2'"
+}

@@ -1,0 +1,12 @@
+# Quitting writes the whole profile, defaults included, although nothing was changed.
+source "$(dirname "$0")/lib.sh"
+
+[ ! -e "$PROFILE" ] || fail "the test started with a profile"
+start_snipmark
+quit_snipmark || fail "Snipmark quit with an error"
+[ -f "$PROFILE" ] || fail "no profile at $PROFILE after quitting"
+
+expect_equal "profile groups" "$(grep '^\[' "$PROFILE")" "[Configuration]"
+keys=$(sed -n 's/=.*//p' "$PROFILE" | sort | tr '\n' ' ')
+expect_equal "profile keys" "$keys" "All All2 CfgName Character Character2 Comment Comment2 Keyword Keyword2 Number Number2 Preprocessor Preprocessor2 String String2 Tabsize "
+grep -qx 'Tabsize=4' "$PROFILE" || fail "Tabsize is not 4: $(cat "$PROFILE")"
