@@ -3,14 +3,10 @@
 
 using namespace std::string_view_literals;
 
-namespace
+struct CppScanner : testing::Test
 {
-class CppScanner : public testing::Test
-{
-protected:
     Harness<CCppConverter> m_harness{{"int"}, 1};
 };
-} // namespace
 
 TEST_F(CppScanner, WorkedExamples)
 {
@@ -72,6 +68,8 @@ TEST_F(CppScanner, Comments)
         {"// a\nb", "<SPAN CLASS=COMMENT>// a</SPAN>\r\nb"},
         {"x // <&>  ", "x <SPAN CLASS=COMMENT>// &lt;&amp;&gt;  </SPAN>"},
         {"// a /* b\n*/", "<SPAN CLASS=COMMENT>// a /* b</SPAN>\r\n*/"},
+        {"// a<", "<SPAN CLASS=COMMENT>// a&lt;</SPAN>"},
+        {"// a\t", "<SPAN CLASS=COMMENT>// a    </SPAN>"},
     });
 }
 

@@ -3,14 +3,10 @@
 
 using namespace std::string_view_literals;
 
-namespace
+struct DefScanner : testing::Test
 {
-class DefScanner : public testing::Test
-{
-protected:
     Harness<CDefConverter> m_harness{{"library", "description", "exports", "data", "private"}, 0};
 };
-} // namespace
 
 TEST_F(DefScanner, KeywordsAndIdentifiersOfLettersOnly)
 {
@@ -74,6 +70,8 @@ TEST_F(DefScanner, CommentsToTheEndOfTheLine)
         {"1;b", "<SPAN CLASS=NUMBER>1</SPAN><SPAN CLASS=COMMENT>;b</SPAN>"},
         {"x ; 'a \"b  ", "x <SPAN CLASS=COMMENT>; 'a \"b  </SPAN>"},
         {";", "<SPAN CLASS=COMMENT>;</SPAN>"},
+        {"; a>", "<SPAN CLASS=COMMENT>; a&gt;</SPAN>"},
+        {"; a\t", "<SPAN CLASS=COMMENT>; a    </SPAN>"},
         {"x=@;c", "x=@<SPAN CLASS=COMMENT>;c</SPAN>"},
     });
 }

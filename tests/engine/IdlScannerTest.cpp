@@ -3,14 +3,10 @@
 
 using namespace std::string_view_literals;
 
-namespace
+struct IdlScanner : testing::Test
 {
-class IdlScanner : public testing::Test
-{
-protected:
     Harness<CIdlConverter> m_harness{{"object", "uuid", "interface", "in", "long", "const", "import"}, 1};
 };
-} // namespace
 
 TEST_F(IdlScanner, CopiesTheInterfaceIdentifierAfterUuid)
 {
@@ -81,6 +77,7 @@ TEST_F(IdlScanner, CStyleTokens)
         {"/**/", "<SPAN CLASS=COMMENT>/**/</SPAN>"},
         {"/*/ x */", "<SPAN CLASS=COMMENT>/*/</SPAN> x */"},
         {"// b\r\nx", "<SPAN CLASS=COMMENT>// b</SPAN>\r\nx"},
+        {"// b\t", "<SPAN CLASS=COMMENT>// b    </SPAN>"},
         {"a/b", "a/b"},
         {"a<b>c", "a&lt;b&gt;c"},
         {"p->q", "p-&gt;q"},

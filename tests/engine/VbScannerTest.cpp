@@ -3,14 +3,10 @@
 
 using namespace std::string_view_literals;
 
-namespace
+struct VbScanner : testing::Test
 {
-class VbScanner : public testing::Test
-{
-protected:
     Harness<CVbConverter> m_harness{{"dim", "as", "integer", "if", "then"}, 0};
 };
-} // namespace
 
 TEST_F(VbScanner, KeywordsInAnyCaseShownAsWritten)
 {
@@ -93,6 +89,8 @@ TEST_F(VbScanner, Comments)
         {"' c1\r\nx = 1", "<SPAN CLASS=COMMENT>' c1</SPAN>\r\nx = <SPAN CLASS=NUMBER>1</SPAN>"},
         {"' c1\r\nx = 1", "<SPAN CLASS=COMMENT>'&nbsp;c1</SPAN><BR>\r\nx&nbsp;=&nbsp;<SPAN CLASS=NUMBER>1</SPAN>", 0},
         {"'", "<SPAN CLASS=COMMENT>'</SPAN>"},
+        {"' a&", "<SPAN CLASS=COMMENT>' a&amp;</SPAN>"},
+        {"' a\t", "<SPAN CLASS=COMMENT>' a    </SPAN>"},
         {"Rem x // y /* z", "Rem x // y /* z"},
     });
 }
