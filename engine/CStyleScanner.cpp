@@ -1,15 +1,15 @@
 // The token classes of the C++ and IDL scanners.
 #include "Converter.h"
 
-const std::string& CConverter::NextCStyleToken()
+std::string_view CConverter::NextCStyleToken()
 {
     if (!BeginToken())
-        return Token();
+        return {};
     const char c = Peek();
     if (IsLetter(c) || c == '_')
     {
         Take();
-        TakeWhile(IsWordChar);
+        TakePlainWhile(IsWordChar);
         return EmitWord();
     }
     if (IsDigit(c) || (c == '.' && IsDigit(PeekNext())))
@@ -25,58 +25,69 @@ const std::string& CConverter::NextCStyleToken()
     return EmitRun("_.#/'\"\\");
 }
 
-const std::string& CConverter::CNumber()
+std::string_view CConverter::CNumber()
 {
+    OpenDecorated(DecorationSet::Number);
     TakeNumberBody();
     if (IsOneOf(Peek(), "ulfULFi"))
     {
         Take();
-        TakeWhile(IsDigit);
+        TakePlainWhile(IsDigit);
     }
-    return EmitDecorated(DecorationSet::Number);
+    return CloseDecorated(DecorationSet::Number);
 }
 
 // A backslash protects the one character after it. A literal left open at the end of the input
 // is still decorated, so the markup stays balanced.
-const std::string& CConverter::CLiteral(char quote, DecorationSet::Slot slot)
+std::string_view CConverter::CLiteral(char quote, DecorationSet::Slot slot)
 {
+    OpenDecorated(slot);
     Take();
     bool escaped = false;
     while (!AtEnd() && (Peek() != quote || escaped))
     {
         escaped = Peek() == '\\' && !escaped;
         Take();
+        if (!escaped)
+            TakeWhile([quote](char c) { return c != quote && c != '\\' && c != '\0'; });
     }
     if (!AtEnd())
         Take();
-    return EmitDecorated(slot);
+    return CloseDecorated(slot);
 }
 
-const std::string& CConverter::CDirective()
+std::string_view CConverter::CDirective()
 {
+    OpenDecorated(DecorationSet::Preprocessor);
     Take();
-    TakeWhile(IsLetter);
-    return EmitDecorated(DecorationSet::Preprocessor);
+    TakePlainWhile(IsLetter);
+    return CloseDecorated(DecorationSet::Preprocessor);
 }
 
-const std::string& CConverter::CSlash()
+std::string_view CConverter::CSlash()
 {
-    Take();
-    if (Peek() == '*')
+    if (PeekNext() == '*')
     {
         // Ends at a "/" whose preceding input byte is "*", the opening star included.
+        OpenDecorated(DecorationSet::Comment);
+        Take();
         Take();
         while (!AtEnd() && !(Peek() == '/' && m_pCursor[-1] == '*'))
+        {
             Take();
+            TakeWhile([](char c) { return c != '/' && c != '\0'; });
+        }
         if (!AtEnd())
             Take();
-        return EmitDecorated(DecorationSet::Comment);
+        return CloseDecorated(DecorationSet::Comment);
     }
-    if (Peek() == '/')
+    if (PeekNext() == '/')
     {
+        OpenDecorated(DecorationSet::Comment);
         Take();
         TakeRestOfLine();
-        return EmitDecorated(DecorationSet::Comment);
+        return CloseDecorated(DecorationSet::Comment);
     }
+    Take();
     return EmitBare();
 }

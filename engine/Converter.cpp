@@ -1,5 +1,7 @@
 #include "Converter.h"
 
+#include <algorithm>
+
 CConverter::CConverter(int* pPreformatted, DecorationSet* pDecorations)
     : m_pPreformatted(pPreformatted), m_pDecorations(pDecorations)
 {
@@ -21,8 +23,18 @@ std::string_view CConverter::TabForm()
     return m_strTab;
 }
 
+void CConverter::MakeRoom(size_t length)
+{
+    const auto used = static_cast<size_t>(m_pOut - m_strResult.data());
+    m_strResult.resize(std::max(2 * m_strResult.size(), used + length));
+    m_pOut = m_strResult.data() + used;
+    m_pOutEnd = m_strResult.data() + m_strResult.size();
+}
+
 const std::string& CConverter::Finish()
 {
+    WritePlain(m_pCursor);
+    m_strResult.resize(static_cast<size_t>(m_pOut - m_strResult.data()));
     const size_t first = m_strResult.find_first_not_of("\r\n");
     m_strResult.erase(0, first == std::string::npos ? m_strResult.size() : first);
     const size_t last = m_strResult.find_last_not_of(" \t\n\v\f\r");
@@ -30,12 +42,11 @@ const std::string& CConverter::Finish()
     return m_strResult;
 }
 
-bool CConverter::BeginToken()
+void CConverter::TakeChanged()
 {
-    while (IsSpace(*m_pCursor))
-        m_strResult.append(EmitChar());
-    m_strToken.clear();
-    return !AtEnd();
+    WritePlain(m_pCursor);
+    Append(EmitChar());
+    m_pPlain = m_pCursor;
 }
 
 void CConverter::TakeRestOfLine()
@@ -45,53 +56,54 @@ void CConverter::TakeRestOfLine()
 
 void CConverter::TakeNumberBody()
 {
-    TakeWhile(IsNumberChar);
+    TakePlainWhile(IsNumberChar);
     if (Peek() == '.')
     {
         Take();
-        TakeWhile(IsDigit);
+        TakePlainWhile(IsDigit);
     }
     if (Peek() == 'e' || Peek() == 'E')
     {
         Take();
         if (Peek() == '+' || Peek() == '-')
             Take();
-        TakeWhile(IsDigit);
+        TakePlainWhile(IsDigit);
     }
 }
 
-const std::string& CConverter::EmitDecorated(DecorationSet::Slot slot)
+void CConverter::OpenDecorated(DecorationSet::Slot slot)
 {
-    m_strResult.append(m_pDecorations->Before(slot));
-    m_strResult.append(m_strToken);
-    m_strResult.append(m_pDecorations->After(slot));
-    return m_strToken;
+    Write(m_pDecorations->Before(slot));
 }
 
-const std::string& CConverter::EmitBare()
+std::string_view CConverter::CloseDecorated(DecorationSet::Slot slot)
 {
-    m_strResult.append(m_strToken);
-    return m_strToken;
+    Write(m_pDecorations->After(slot));
+    return Token();
 }
 
-const std::string& CConverter::EmitWord()
+// A word is all plain characters, still waiting to be written: the opening can go before it.
+std::string_view CConverter::EmitIfKeyword(std::string_view key)
 {
-    return m_keywords.contains(std::string_view(m_strToken)) ? EmitDecorated(DecorationSet::Keyword)
-                                                              : EmitBare();
+    if (!m_keywords.contains(key))
+        return Token();
+    WritePlain(m_pTokenStart);
+    Append(m_pDecorations->Before(DecorationSet::Keyword));
+    return CloseDecorated(DecorationSet::Keyword);
 }
 
-const std::string& CConverter::EmitWordIgnoringCase()
+std::string_view CConverter::EmitWordIgnoringCase()
 {
-    m_strLowered = m_strToken;
+    const std::string_view word = Token();
+    if (!MayBeKeyword(ToLower(word.front()), ToLower(word.back()), word.size()))
+        return word;
+    m_strLowered = word;
     for (char& c : m_strLowered)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + ('a' - 'A'));
-    return m_keywords.contains(std::string_view(m_strLowered))
-               ? EmitDecorated(DecorationSet::Keyword)
-               : EmitBare();
+        c = ToLower(c);
+    return EmitIfKeyword(m_strLowered);
 }
 
-const std::string& CConverter::EmitRun(std::string_view stoppers)
+std::string_view CConverter::EmitRun(CharSet stoppers)
 {
     Take();
     TakeWhile([stoppers](char c) {

@@ -2,23 +2,68 @@
 
 #include "DecorationSet.h"
 
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 
 // Character classes of the C locale, on the byte's unsigned value: bytes 0x80 to 0xFF are none.
-inline bool IsLetter(char c)
+enum CharClass : unsigned char
 {
-    const unsigned char lower = static_cast<unsigned char>(c) | 0x20;
-    return lower >= 'a' && lower <= 'z';
+    kLetter = 1,
+    kDigit = 2,
+    kSpace = 4,
+    kUnderscore = 8,
+    kHexLetter = 16, // "xXaAbBcCdDeEfF"
+};
+constexpr std::array<unsigned char, 256> kCharClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    for (int c = 'a'; c <= 'z'; ++c)
+        classes[c] = classes[c - 'a' + 'A'] = kLetter;
+    for (const char c : std::string_view("abcdefxABCDEFX"))
+        classes[static_cast<unsigned char>(c)] |= kHexLetter;
+    for (int c = '0'; c <= '9'; ++c)
+        classes[c] = kDigit;
+    for (const char c : std::string_view(" \t\n\v\f\r"))
+        classes[static_cast<unsigned char>(c)] = kSpace;
+    classes['_'] = kUnderscore;
+    return classes;
+}();
+inline bool HasClass(char c, unsigned classes)
+{
+    return kCharClasses[static_cast<unsigned char>(c)] & classes;
 }
-inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-inline bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-// Never true for the terminating NUL.
-inline bool IsOneOf(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
-inline bool IsWordChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
-inline bool IsNumberChar(char c) { return IsDigit(c) || IsOneOf(c, "xXaAbBcCdDeEfF"); }
+inline bool IsLetter(char c) { return HasClass(c, kLetter); }
+inline bool IsDigit(char c) { return HasClass(c, kDigit); }
+inline bool IsSpace(char c) { return HasClass(c, kSpace); }
+inline bool IsWordChar(char c) { return HasClass(c, kLetter | kDigit | kUnderscore); }
+inline bool IsNumberChar(char c) { return HasClass(c, kDigit | kHexLetter); }
+
+// A set of ASCII characters, written as a string literal: IsOneOf(c, "ulfULFi"). Never holds
+// the terminating NUL.
+class CharSet
+{
+public:
+    consteval CharSet(const char* members)
+    {
+        for (; *members; ++members)
+            m_bits[static_cast<unsigned char>(*members) / 64] |= 1ULL << (*members % 64);
+    }
+    bool Holds(char c) const
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 128 && (m_bits[byte / 64] >> (byte % 64) & 1);
+    }
+
+private:
+    uint64_t m_bits[2] = {};
+};
+
+inline bool IsOneOf(char c, CharSet set) { return set.Holds(c); }
 
 struct KeywordHash
 {
@@ -26,6 +71,20 @@ struct KeywordHash
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 using KeywordSet = std::unordered_set<std::string, KeywordHash, std::equal_to<>>;
+
+inline char ToLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// Where a word with this first and last character and length falls in CConverter's keyword
+// filter.
+inline size_t KeywordBit(char first, char last, size_t length)
+{
+    const auto a = static_cast<unsigned char>(first);
+    const auto z = static_cast<unsigned char>(last);
+    return (a * 31 + z * 7 + length) % 1024;
+}
 
 // Reads a keyword file: one entry a line, ";" lines and empty lines skipped, entries lowercased
 // unless case-sensitive. Returns false, leaving the set alone, when the file cannot be opened.
@@ -58,35 +117,42 @@ protected:
 
     // The driver every language runs around its NextToken.
     template <class Scanner>
-    const std::string& Drive(const char* text, const std::string& (Scanner::*nextToken)());
+    const std::string& Drive(const char* text, std::string_view (Scanner::*nextToken)());
     const std::string& Finish();
 
     // Passes white space to the result and starts an empty token; false at the end of the input.
     bool BeginToken();
-    const std::string& Token() const { return m_strToken; }
+    // The characters of the token so far, as they stand in the input.
+    std::string_view Token() const { return {m_pTokenStart, m_pCursor}; }
     char Peek() const { return *m_pCursor; }
     char PeekNext() const { return m_pCursor[0] ? m_pCursor[1] : '\0'; }
     bool AtEnd() const { return *m_pCursor == '\0'; }
 
-    void Take() { m_strToken.append(EmitChar()); }
+    void Take();
     template <class Pred> void TakeWhile(Pred pred);
+    // For characters that are all their own output form, such as those of words and numbers.
+    template <class Pred> void TakePlainWhile(Pred pred);
     void TakeRestOfLine();
     // Integer part, fraction and exponent of a number; the suffix is the language's.
     void TakeNumberBody();
 
-    const std::string& EmitDecorated(DecorationSet::Slot slot);
-    const std::string& EmitBare();
-    const std::string& EmitWord();
-    const std::string& EmitWordIgnoringCase();
+    // A decorated token: the opening goes before its first character is taken, the closing after
+    // the last.
+    void OpenDecorated(DecorationSet::Slot slot);
+    std::string_view CloseDecorated(DecorationSet::Slot slot);
+    std::string_view EmitBare() const { return Token(); }
+    // The token taken is a word: emitted decorated when it is a keyword.
+    std::string_view EmitWord();
+    std::string_view EmitWordIgnoringCase();
     // A run of characters that start no token of the language.
-    const std::string& EmitRun(std::string_view stoppers);
+    std::string_view EmitRun(CharSet stoppers);
 
     // The token classes the C++ and IDL scanners share.
-    const std::string& NextCStyleToken();
-    const std::string& CNumber();
-    const std::string& CLiteral(char quote, DecorationSet::Slot slot);
-    const std::string& CDirective();
-    const std::string& CSlash();
+    std::string_view NextCStyleToken();
+    std::string_view CNumber();
+    std::string_view CLiteral(char quote, DecorationSet::Slot slot);
+    std::string_view CDirective();
+    std::string_view CSlash();
 
     std::string m_strResult;
     const char* m_pCursor = nullptr;
@@ -96,8 +162,34 @@ protected:
 
 private:
     std::string_view TabForm();
+    // Most words are no keyword, and the filter tells so without a look in the set: a word can
+    // be in the set only when its bit is set.
+    void IndexKeywords();
+    bool MayBeKeyword(char first, char last, size_t length) const
+    {
+        return m_keywordBits[KeywordBit(first, last, length)];
+    }
+    // Emits the word taken, decorated when key is in the set.
+    std::string_view EmitIfKeyword(std::string_view key);
+    // Input characters whose output form is the character itself are not copied one by one:
+    // [m_pPlain, m_pCursor) has been taken but not yet written. Everything written to the result
+    // goes through Write, which writes those characters first.
+    void WritePlain(const char* end);
+    void Write(std::string_view text);
+    // Take for a character that EmitChar changes.
+    void TakeChanged();
+    // m_strResult is kept longer than what has been written to it, m_pOut being the next byte
+    // to write, so that appending is a copy; Finish cuts it to size.
+    void Append(std::string_view text);
+    void MakeRoom(size_t length);
 
-    std::string m_strToken;
+    std::bitset<1024> m_keywordBits;
+    const char* m_pTokenStart = nullptr;
+    const char* m_pPlain = nullptr;
+    char* m_pOut = nullptr;
+    char* m_pOutEnd = nullptr;
+    // ChangedChars for the mode of this conversion.
+    uint64_t m_nChangedChars = 0;
     std::string m_strLowered;
     std::string m_strTab;
     int m_nTabFormSize = 0;
@@ -131,31 +223,96 @@ inline std::string_view CConverter::EmitChar()
     }
 }
 
-// Characters that EmitChar returns unchanged are copied in one piece.
-inline bool IsPlain(char c)
+// The characters that EmitChar changes, as bits over the byte values 0 to 63.
+inline uint64_t ChangedChars(bool preformatted)
 {
-    return c != '\t' && c != '\n' && c != '\r' && c != ' ' && c != '&' && c != '<' && c != '>';
+    constexpr uint64_t always = 1ULL << '\t' | 1ULL << '\n' | 1ULL << '\r' | 1ULL << '&' |
+                                1ULL << '<' | 1ULL << '>';
+    return preformatted ? always : always | 1ULL << ' ';
 }
 
-template <class Pred> void CConverter::TakeWhile(Pred pred)
+// Whether EmitChar returns the character unchanged.
+inline bool IsPlain(char c, uint64_t changed)
 {
-    while (pred(*m_pCursor))
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 64 || !(changed >> byte & 1);
+}
+
+inline void CConverter::Append(std::string_view text)
+{
+    if (static_cast<size_t>(m_pOutEnd - m_pOut) < text.size())
+        MakeRoom(text.size());
+    std::memcpy(m_pOut, text.data(), text.size());
+    m_pOut += text.size();
+}
+
+inline void CConverter::WritePlain(const char* end)
+{
+    Append({m_pPlain, end});
+    m_pPlain = end;
+}
+
+inline void CConverter::Write(std::string_view text)
+{
+    WritePlain(m_pCursor);
+    Append(text);
+}
+
+inline void CConverter::Take()
+{
+    if (IsPlain(*m_pCursor, m_nChangedChars))
+        ++m_pCursor;
+    else
+        TakeChanged();
+}
+
+// Inlined into each caller, so that pred is too: the scanners spend their time in this loop.
+template <class Pred> [[gnu::always_inline]] inline void CConverter::TakeWhile(Pred pred)
+{
+    for (;;)
     {
-        const char* run = m_pCursor;
-        while (IsPlain(*m_pCursor) && pred(*m_pCursor))
-            ++m_pCursor;
-        if (m_pCursor == run)
-            Take();
-        else
-            m_strToken.append(run, m_pCursor);
+        const char* cursor = m_pCursor;
+        while (IsPlain(*cursor, m_nChangedChars) && pred(*cursor))
+            ++cursor;
+        m_pCursor = cursor;
+        if (!pred(*cursor))
+            return;
+        Take();
     }
 }
 
-template <class Scanner>
-const std::string& CConverter::Drive(const char* text, const std::string& (Scanner::*nextToken)())
+template <class Pred> [[gnu::always_inline]] inline void CConverter::TakePlainWhile(Pred pred)
 {
+    const char* cursor = m_pCursor;
+    while (pred(*cursor))
+        ++cursor;
+    m_pCursor = cursor;
+}
+
+inline std::string_view CConverter::EmitWord()
+{
+    const std::string_view word = Token();
+    return MayBeKeyword(word.front(), word.back(), word.size()) ? EmitIfKeyword(word) : word;
+}
+
+inline bool CConverter::BeginToken()
+{
+    TakeWhile(IsSpace);
+    m_pTokenStart = m_pCursor;
+    return !AtEnd();
+}
+
+template <class Scanner>
+const std::string& CConverter::Drive(const char* text, std::string_view (Scanner::*nextToken)())
+{
+    // Most texts come out at less than twice their size: growing in steps would copy the
+    // result and touch fresh pages again and again.
     m_strResult.clear();
+    m_pOut = m_pOutEnd = m_strResult.data();
+    MakeRoom(2 * std::strlen(text));
     m_pCursor = text;
+    m_pPlain = text;
+    m_nChangedChars = ChangedChars(*m_pPreformatted != 0);
     Scanner& scanner = static_cast<Scanner&>(*this);
     while (!(scanner.*nextToken)().empty())
     {

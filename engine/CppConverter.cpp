@@ -5,7 +5,7 @@ const std::string& CCppConverter::Convert(const char* text)
     return Drive(text, &CCppConverter::NextToken);
 }
 
-const std::string& CCppConverter::NextToken()
+std::string_view CCppConverter::NextToken()
 {
     return NextCStyleToken();
 }

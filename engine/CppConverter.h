@@ -9,5 +9,5 @@ public:
     const std::string& Convert(const char* text) override;
 
 private:
-    const std::string& NextToken();
+    std::string_view NextToken();
 };

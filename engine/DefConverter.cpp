@@ -5,10 +5,10 @@ const std::string& CDefConverter::Convert(const char* text)
     return Drive(text, &CDefConverter::NextToken);
 }
 
-const std::string& CDefConverter::NextToken()
+std::string_view CDefConverter::NextToken()
 {
     if (!BeginToken())
-        return Token();
+        return {};
     const char c = Peek();
     if (IsLetter(c))
         return Identifier();
@@ -21,33 +21,35 @@ const std::string& CDefConverter::NextToken()
     return EmitRun("'\";");
 }
 
-const std::string& CDefConverter::Identifier()
+std::string_view CDefConverter::Identifier()
 {
-    TakeWhile(IsLetter);
+    TakePlainWhile(IsLetter);
     return EmitWordIgnoringCase();
 }
 
-const std::string& CDefConverter::Number()
+std::string_view CDefConverter::Number()
 {
-    TakeWhile(IsNumberChar);
-    return EmitDecorated(DecorationSet::Number);
+    OpenDecorated(DecorationSet::Number);
+    TakePlainWhile(IsNumberChar);
+    return CloseDecorated(DecorationSet::Number);
 }
 
 // No escapes: the string ends at the next quote of its kind. One left open at the end of the
 // input is still decorated, so the markup stays balanced.
-const std::string& CDefConverter::String(char quote)
+std::string_view CDefConverter::String(char quote)
 {
+    OpenDecorated(DecorationSet::String);
     Take();
-    while (!AtEnd() && Peek() != quote)
-        Take();
+    TakeWhile([quote](char c) { return c != quote && c != '\0'; });
     if (!AtEnd())
         Take();
-    return EmitDecorated(DecorationSet::String);
+    return CloseDecorated(DecorationSet::String);
 }
 
-const std::string& CDefConverter::Comment()
+std::string_view CDefConverter::Comment()
 {
+    OpenDecorated(DecorationSet::Comment);
     Take();
     TakeRestOfLine();
-    return EmitDecorated(DecorationSet::Comment);
+    return CloseDecorated(DecorationSet::Comment);
 }

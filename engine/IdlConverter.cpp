@@ -5,9 +5,9 @@ const std::string& CIdlConverter::Convert(const char* text)
     return Drive(text, &CIdlConverter::NextToken);
 }
 
-const std::string& CIdlConverter::NextToken()
+std::string_view CIdlConverter::NextToken()
 {
-    const std::string& token = NextCStyleToken();
+    const std::string_view token = NextCStyleToken();
     if (token == "uuid")
         CopyInterfaceId();
     return token;
@@ -19,9 +19,8 @@ void CIdlConverter::CopyInterfaceId()
 {
     if (AtEnd())
         return;
-    m_strResult.append(EmitChar());
-    while (!AtEnd() && Peek() != ')')
-        m_strResult.append(EmitChar());
+    Take();
+    TakeWhile([](char c) { return c != ')' && c != '\0'; });
     if (!AtEnd())
-        m_strResult.append(EmitChar());
+        Take();
 }

@@ -9,6 +9,6 @@ public:
     const std::string& Convert(const char* text) override;
 
 private:
-    const std::string& NextToken();
+    std::string_view NextToken();
     void CopyInterfaceId();
 };

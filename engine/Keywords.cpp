@@ -41,16 +41,25 @@ bool ReadKeywordFile(const std::string& path, int caseSensitive, KeywordSet& key
 void CConverter::LoadKeywords(const std::string& fileName, int caseSensitive)
 {
     m_keywords.clear();
-    if (ReadKeywordFile(fileName, caseSensitive, m_keywords))
-        return;
     const std::string moduleDir = GetModuleDir();
-    if (!moduleDir.empty() && ReadKeywordFile(moduleDir + fileName, caseSensitive, m_keywords))
-        return;
-    ReadKeywordFile(GetDataDir() + fileName, caseSensitive, m_keywords);
+    if (!ReadKeywordFile(fileName, caseSensitive, m_keywords) &&
+        (moduleDir.empty() || !ReadKeywordFile(moduleDir + fileName, caseSensitive, m_keywords)))
+        ReadKeywordFile(GetDataDir() + fileName, caseSensitive, m_keywords);
+    IndexKeywords();
 }
 
 bool CConverter::LoadKeywordsFrom(const std::string& path, int caseSensitive)
 {
     m_keywords.clear();
-    return ReadKeywordFile(path, caseSensitive, m_keywords);
+    const bool read = ReadKeywordFile(path, caseSensitive, m_keywords);
+    IndexKeywords();
+    return read;
+}
+
+void CConverter::IndexKeywords()
+{
+    m_keywordBits.reset();
+    for (const std::string& keyword : m_keywords)
+        if (!keyword.empty())
+            m_keywordBits[KeywordBit(keyword.front(), keyword.back(), keyword.size())] = true;
 }

@@ -5,10 +5,10 @@ const std::string& CVbConverter::Convert(const char* text)
     return Drive(text, &CVbConverter::NextToken);
 }
 
-const std::string& CVbConverter::NextToken()
+std::string_view CVbConverter::NextToken()
 {
     if (!BeginToken())
-        return Token();
+        return {};
     const char c = Peek();
     if (IsLetter(c))
         return Identifier();
@@ -21,25 +21,27 @@ const std::string& CVbConverter::NextToken()
     return EmitRun(".'\"");
 }
 
-const std::string& CVbConverter::Identifier()
+std::string_view CVbConverter::Identifier()
 {
     Take();
-    TakeWhile(IsWordChar);
+    TakePlainWhile(IsWordChar);
     return EmitWordIgnoringCase();
 }
 
-const std::string& CVbConverter::Number()
+std::string_view CVbConverter::Number()
 {
+    OpenDecorated(DecorationSet::Number);
     TakeNumberBody();
     if (IsOneOf(Peek(), "%&#!@"))
         Take();
-    return EmitDecorated(DecorationSet::Number);
+    return CloseDecorated(DecorationSet::Number);
 }
 
 // Two quotes in a row stand for one quote inside the string. A string left open at the end of
 // the input is still decorated, so the markup stays balanced.
-const std::string& CVbConverter::String()
+std::string_view CVbConverter::String()
 {
+    OpenDecorated(DecorationSet::String);
     Take();
     while (!AtEnd())
     {
@@ -49,13 +51,15 @@ const std::string& CVbConverter::String()
         Take();
         if (closing)
             break;
+        TakeWhile([](char c) { return c != '"' && c != '\0'; });
     }
-    return EmitDecorated(DecorationSet::String);
+    return CloseDecorated(DecorationSet::String);
 }
 
-const std::string& CVbConverter::Comment()
+std::string_view CVbConverter::Comment()
 {
+    OpenDecorated(DecorationSet::Comment);
     Take();
     TakeRestOfLine();
-    return EmitDecorated(DecorationSet::Comment);
+    return CloseDecorated(DecorationSet::Comment);
 }

@@ -9,9 +9,9 @@ public:
     const std::string& Convert(const char* text) override;
 
 private:
-    const std::string& NextToken();
-    const std::string& Identifier();
-    const std::string& Number();
-    const std::string& String();
-    const std::string& Comment();
+    std::string_view NextToken();
+    std::string_view Identifier();
+    std::string_view Number();
+    std::string_view String();
+    std::string_view Comment();
 };
