@@ -49,7 +49,7 @@ start_snipmark() {
     "$SNIPMARK" &
     SNIPMARK_PID=$!
     wait_for find_window || fail "the Snipmark window did not show"
-    xdotool windowfocus --sync "$WINDOW"
+    timeout 10 xdotool windowfocus --sync "$WINDOW" || fail "the Snipmark window took no focus"
 }
 
 # Spy ▸ Spy clipboard, from the keyboard: the File menu, then one menu to the right.
@@ -89,8 +89,13 @@ copy_text() {
     printf '%s' "$1" | copy_as UTF8_STRING
 }
 
+# Reads a selection, giving up when its owner does not answer.
+read_selection() {
+    timeout 5 xclip -selection "$@" -o 2>/dev/null
+}
+
 clipboard() {
-    xclip -selection clipboard -o "$@" 2>/dev/null
+    read_selection clipboard "$@"
 }
 
 clipboard_is() {
@@ -112,14 +117,18 @@ formats_besides_text() {
 # Key presses reach Snipmark after every clipboard change made before them, so this also waits
 # until Snipmark has handled those.
 view_text() {
-    local marker="(no selection yet)" pid
+    local marker="(no selection yet)" pid selected=0
     printf '%s' "$marker" | xclip -quiet -selection primary -i >/dev/null 2>&1 &
     pid=$!
-    wait_for primary_is "$marker" || fail "the primary selection could not be taken"
-    xdotool key --clearmodifiers ctrl+a
-    wait_for primary_is_not "$marker" || fail "Ctrl+A in the view selected nothing"
+    if wait_for primary_is "$marker"; then
+        xdotool key --clearmodifiers ctrl+a
+        wait_for primary_is_not "$marker" && selected=1
+    fi
+    # The marker's xclip has ended by itself once Snipmark took the selection.
+    kill "$pid" 2>/dev/null || true
     wait "$pid" || true
-    xclip -selection primary -o
+    [ "$selected" = 1 ] || fail "Ctrl+A in the view put nothing in the primary selection"
+    read_selection primary
 }
 
 view_is() {
@@ -127,12 +136,12 @@ view_is() {
 }
 
 primary_is() {
-    [ "$(xclip -selection primary -o 2>/dev/null)" = "$1" ]
+    [ "$(read_selection primary)" = "$1" ]
 }
 
 primary_is_not() {
     local text
-    text=$(xclip -selection primary -o 2>/dev/null) && [ "$text" != "$1" ]
+    text=$(read_selection primary) && [ "$text" != "$1" ]
 }
 
 expect_equal() {
