@@ -1,5 +1,6 @@
 #include "AboutDlg.h"
 #include "FakePlatform.h"
+#include "TemporaryHome.h"
 #include "MainFrame.h"
 
 #include <QDialogButtonBox>
@@ -61,10 +62,7 @@ private:
 
 void MainFrameTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", m_home.filePath("data").toUtf8());
-    QVERIFY(QDir::setCurrent(m_home.path()));
+    QVERIFY(UseTemporaryHome(m_home));
 }
 
 void MainFrameTest::init()

@@ -1,4 +1,5 @@
 #include "FakePlatform.h"
+#include "TemporaryHome.h"
 #include "SpyView.h"
 
 #include "Profile.h"
@@ -52,10 +53,7 @@ private:
 
 void SpyViewTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", m_home.filePath("data").toUtf8());
-    QVERIFY(QDir::setCurrent(m_home.path()));
+    QVERIFY(UseTemporaryHome(m_home));
 }
 
 void SpyViewTest::init()
