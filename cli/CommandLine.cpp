@@ -4,6 +4,7 @@
 #include "Options.h"
 
 #include "Languages.h"
+#include "Profile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -91,6 +92,11 @@ int LanguageOfFile(std::string_view path)
 DecorationSet ChooseDecorations(const ConvertOptions& options)
 {
     DecorationSet decorations = DecorationSet::Defaults();
+    if (!options.m_bDefaults)
+    {
+        std::string cfgName; // which named configuration: of no use here
+        ReadProfile(*OpenProfile(), decorations, cfgName);
+    }
     if (options.m_nTabSize)
         decorations.m_nTabSize = *options.m_nTabSize;
     return decorations;

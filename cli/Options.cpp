@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include "Languages.h"
+#include "Profile.h"
 
 #include <charconv>
 #include <string_view>
@@ -10,13 +11,16 @@ const char* const kUsageLine = "Usage: snipmark-convert [OPTION]... [FILE]...\n"
 const char* const kHelp =
     "Converts each FILE to syntax-highlighted HTML on standard output.\n"
     "With no FILE, or when FILE is -, standard input is read.\n"
+    "The decorations and the tab size are those of the desktop application's settings\n"
+    "profile ($XDG_CONFIG_HOME/Snipmark/Snipmark.ini), so both convert alike.\n"
     "\n"
     "  --lang LANG      cpp, vb, idl or def; without it the file's extension decides,\n"
     "                   and cpp is used for standard input and unknown extensions\n"
     "  --no-pre         \"Preformatted text\" off: spaces as &nbsp;, line breaks as <BR>\n"
-    "  --tab-size N     a tab becomes N spaces, 0 to 256 (default 4)\n"
+    "  --tab-size N     a tab becomes N spaces, 0 to 256 (default: the profile's)\n"
     "  --bare           no <PRE> ... </PRE> around each text\n"
     "  --keywords FILE  read the keywords from FILE instead of the language's keyword file\n"
+    "  --defaults       ignore the settings profile: the built-in decorations, tab size 4\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -25,8 +29,6 @@ const char* const kHelp =
 
 namespace
 {
-constexpr int kMaxTabSize = 256;
-
 bool ParseTabSize(std::string_view text, std::optional<int>& tabSize)
 {
     int value = 0;
@@ -70,6 +72,8 @@ bool ApplyFlag(std::string_view name, ConvertOptions& options)
         options.m_bPreformatted = false;
     else if (name == "--bare")
         options.m_bBare = true;
+    else if (name == "--defaults")
+        options.m_bDefaults = true;
     else if (name == "--help")
         options.m_action = ConvertOptions::Help;
     else if (name == "--version")

@@ -22,6 +22,8 @@ struct ConvertOptions
     std::optional<int> m_nTabSize;
     // No slots 6 and 13 around each text.
     bool m_bBare = false;
+    // The built-in decorations and tab size instead of the settings profile's.
+    bool m_bDefaults = false;
     // None: the language's own file, by the usual lookup.
     std::optional<std::string> m_strKeywordFile;
     // Never empty; "-" is standard input.

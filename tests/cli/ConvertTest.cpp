@@ -264,13 +264,42 @@ TEST_F(ConvertTest, WriteFailuresAreReported)
     EXPECT_THAT(result.strErr, HasSubstr("write error: Broken pipe"));
 }
 
+TEST_F(ConvertTest, TheDesktopProfileDecoratesUnlessDefaultsIsGiven)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string output;
+    };
+    std::filesystem::create_directory(m_strDir + "/Snipmark");
+    Write("Snipmark/Snipmark.ini", "[Configuration]\nKeyword=<B>\nKeyword2=</B>\nAll=\n"
+                                   "All2=<HR>\nTabsize=2\n");
+    const Case cases[] = {
+        {{}, "<B>int</B>  x;<HR>"},
+        {{"--tab-size", "1"}, "<B>int</B> x;<HR>"},
+        {{"--bare"}, "<B>int</B>  x;"},
+        {{"--defaults"}, kPre + Keyword("int") + "    x;" + kEndPre},
+        {{"--defaults", "--tab-size=1"}, kPre + Keyword("int") + " x;" + kEndPre},
+    };
+    for (const Case& c : cases)
+    {
+        const RunResult result = Run(c.args, "int\tx;");
+        EXPECT_EQ(result.nExitCode, 0) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(result.strOut, c.output) << ::testing::PrintToString(c.args);
+    }
+
+    // A profile that is no INI file gives the defaults for what it lacks.
+    Write("Snipmark/Snipmark.ini", std::string("\0\xff[[Configuration\nKeyword", 25));
+    EXPECT_EQ(Run({}, "int\tx;").strOut, kPre + Keyword("int") + "    x;" + kEndPre);
+}
+
 TEST_F(ConvertTest, HelpAndVersion)
 {
     const RunResult help = Run({"--help"});
     EXPECT_EQ(help.nExitCode, 0);
     EXPECT_TRUE(help.strOut.starts_with("Usage: snipmark-convert [OPTION]... [FILE]...\n"));
     for (const char* option :
-         {"--lang", "--no-pre", "--tab-size", "--bare", "--keywords", "--version"})
+         {"--lang", "--no-pre", "--tab-size", "--bare", "--keywords", "--defaults", "--version"})
         EXPECT_THAT(help.strOut, HasSubstr(option)) << option;
     const RunResult version = Run({"--version"});
     EXPECT_EQ(version.nExitCode, 0);
