@@ -3,6 +3,7 @@
 #include "FileIo.h"
 #include "Options.h"
 
+#include "ConfigStore.h"
 #include "Languages.h"
 #include "Profile.h"
 
@@ -88,26 +89,69 @@ int LanguageOfFile(std::string_view path)
     return 0;
 }
 
-// The one place where the decorations and the tab size of a run are chosen.
-DecorationSet ChooseDecorations(const ConvertOptions& options)
+// The store of named configurations as the Properties dialog reads it; damage is reported.
+StoreContents ReadNamedConfigurations()
 {
-    DecorationSet decorations = DecorationSet::Defaults();
-    if (!options.m_bDefaults)
+    StoreContents contents = ReadStore(StoreLocations::Standard());
+    if (contents.bFailed)
+        Report(contents.strPath, "damaged configuration store: only the configurations before "
+                                 "the damage could be read");
+    return contents;
+}
+
+// Takes the decorations and tab size of the configuration named name, found ignoring case.
+bool TakeNamedConfiguration(const std::string& name, DecorationSet& decorations)
+{
+    const StoreContents contents = ReadNamedConfigurations();
+    if (contents.bFailed)
+        return false;
+    const int index = FindConfiguration(contents.list, name);
+    if (index < 0)
+    {
+        Report(contents.strPath.empty() ? std::string(kStoreFileName) + " (not found)"
+                                        : contents.strPath,
+               "no configuration named '" + name + "'");
+        return false;
+    }
+    decorations = contents.list[static_cast<size_t>(index)].set;
+    return true;
+}
+
+// The one place where the decorations and the tab size of a run are chosen; false when the
+// named configuration cannot be had or its tab size is one the Properties dialog refuses.
+bool ChooseDecorations(const ConvertOptions& options, DecorationSet& decorations)
+{
+    decorations = DecorationSet::Defaults();
+    if (options.m_strConfigName)
+    {
+        if (!TakeNamedConfiguration(*options.m_strConfigName, decorations))
+            return false;
+    }
+    else if (!options.m_bDefaults)
     {
         std::string cfgName; // which named configuration: of no use here
         ReadProfile(*OpenProfile(), decorations, cfgName);
     }
+    const int tabSize = decorations.m_nTabSize;
     if (options.m_nTabSize)
         decorations.m_nTabSize = *options.m_nTabSize;
-    return decorations;
+    else if (tabSize < 0 || tabSize > kMaxTabSize)
+    {
+        // Only a stored configuration holds such a size: the dialog would refuse it as well,
+        // and a huge one would exhaust memory.
+        Report("configuration '" + options.m_strConfigName.value_or("") + "'",
+               "tab size " + std::to_string(tabSize) + " is outside 0 to 256; give --tab-size");
+        return false;
+    }
+    return true;
 }
 
 class CFileConverter
 {
 public:
-    explicit CFileConverter(const ConvertOptions& options)
+    CFileConverter(const ConvertOptions& options, const DecorationSet& decorations)
         : m_options(options), m_bPreformatted(options.m_bPreformatted ? 1 : 0),
-          m_decorations(ChooseDecorations(options))
+          m_decorations(decorations)
     {
     }
 
@@ -217,6 +261,21 @@ int WriteAndClose(std::string_view text)
 {
     return WriteOut(text) && CloseOutput() ? kSuccess : kFailure;
 }
+
+// The names one a line, in the order of the dialog's list; where they came from on standard error.
+int ListConfigurations()
+{
+    const StoreContents contents = ReadNamedConfigurations();
+    if (contents.strPath.empty())
+        std::fprintf(stderr, "snipmark-convert: no configuration store %s found\n", kStoreFileName);
+    else if (!contents.bFailed)
+        std::fprintf(stderr, "snipmark-convert: configurations of %s\n", contents.strPath.c_str());
+    std::string names;
+    for (const NamedConfiguration& entry : contents.list)
+        names += entry.strName + "\n";
+    const int written = WriteAndClose(names);
+    return contents.bFailed ? kFailure : written;
+}
 } // namespace
 
 int RunCommandLine(int argc, char** argv)
@@ -237,8 +296,13 @@ int RunCommandLine(int argc, char** argv)
         return WriteAndClose(std::string(kUsageLine) + kHelp);
     case ConvertOptions::Version:
         return WriteAndClose("snipmark-convert (Snipmark) " SNIPMARK_VERSION "\n");
+    case ConvertOptions::ListConfigs:
+        return ListConfigurations();
     case ConvertOptions::Convert:
         break;
     }
-    return CFileConverter(options).Run();
+    DecorationSet decorations;
+    if (!ChooseDecorations(options, decorations))
+        return kFailure;
+    return CFileConverter(options, decorations).Run();
 }

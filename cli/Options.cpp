@@ -21,11 +21,14 @@ const char* const kHelp =
     "  --bare           no <PRE> ... </PRE> around each text\n"
     "  --keywords FILE  read the keywords from FILE instead of the language's keyword file\n"
     "  --defaults       ignore the settings profile: the built-in decorations, tab size 4\n"
+    "  --config NAME    the decorations and tab size of the named configuration NAME, as\n"
+    "                   saved in the Properties dialog (the name matched ignoring case)\n"
+    "  --list-configs   list the names of the named configurations and exit\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
-    "Exit status: 0 on success, 1 when a file could not be read or the output not written,\n"
-    "2 on a usage error.\n";
+    "Exit status: 0 on success, 1 when a file, the keyword file or the named configuration\n"
+    "could not be read or the output not written, 2 on a usage error.\n";
 
 namespace
 {
@@ -55,6 +58,8 @@ bool ApplyValue(std::string_view name, std::string_view value, ConvertOptions& o
         if (!ParseTabSize(value, options.m_nTabSize))
             error = "invalid tab size '" + std::string(value) + "' (use 0 to 256)";
     }
+    else if (name == "--config")
+        options.m_strConfigName = value;
     else
         options.m_strKeywordFile = value;
     return error.empty();
@@ -62,7 +67,7 @@ bool ApplyValue(std::string_view name, std::string_view value, ConvertOptions& o
 
 bool TakesValue(std::string_view name)
 {
-    return name == "--lang" || name == "--tab-size" || name == "--keywords";
+    return name == "--lang" || name == "--tab-size" || name == "--keywords" || name == "--config";
 }
 
 // Applies one option without a value; false when there is no such option.
@@ -78,6 +83,8 @@ bool ApplyFlag(std::string_view name, ConvertOptions& options)
         options.m_action = ConvertOptions::Help;
     else if (name == "--version")
         options.m_action = ConvertOptions::Version;
+    else if (name == "--list-configs")
+        options.m_action = ConvertOptions::ListConfigs;
     else
         return false;
     return true;

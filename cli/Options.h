@@ -12,6 +12,7 @@ struct ConvertOptions
         Convert,
         Help,
         Version,
+        ListConfigs,
     };
 
     Action m_action = Convert;
@@ -24,6 +25,8 @@ struct ConvertOptions
     bool m_bBare = false;
     // The built-in decorations and tab size instead of the settings profile's.
     bool m_bDefaults = false;
+    // A named configuration of the store, instead of the settings profile's decorations.
+    std::optional<std::string> m_strConfigName;
     // None: the language's own file, by the usual lookup.
     std::optional<std::string> m_strKeywordFile;
     // Never empty; "-" is standard input.

@@ -1,3 +1,4 @@
+#include "ConfigStore.h"
 #include "RunProgram.h"
 
 #include <fcntl.h>
@@ -31,6 +32,14 @@ protected:
     void Write(const std::string& name, const std::string& contents)
     {
         std::ofstream(m_strDir + "/" + name, std::ios::binary) << contents;
+    }
+
+    // A store of named configurations in the current directory, in the given order.
+    void SaveConfigurations(const ConfigurationList& list)
+    {
+        StoreLocations here;
+        here.strProgramDir = m_strDir + "/";
+        ASSERT_TRUE(WriteStore(list, here));
     }
 
     RunResult Run(const std::vector<std::string>& args, const std::string& input = {},
@@ -168,7 +177,7 @@ TEST_F(ConvertTest, UsageErrorsExitWithTwo)
         {"--lang"},           {"--tab-size", "257"},
         {"--tab-size", "-1"}, {"--tab-size", "4x"},
         {"--tab-size="},      {"--tab-size", " 4"},
-        {"--keywords"},
+        {"--keywords"},       {"--config"},
     };
     for (const std::vector<std::string>& args : cases)
     {
@@ -293,13 +302,84 @@ TEST_F(ConvertTest, TheDesktopProfileDecoratesUnlessDefaultsIsGiven)
     EXPECT_EQ(Run({}, "int\tx;").strOut, kPre + Keyword("int") + "    x;" + kEndPre);
 }
 
+TEST_F(ConvertTest, ANamedConfigurationDecoratesInsteadOfTheProfile)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string output;
+    };
+    DecorationSet web;
+    web.m_slots[DecorationSet::Keyword] = "<B>";
+    web.m_slots[DecorationSet::Keyword + DecorationSet::kAfter] = "</B>";
+    web.m_slots[DecorationSet::All] = "<DIV>";
+    web.m_slots[DecorationSet::All + DecorationSet::kAfter] = "</DIV>";
+    web.m_nTabSize = 2;
+    SaveConfigurations({{"Forum", DecorationSet::Defaults()}, {"Web", web}});
+    std::filesystem::create_directory(m_strDir + "/Snipmark");
+    Write("Snipmark/Snipmark.ini", "[Configuration]\nKeyword=<I>\nKeyword2=</I>\nTabsize=8\n");
+    const Case cases[] = {
+        {{"--config", "Web"}, "<DIV><B>int</B>  x;</DIV>"},
+        {{"--config=wEB"}, "<DIV><B>int</B>  x;</DIV>"},
+        {{"--config", "Forum"}, kPre + Keyword("int") + "    x;" + kEndPre},
+        {{"--config", "Web", "--tab-size", "0"}, "<DIV><B>int</B>x;</DIV>"},
+        {{"--no-pre", "--config", "Web"}, "<DIV><B>int</B>&nbsp;&nbsp;x;</DIV>"},
+        {{"--config", "Web", "--bare"}, "<B>int</B>  x;"},
+    };
+    for (const Case& c : cases)
+    {
+        const RunResult result = Run(c.args, "int\tx;");
+        EXPECT_EQ(result.nExitCode, 0) << ::testing::PrintToString(c.args) << result.strErr;
+        EXPECT_EQ(result.strOut, c.output) << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST_F(ConvertTest, ListConfigsPrintsTheNamesInTheDialogsOrder)
+{
+    SaveConfigurations({{"web", {}}, {"Forum", {}}, {"plain text", {}}, {"Web", {}}});
+    const RunResult result = Run({"--list-configs"});
+    EXPECT_EQ(result.nExitCode, 0);
+    EXPECT_EQ(result.strOut, "Forum\nplain text\nweb\nWeb\n");
+    EXPECT_THAT(result.strErr, HasSubstr("./Snipmark.cfg"));
+}
+
+TEST_F(ConvertTest, ConfigurationsThatCannotBeHadAreErrors)
+{
+    DecorationSet wide = DecorationSet::Defaults();
+    wide.m_nTabSize = 100000;
+    SaveConfigurations({{"Web", {}}, {"Wide", wide}});
+    const RunResult missing = Run({"--config", "Nope"}, "x");
+    EXPECT_EQ(missing.nExitCode, 1);
+    EXPECT_EQ(missing.strOut, "");
+    EXPECT_THAT(missing.strErr, HasSubstr("./Snipmark.cfg: no configuration named 'Nope'"));
+
+    // A tab size the Properties dialog would refuse.
+    const RunResult tooWide = Run({"--config", "Wide"}, "\t");
+    EXPECT_EQ(tooWide.nExitCode, 1);
+    EXPECT_THAT(tooWide.strErr, HasSubstr("tab size 100000 is outside 0 to 256"));
+    EXPECT_EQ(Run({"--config", "Wide", "--tab-size", "1"}, "\t").nExitCode, 0);
+
+    // Cut inside the second entry: the first can be listed, but nothing is taken from it.
+    std::filesystem::resize_file(m_strDir + "/Snipmark.cfg",
+                                 std::filesystem::file_size(m_strDir + "/Snipmark.cfg") - 3);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--config", "Web"}, {"--list-configs"}})
+    {
+        const RunResult result = Run(args, "x");
+        EXPECT_EQ(result.nExitCode, 1) << ::testing::PrintToString(args);
+        EXPECT_THAT(result.strErr, HasSubstr("./Snipmark.cfg: damaged configuration store"));
+    }
+    EXPECT_EQ(Run({"--list-configs"}).strOut, "Web\nWide\n");
+}
+
 TEST_F(ConvertTest, HelpAndVersion)
 {
     const RunResult help = Run({"--help"});
     EXPECT_EQ(help.nExitCode, 0);
     EXPECT_TRUE(help.strOut.starts_with("Usage: snipmark-convert [OPTION]... [FILE]...\n"));
     for (const char* option :
-         {"--lang", "--no-pre", "--tab-size", "--bare", "--keywords", "--defaults", "--version"})
+         {"--lang", "--no-pre", "--tab-size", "--bare", "--keywords", "--defaults", "--config",
+          "--list-configs", "--version"})
         EXPECT_THAT(help.strOut, HasSubstr(option)) << option;
     const RunResult version = Run({"--version"});
     EXPECT_EQ(version.nExitCode, 0);
