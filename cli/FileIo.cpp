@@ -1,5 +1,7 @@
 #include "FileIo.h"
 
+#include "Buffer.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,12 +14,12 @@ bool ReadAll(int fd, std::string& text)
     struct stat info;
     const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     // One byte more, so that the read that finds the end does not grow the buffer.
-    text.resize(regular ? static_cast<size_t>(info.st_size) + 1 : kFirstPipeBuffer);
+    ResizeBuffer(text, regular ? static_cast<size_t>(info.st_size) + 1 : kFirstPipeBuffer);
     size_t length = 0;
     for (;;)
     {
         if (length == text.size())
-            text.resize(text.size() * 2);
+            ResizeBuffer(text, text.size() * 2);
         const ssize_t count = read(fd, text.data() + length, text.size() - length);
         if (count == 0)
             break;

@@ -1,5 +1,7 @@
 #include "Converter.h"
 
+#include "Buffer.h"
+
 #include <algorithm>
 
 CConverter::CConverter(int* pPreformatted, DecorationSet* pDecorations)
@@ -26,7 +28,7 @@ std::string_view CConverter::TabForm()
 void CConverter::MakeRoom(size_t length)
 {
     const auto used = static_cast<size_t>(m_pOut - m_strResult.data());
-    m_strResult.resize(std::max(2 * m_strResult.size(), used + length));
+    ResizeBuffer(m_strResult, std::max(2 * m_strResult.size(), used + length));
     m_pOut = m_strResult.data() + used;
     m_pOutEnd = m_strResult.data() + m_strResult.size();
 }
@@ -85,7 +87,8 @@ std::string_view CConverter::CloseDecorated(DecorationSet::Slot slot)
 // A word is all plain characters, still waiting to be written: the opening can go before it.
 std::string_view CConverter::EmitIfKeyword(std::string_view key)
 {
-    if (!m_keywords.contains(key))
+    const size_t slot = KeywordSlot(key.front(), key.back(), key.size());
+    if (m_sharedKeywordSlots[slot] ? !m_keywords.contains(key) : m_keywordSlots[slot] != key)
         return Token();
     WritePlain(m_pTokenStart);
     Append(m_pDecorations->Before(DecorationSet::Keyword));
@@ -95,7 +98,7 @@ std::string_view CConverter::EmitIfKeyword(std::string_view key)
 std::string_view CConverter::EmitWordIgnoringCase()
 {
     const std::string_view word = Token();
-    if (!MayBeKeyword(ToLower(word.front()), ToLower(word.back()), word.size()))
+    if (IsSlotEmpty(ToLower(word.front()), ToLower(word.back()), word.size()))
         return word;
     m_strLowered = word;
     for (char& c : m_strLowered)

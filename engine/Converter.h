@@ -77,9 +77,9 @@ inline char ToLower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
-// Where a word with this first and last character and length falls in CConverter's keyword
-// filter.
-inline size_t KeywordBit(char first, char last, size_t length)
+// Where a word with this first and last character and length is looked for among CConverter's
+// keyword slots.
+inline size_t KeywordSlot(char first, char last, size_t length)
 {
     const auto a = static_cast<unsigned char>(first);
     const auto z = static_cast<unsigned char>(last);
@@ -162,14 +162,15 @@ protected:
 
 private:
     std::string_view TabForm();
-    // Most words are no keyword, and the filter tells so without a look in the set: a word can
-    // be in the set only when its bit is set.
+    // Each keyword also sits in its KeywordSlot, so most words are found to be no keyword by an
+    // empty slot, and most keywords by one comparison; only a slot that several keywords share
+    // sends the lookup to the set.
     void IndexKeywords();
-    bool MayBeKeyword(char first, char last, size_t length) const
+    bool IsSlotEmpty(char first, char last, size_t length) const
     {
-        return m_keywordBits[KeywordBit(first, last, length)];
+        return !m_usedKeywordSlots[KeywordSlot(first, last, length)];
     }
-    // Emits the word taken, decorated when key is in the set.
+    // Emits the word taken, decorated when key is a keyword.
     std::string_view EmitIfKeyword(std::string_view key);
     // Input characters whose output form is the character itself are not copied one by one:
     // [m_pPlain, m_pCursor) has been taken but not yet written. Everything written to the result
@@ -183,7 +184,9 @@ private:
     void Append(std::string_view text);
     void MakeRoom(size_t length);
 
-    std::bitset<1024> m_keywordBits;
+    std::array<std::string, 1024> m_keywordSlots;
+    std::bitset<1024> m_usedKeywordSlots;
+    std::bitset<1024> m_sharedKeywordSlots;
     const char* m_pTokenStart = nullptr;
     const char* m_pPlain = nullptr;
     char* m_pOut = nullptr;
@@ -292,7 +295,7 @@ template <class Pred> [[gnu::always_inline]] inline void CConverter::TakePlainWh
 inline std::string_view CConverter::EmitWord()
 {
     const std::string_view word = Token();
-    return MayBeKeyword(word.front(), word.back(), word.size()) ? EmitIfKeyword(word) : word;
+    return IsSlotEmpty(word.front(), word.back(), word.size()) ? word : EmitIfKeyword(word);
 }
 
 inline bool CConverter::BeginToken()

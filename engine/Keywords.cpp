@@ -58,8 +58,18 @@ bool CConverter::LoadKeywordsFrom(const std::string& path, int caseSensitive)
 
 void CConverter::IndexKeywords()
 {
-    m_keywordBits.reset();
+    m_keywordSlots.fill({});
+    m_usedKeywordSlots.reset();
+    m_sharedKeywordSlots.reset();
+    // The empty entry matches no word, and sits in no slot.
     for (const std::string& keyword : m_keywords)
-        if (!keyword.empty())
-            m_keywordBits[KeywordBit(keyword.front(), keyword.back(), keyword.size())] = true;
+    {
+        if (keyword.empty())
+            continue;
+        const size_t slot = KeywordSlot(keyword.front(), keyword.back(), keyword.size());
+        if (m_usedKeywordSlots[slot])
+            m_sharedKeywordSlots[slot] = true;
+        m_usedKeywordSlots[slot] = true;
+        m_keywordSlots[slot] = keyword;
+    }
 }

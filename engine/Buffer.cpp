@@ -1,0 +1,23 @@
+#include "Buffer.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+
+void ResizeBuffer(std::string& buffer, size_t size)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr size_t kLarge = 4 << 20;
+    constexpr uintptr_t kPage = 4096;
+    if (size >= kLarge && size > buffer.capacity())
+    {
+        buffer.reserve(size);
+        const auto start = reinterpret_cast<uintptr_t>(buffer.data());
+        const uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
+        const uintptr_t end = (start + buffer.capacity()) & ~(kPage - 1);
+        // Only a hint: without huge pages the buffer works the same.
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+#endif
+    buffer.resize(size);
+}
