@@ -4,14 +4,16 @@
 
 #include <cstdint>
 
-void ResizeBuffer(std::string& buffer, size_t size)
+void ReserveBuffer(std::string& buffer, size_t size)
 {
+    if (size <= buffer.capacity())
+        return;
+    buffer.reserve(size);
 #ifdef MADV_HUGEPAGE
     constexpr size_t kLarge = 4 << 20;
     constexpr uintptr_t kPage = 4096;
-    if (size >= kLarge && size > buffer.capacity())
+    if (size >= kLarge)
     {
-        buffer.reserve(size);
         const auto start = reinterpret_cast<uintptr_t>(buffer.data());
         const uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
         const uintptr_t end = (start + buffer.capacity()) & ~(kPage - 1);
@@ -19,5 +21,10 @@ void ResizeBuffer(std::string& buffer, size_t size)
         madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
     }
 #endif
+}
+
+void ResizeBuffer(std::string& buffer, size_t size)
+{
+    ReserveBuffer(buffer, size);
     buffer.resize(size);
 }

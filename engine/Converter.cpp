@@ -1,7 +1,5 @@
 #include "Converter.h"
 
-#include "Buffer.h"
-
 #include <algorithm>
 
 CConverter::CConverter(int* pPreformatted, DecorationSet* pDecorations)
@@ -25,10 +23,14 @@ std::string_view CConverter::TabForm()
     return m_strTab;
 }
 
+// The result grows in steps through the room reserved for it, so that only what is written is
+// touched, and a step is still in the cache when it is written.
 void CConverter::MakeRoom(size_t length)
 {
+    constexpr size_t kStep = 256 * 1024;
     const auto used = static_cast<size_t>(m_pOut - m_strResult.data());
-    ResizeBuffer(m_strResult, std::max(2 * m_strResult.size(), used + length));
+    const size_t step = std::min(kStep, m_strResult.capacity() - used);
+    ResizeBuffer(m_strResult, used + std::max(length, step));
     m_pOut = m_strResult.data() + used;
     m_pOutEnd = m_strResult.data() + m_strResult.size();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Buffer.h"
 #include "DecorationSet.h"
 
 #include <array>
@@ -308,11 +309,11 @@ inline bool CConverter::BeginToken()
 template <class Scanner>
 const std::string& CConverter::Drive(const char* text, std::string_view (Scanner::*nextToken)())
 {
-    // Most texts come out at less than twice their size: growing in steps would copy the
-    // result and touch fresh pages again and again.
+    // Most texts come out at less than twice their size: reallocating as the result grows
+    // would copy it again and again.
     m_strResult.clear();
+    ReserveBuffer(m_strResult, 2 * std::strlen(text));
     m_pOut = m_pOutEnd = m_strResult.data();
-    MakeRoom(2 * std::strlen(text));
     m_pCursor = text;
     m_pPlain = text;
     m_nChangedChars = ChangedChars(*m_pPreformatted != 0);
