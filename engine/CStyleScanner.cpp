@@ -22,7 +22,8 @@ std::string_view CConverter::NextCStyleToken()
         return CDirective();
     if (c == '/')
         return CSlash();
-    return EmitRun("_.#/'\"\\");
+    static constexpr CharSet kRunStoppers = "_.#/'\"\\";
+    return EmitRun(kRunStoppers);
 }
 
 std::string_view CConverter::CNumber()

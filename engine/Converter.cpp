@@ -108,10 +108,10 @@ std::string_view CConverter::EmitWordIgnoringCase()
     return EmitIfKeyword(m_strLowered);
 }
 
-std::string_view CConverter::EmitRun(CharSet stoppers)
+std::string_view CConverter::EmitRun(const CharSet& stoppers)
 {
     Take();
-    TakeWhile([stoppers](char c) {
+    TakeWhile([&stoppers](char c) {
         return c != '\0' && !IsLetter(c) && !IsDigit(c) && !IsSpace(c) && !IsOneOf(c, stoppers);
     });
     return EmitBare();

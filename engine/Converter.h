@@ -44,27 +44,22 @@ inline bool IsSpace(char c) { return HasClass(c, kSpace); }
 inline bool IsWordChar(char c) { return HasClass(c, kLetter | kDigit | kUnderscore); }
 inline bool IsNumberChar(char c) { return HasClass(c, kDigit | kHexLetter); }
 
-// A set of ASCII characters, written as a string literal: IsOneOf(c, "ulfULFi"). Never holds
-// the terminating NUL.
+// A set of characters, written as a string literal. Never holds the terminating NUL.
 class CharSet
 {
 public:
     consteval CharSet(const char* members)
     {
         for (; *members; ++members)
-            m_bits[static_cast<unsigned char>(*members) / 64] |= 1ULL << (*members % 64);
+            m_members[static_cast<unsigned char>(*members)] = true;
     }
-    bool Holds(char c) const
-    {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 128 && (m_bits[byte / 64] >> (byte % 64) & 1);
-    }
+    bool Holds(char c) const { return m_members[static_cast<unsigned char>(c)]; }
 
 private:
-    uint64_t m_bits[2] = {};
+    std::array<bool, 256> m_members{};
 };
 
-inline bool IsOneOf(char c, CharSet set) { return set.Holds(c); }
+inline bool IsOneOf(char c, const CharSet& set) { return set.Holds(c); }
 
 struct KeywordHash
 {
@@ -146,7 +141,7 @@ protected:
     std::string_view EmitWord();
     std::string_view EmitWordIgnoringCase();
     // A run of characters that start no token of the language.
-    std::string_view EmitRun(CharSet stoppers);
+    std::string_view EmitRun(const CharSet& stoppers);
 
     // The token classes the C++ and IDL scanners share.
     std::string_view NextCStyleToken();

@@ -18,7 +18,8 @@ std::string_view CDefConverter::NextToken()
         return String(c);
     if (c == ';')
         return Comment();
-    return EmitRun("'\";");
+    static constexpr CharSet kRunStoppers = "'\";";
+    return EmitRun(kRunStoppers);
 }
 
 std::string_view CDefConverter::Identifier()

@@ -18,7 +18,8 @@ std::string_view CVbConverter::NextToken()
         return String();
     if (c == '\'')
         return Comment();
-    return EmitRun(".'\"");
+    static constexpr CharSet kRunStoppers = ".'\"";
+    return EmitRun(kRunStoppers);
 }
 
 std::string_view CVbConverter::Identifier()
