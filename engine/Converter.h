@@ -247,6 +247,8 @@ inline void CConverter::Append(std::string_view text)
 
 inline void CConverter::WritePlain(const char* end)
 {
+    if (end == m_pPlain)
+        return;
     Append({m_pPlain, end});
     m_pPlain = end;
 }
@@ -268,16 +270,19 @@ inline void CConverter::Take()
 // Inlined into each caller, so that pred is too: the scanners spend their time in this loop.
 template <class Pred> [[gnu::always_inline]] inline void CConverter::TakeWhile(Pred pred)
 {
-    for (;;)
+    const char* cursor = m_pCursor;
+    while (pred(*cursor))
     {
-        const char* cursor = m_pCursor;
-        while (IsPlain(*cursor, m_nChangedChars) && pred(*cursor))
+        if (IsPlain(*cursor, m_nChangedChars))
+        {
             ++cursor;
+            continue;
+        }
         m_pCursor = cursor;
-        if (!pred(*cursor))
-            return;
-        Take();
+        TakeChanged();
+        cursor = m_pCursor;
     }
+    m_pCursor = cursor;
 }
 
 template <class Pred> [[gnu::always_inline]] inline void CConverter::TakePlainWhile(Pred pred)
