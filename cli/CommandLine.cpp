@@ -185,11 +185,17 @@ private:
     {
         try
         {
-            std::string text;
-            if (!Read(path, text))
+            CInputText input;
+            if (!Read(path, input))
                 return Skipped;
-            WarnOfNul(path, text);
-            return WriteText(converter.Convert(text.c_str())) ? Converted : Stopped;
+            WarnOfNul(path, input.Text());
+            const std::string& result = converter.Convert(input.Text().data());
+            if (input.WasTruncated())
+            {
+                Report(DisplayName(path), "the file was shortened while being read");
+                return Skipped;
+            }
+            return WriteText(result) ? Converted : Stopped;
         }
         catch (const std::bad_alloc&)
         {
@@ -220,12 +226,12 @@ private:
         return nullptr;
     }
 
-    static bool Read(std::string_view path, std::string& text)
+    static bool Read(std::string_view path, CInputText& input)
     {
         const bool standardInput = path == kStandardInput;
         const int fd =
             standardInput ? STDIN_FILENO : open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
-        const bool wasRead = fd >= 0 && ReadAll(fd, text);
+        const bool wasRead = fd >= 0 && input.Load(fd);
         const int readError = errno;
         if (fd >= 0 && !standardInput)
             close(fd);
@@ -235,10 +241,10 @@ private:
     }
 
     // The converter stops at the first NUL, as it does for the clipboard's text.
-    static void WarnOfNul(std::string_view path, const std::string& text)
+    static void WarnOfNul(std::string_view path, std::string_view text)
     {
         const size_t nul = text.find('\0');
-        if (nul != std::string::npos)
+        if (nul != std::string_view::npos)
             Report(DisplayName(path), "warning: NUL byte at offset " + std::to_string(nul) +
                                           "; the text is converted up to it");
     }

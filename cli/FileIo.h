@@ -3,6 +3,29 @@
 #include <string>
 #include <string_view>
 
+// A file's whole text with a NUL after it. A regular file is mapped, not copied; anything else
+// (a pipe, a terminal) is read.
+class CInputText
+{
+public:
+    CInputText() = default;
+    ~CInputText();
+    CInputText(const CInputText&) = delete;
+    CInputText& operator=(const CInputText&) = delete;
+
+    // False with errno set on a read error.
+    bool Load(int fd);
+
+    std::string_view Text() const;
+    // True when the file was shortened while mapped: what it lost reads as NUL bytes.
+    bool WasTruncated() const;
+
+private:
+    std::string m_strRead;
+    const char* m_pMapped = nullptr;
+    size_t m_nMappedSize = 0;
+};
+
 // Reads everything from fd into text; false with errno set on a read error.
 bool ReadAll(int fd, std::string& text);
 

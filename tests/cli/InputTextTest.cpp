@@ -1,0 +1,86 @@
+#include "FileIo.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+class InputTextTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/snipmark-input-XXXXXX";
+        const int fd = mkstemp(pattern);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        m_strPath = pattern;
+    }
+    void TearDown() override { unlink(m_strPath.c_str()); }
+
+    void Write(const std::string& content) const
+    {
+        const int fd = open(m_strPath.c_str(), O_WRONLY | O_TRUNC);
+        ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+        close(fd);
+    }
+
+    std::string m_strPath;
+};
+} // namespace
+
+TEST_F(InputTextTest, GivesTheWholeTextWithANulAfterIt)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    for (const size_t size : {size_t{0}, size_t{1}, size_t(page - 1), size_t(page), size_t(3 * page),
+                              size_t(3 * page + 7)})
+    {
+        std::string content(size, 'a');
+        for (size_t i = 0; i < size; i += 97)
+            content[i] = static_cast<char>('0' + i % 10);
+        Write(content);
+        const int fd = open(m_strPath.c_str(), O_RDONLY);
+        CInputText input;
+        ASSERT_TRUE(input.Load(fd));
+        close(fd);
+        EXPECT_EQ(input.Text(), content) << "size " << size;
+        EXPECT_EQ(input.Text().data()[size], '\0') << "size " << size;
+        EXPECT_FALSE(input.WasTruncated());
+    }
+}
+
+TEST_F(InputTextTest, AFileShortenedWhileMappedEndsWhereItWasCut)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    Write(std::string(static_cast<size_t>(4 * page + 1), 'x'));
+    const int fd = open(m_strPath.c_str(), O_RDONLY);
+    CInputText input;
+    ASSERT_TRUE(input.Load(fd));
+    close(fd);
+    ASSERT_EQ(truncate(m_strPath.c_str(), page), 0);
+
+    const std::string_view text = input.Text();
+    size_t length = 0;
+    while (text.data()[length] != '\0')
+        ++length;
+    EXPECT_EQ(length, static_cast<size_t>(page));
+    EXPECT_TRUE(input.WasTruncated());
+}
+
+TEST_F(InputTextTest, ReadsAPipe)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    ASSERT_EQ(write(pipeEnds[1], "a<b", 3), 3);
+    close(pipeEnds[1]);
+    CInputText input;
+    ASSERT_TRUE(input.Load(pipeEnds[0]));
+    close(pipeEnds[0]);
+    EXPECT_EQ(input.Text(), "a<b");
+    EXPECT_FALSE(input.WasTruncated());
+}
