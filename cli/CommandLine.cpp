@@ -80,8 +80,7 @@ int LanguageOfFile(std::string_view path)
     {
         std::string extension(path.substr(dot));
         for (char& c : extension)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c + ('a' - 'A'));
+            c = ToLower(c);
         for (const Extension& known : kExtensions)
             if (extension == known.pszExtension)
                 return FindLanguage(known.pszLanguage);

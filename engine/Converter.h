@@ -83,7 +83,8 @@ inline size_t KeywordSlot(char first, char last, size_t length)
 }
 
 // Reads a keyword file: one entry a line, ";" lines and empty lines skipped, entries lowercased
-// unless case-sensitive. Returns false, leaving the set alone, when the file cannot be opened.
+// unless case-sensitive. False when the file cannot be opened or read to its end; the entries
+// read before a read error stay in the set.
 bool ReadKeywordFile(const std::string& path, int caseSensitive, KeywordSet& keywords);
 
 // Turns one NUL-terminated 8-bit text into HTML. The language classes scan; this class renders
@@ -102,7 +103,7 @@ public:
     // Looks for the file in the current directory, then the program's, then the installed data
     // directory. A missing file leaves the set empty.
     void LoadKeywords(const std::string& fileName, int caseSensitive);
-    // For a file named by the user: false when it cannot be opened.
+    // For a file named by the user: false when it cannot be read.
     bool LoadKeywordsFrom(const std::string& path, int caseSensitive);
 
     const KeywordSet& Keywords() const { return m_keywords; }
@@ -114,7 +115,6 @@ protected:
     // The driver every language runs around its NextToken.
     template <class Scanner>
     const std::string& Drive(const char* text, std::string_view (Scanner::*nextToken)());
-    const std::string& Finish();
 
     // Passes white space to the result and starts an empty token; false at the end of the input.
     bool BeginToken();
@@ -157,6 +157,7 @@ protected:
     DecorationSet* m_pDecorations;
 
 private:
+    const std::string& Finish();
     std::string_view TabForm();
     // Each keyword also sits in its KeywordSlot, so most words are found to be no keyword by an
     // empty slot, and most keywords by one comparison; only a slot that several keywords share

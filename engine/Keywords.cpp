@@ -15,8 +15,7 @@ bool ReadKeywordFile(const std::string& path, int caseSensitive, KeywordSet& key
         {
             if (!caseSensitive)
                 for (char& c : line)
-                    if (c >= 'A' && c <= 'Z')
-                        c = static_cast<char>(c + ('a' - 'A'));
+                    c = ToLower(c);
             keywords.insert(line);
         }
         line.clear();
