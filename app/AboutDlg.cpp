@@ -1,6 +1,6 @@
-#include "AboutDlg.h"
+#include "app/AboutDlg.h"
 
-#include "Version.h"
+#include "app/Version.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LockKeys.h"
-#include "SpyView.h"
+#include "platform/LockKeys.h"
+#include "spy/SpyView.h"
 
 #include <QMainWindow>
 #include <QStatusBar>

@@ -1,7 +1,7 @@
-#include "SpyApp.h"
+#include "app/SpyApp.h"
 
-#include "AboutDlg.h"
-#include "Version.h"
+#include "app/AboutDlg.h"
+#include "app/Version.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MainFrame.h"
-#include "QtClipboard.h"
-#include "X11LockKeys.h"
+#include "app/MainFrame.h"
+#include "platform/x11/QtClipboard.h"
+#include "platform/x11/X11LockKeys.h"
 
 #include <QApplication>
 

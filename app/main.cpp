@@ -1,4 +1,4 @@
-#include "SpyApp.h"
+#include "app/SpyApp.h"
 
 int main(int argc, char* argv[])
 {

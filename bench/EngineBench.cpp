@@ -1,6 +1,6 @@
 // Convert's throughput in-process, on a prefix of 1 MB and on the whole corpus, per language.
 // Usage: engine_bench CORPUS [--benchmark_... options]
-#include "Languages.h"
+#include "engine/Languages.h"
 
 #include <benchmark/benchmark.h>
 

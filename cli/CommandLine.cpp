@@ -1,11 +1,11 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
-#include "FileIo.h"
-#include "Options.h"
+#include "cli/FileIo.h"
+#include "cli/Options.h"
 
-#include "ConfigStore.h"
-#include "Languages.h"
-#include "Profile.h"
+#include "configs/ConfigStore.h"
+#include "engine/Languages.h"
+#include "profile/Profile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -139,7 +139,8 @@ bool ChooseDecorations(const ConvertOptions& options, DecorationSet& decorations
         // Only a stored configuration holds such a size: the dialog would refuse it as well,
         // and a huge one would exhaust memory.
         Report("configuration '" + options.m_strConfigName.value_or("") + "'",
-               "tab size " + std::to_string(tabSize) + " is outside 0 to 256; give --tab-size");
+               "tab size " + std::to_string(tabSize) + " is outside 0 to " +
+                   std::to_string(kMaxTabSize) + "; give --tab-size");
         return false;
     }
     return true;

@@ -1,6 +1,6 @@
-#include "FileIo.h"
+#include "cli/FileIo.h"
 
-#include "Buffer.h"
+#include "engine/Buffer.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>

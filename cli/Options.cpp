@@ -1,14 +1,14 @@
-#include "Options.h"
+#include "cli/Options.h"
 
-#include "Languages.h"
-#include "Profile.h"
+#include "engine/Languages.h"
+#include "engine/DecorationSet.h"
 
 #include <charconv>
 #include <string_view>
 
 const char* const kUsageLine = "Usage: snipmark-convert [OPTION]... [FILE]...\n";
 
-const char* const kHelp =
+const std::string kHelp =
     "Converts each FILE to syntax-highlighted HTML on standard output.\n"
     "With no FILE, or when FILE is -, standard input is read.\n"
     "The decorations and the tab size are those of the desktop application's settings\n"
@@ -17,7 +17,8 @@ const char* const kHelp =
     "  --lang LANG      cpp, vb, idl or def; without it the file's extension decides,\n"
     "                   and cpp is used for standard input and unknown extensions\n"
     "  --no-pre         \"Preformatted text\" off: spaces as &nbsp;, line breaks as <BR>\n"
-    "  --tab-size N     a tab becomes N spaces, 0 to 256 (default: the profile's)\n"
+    "  --tab-size N     a tab becomes N spaces, 0 to " + std::to_string(kMaxTabSize) +
+    " (default: the profile's)\n"
     "  --bare           no <PRE> ... </PRE> around each text\n"
     "  --keywords FILE  read the keywords from FILE instead of the language's keyword file\n"
     "  --defaults       ignore the settings profile: the built-in decorations, tab size 4\n"
@@ -56,7 +57,7 @@ bool ApplyValue(std::string_view name, std::string_view value, ConvertOptions& o
     else if (name == "--tab-size")
     {
         if (!ParseTabSize(value, options.m_nTabSize))
-            error = "invalid tab size '" + std::string(value) + "' (use 0 to 256)";
+            error = "invalid tab size '" + std::string(value) + "' (use 0 to " + std::to_string(kMaxTabSize) + ")";
     }
     else if (name == "--config")
         options.m_strConfigName = value;

@@ -38,4 +38,4 @@ bool ParseOptions(int argc, char** argv, ConvertOptions& options, std::string& e
 
 extern const char* const kUsageLine;
 // What --help shows after the usage line.
-extern const char* const kHelp;
+extern const std::string kHelp;

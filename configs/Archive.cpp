@@ -1,4 +1,4 @@
-#include "Archive.h"
+#include "configs/Archive.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
-#include "ConfigStore.h"
+#include "configs/ConfigStore.h"
 
-#include "Archive.h"
-#include "ModuleDir.h"
+#include "configs/Archive.h"
+#include "engine/ModuleDir.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

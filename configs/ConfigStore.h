@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DecorationSet.h"
+#include "engine/DecorationSet.h"
 
 #include <string>
 #include <string_view>

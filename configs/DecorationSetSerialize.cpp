@@ -1,5 +1,5 @@
-#include "Archive.h"
-#include "DecorationSet.h"
+#include "configs/Archive.h"
+#include "engine/DecorationSet.h"
 
 // Slots 0 to 6, slots 7 to 13, then the tab size: plain slot order.
 void DecorationSet::Serialize(CArchive& archive)

@@ -1,4 +1,4 @@
-#include "Buffer.h"
+#include "engine/Buffer.h"
 
 #include <sys/mman.h>
 

@@ -1,5 +1,5 @@
 // The token classes of the C++ and IDL scanners.
-#include "Converter.h"
+#include "engine/Converter.h"
 
 std::string_view CConverter::NextCStyleToken()
 {

@@ -1,4 +1,4 @@
-#include "Converter.h"
+#include "engine/Converter.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Buffer.h"
-#include "DecorationSet.h"
+#include "engine/Buffer.h"
+#include "engine/DecorationSet.h"
 
 #include <array>
 #include <bitset>

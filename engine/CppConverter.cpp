@@ -1,4 +1,4 @@
-#include "CppConverter.h"
+#include "engine/CppConverter.h"
 
 const std::string& CCppConverter::Convert(const char* text)
 {

@@ -1,4 +1,4 @@
-#include "DecorationSet.h"
+#include "engine/DecorationSet.h"
 
 DecorationSet DecorationSet::Defaults()
 {

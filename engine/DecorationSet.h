@@ -5,6 +5,9 @@
 
 class CArchive;
 
+// The tab sizes the Properties dialog and the command line accept: 0 to kMaxTabSize.
+constexpr int kMaxTabSize = 256;
+
 // What is written around each kind of source element, and how wide a tab is.
 // Slot k (0 to 6) goes before an element of kind k, slot k + 7 after it.
 struct DecorationSet

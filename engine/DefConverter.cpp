@@ -1,4 +1,4 @@
-#include "DefConverter.h"
+#include "engine/DefConverter.h"
 
 const std::string& CDefConverter::Convert(const char* text)
 {

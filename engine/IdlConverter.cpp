@@ -1,4 +1,4 @@
-#include "IdlConverter.h"
+#include "engine/IdlConverter.h"
 
 const std::string& CIdlConverter::Convert(const char* text)
 {

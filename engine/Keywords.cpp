@@ -1,5 +1,5 @@
-#include "Converter.h"
-#include "ModuleDir.h"
+#include "engine/Converter.h"
+#include "engine/ModuleDir.h"
 
 #include <cstdio>
 #include <memory>

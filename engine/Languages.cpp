@@ -1,9 +1,9 @@
-#include "Languages.h"
+#include "engine/Languages.h"
 
-#include "CppConverter.h"
-#include "DefConverter.h"
-#include "IdlConverter.h"
-#include "VbConverter.h"
+#include "engine/CppConverter.h"
+#include "engine/DefConverter.h"
+#include "engine/IdlConverter.h"
+#include "engine/VbConverter.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "ModuleDir.h"
+#include "engine/ModuleDir.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "VbConverter.h"
+#include "engine/VbConverter.h"
 
 const std::string& CVbConverter::Convert(const char* text)
 {

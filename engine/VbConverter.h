@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Converter.h"
+#include "engine/Converter.h"
 
 class CVbConverter : public CConverter
 {

@@ -1,4 +1,4 @@
-#include "SpyView.h"
+#include "spy/SpyView.h"
 
 int g_bInSpyCycle = 0;
 

@@ -1,4 +1,4 @@
-#include "SpyView.h"
+#include "spy/SpyView.h"
 
 #include <QAction>
 

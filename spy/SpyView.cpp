@@ -1,6 +1,6 @@
-#include "SpyView.h"
+#include "spy/SpyView.h"
 
-#include "Profile.h"
+#include "profile/Profile.h"
 
 const char* const kUsageText =
     "Snipmark version 2.01\r\n\r\nUsage:\r\n1. Activate 'spy clipboard' option.\r\n2. Copy a "

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Clipboard.h"
-#include "DecorationSet.h"
-#include "Languages.h"
+#include "platform/Clipboard.h"
+#include "engine/DecorationSet.h"
+#include "engine/Languages.h"
 
 #include <QPlainTextEdit>
 

@@ -1,7 +1,7 @@
-#include "AboutDlg.h"
-#include "FakePlatform.h"
-#include "TemporaryHome.h"
-#include "MainFrame.h"
+#include "app/AboutDlg.h"
+#include "tests/spy/FakePlatform.h"
+#include "tests/spy/TemporaryHome.h"
+#include "app/MainFrame.h"
 
 #include <QDialogButtonBox>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "ConfigStore.h"
-#include "RunProgram.h"
+#include "configs/ConfigStore.h"
+#include "tests/cli/RunProgram.h"
 
 #include <fcntl.h>
 #include <unistd.h>

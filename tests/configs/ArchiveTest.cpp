@@ -1,5 +1,5 @@
-#include "Archive.h"
-#include "StoreFixtures.h"
+#include "configs/Archive.h"
+#include "tests/configs/StoreFixtures.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -1,5 +1,5 @@
-#include "ConfigStore.h"
-#include "StoreFixtures.h"
+#include "configs/ConfigStore.h"
+#include "tests/configs/StoreFixtures.h"
 
 #include <signal.h>
 #include <sys/resource.h>

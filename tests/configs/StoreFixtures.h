@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Archive.h"
-#include "ConfigStore.h"
+#include "configs/Archive.h"
+#include "configs/ConfigStore.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

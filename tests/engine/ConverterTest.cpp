@@ -1,9 +1,9 @@
 // The decoration set, the character renderer and the driver every language shares.
-#include "CppConverter.h"
-#include "DefConverter.h"
-#include "EngineTestSupport.h"
-#include "IdlConverter.h"
-#include "VbConverter.h"
+#include "engine/CppConverter.h"
+#include "engine/DefConverter.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/IdlConverter.h"
+#include "engine/VbConverter.h"
 
 using namespace std::string_view_literals;
 

@@ -1,5 +1,5 @@
-#include "CppConverter.h"
-#include "EngineTestSupport.h"
+#include "engine/CppConverter.h"
+#include "tests/engine/EngineTestSupport.h"
 
 using namespace std::string_view_literals;
 

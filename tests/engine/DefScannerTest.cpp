@@ -1,5 +1,5 @@
-#include "DefConverter.h"
-#include "EngineTestSupport.h"
+#include "engine/DefConverter.h"
+#include "tests/engine/EngineTestSupport.h"
 
 using namespace std::string_view_literals;
 

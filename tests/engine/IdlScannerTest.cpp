@@ -1,5 +1,5 @@
-#include "EngineTestSupport.h"
-#include "IdlConverter.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/IdlConverter.h"
 
 using namespace std::string_view_literals;
 

@@ -1,7 +1,7 @@
 // Keyword files and where they are looked for.
-#include "CppConverter.h"
-#include "EngineTestSupport.h"
-#include "ModuleDir.h"
+#include "engine/CppConverter.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/ModuleDir.h"
 
 #include <unistd.h>
 

@@ -1,10 +1,10 @@
 // The language table the desktop app and the command line share.
-#include "CppConverter.h"
-#include "DefConverter.h"
-#include "EngineTestSupport.h"
-#include "IdlConverter.h"
-#include "Languages.h"
-#include "VbConverter.h"
+#include "engine/CppConverter.h"
+#include "engine/DefConverter.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/IdlConverter.h"
+#include "engine/Languages.h"
+#include "engine/VbConverter.h"
 
 #include <set>
 

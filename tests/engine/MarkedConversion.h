@@ -5,7 +5,7 @@
 // Shared by the property tests and the fuzz targets, so it uses nothing from the engine's
 // scanners: the expected text comes from a plain loop over the character table.
 
-#include "DecorationSet.h"
+#include "engine/DecorationSet.h"
 
 #include <string>
 #include <string_view>

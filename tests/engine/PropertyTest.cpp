@@ -1,12 +1,12 @@
 // Over generated inputs, every decoration is closed before the next one opens, each decorated
 // token is of its class, and without the decorations the output is the plain rendering of the
 // input, trimmed as the driver trims.
-#include "CppConverter.h"
-#include "DefConverter.h"
-#include "EngineTestSupport.h"
-#include "IdlConverter.h"
-#include "MarkedConversion.h"
-#include "VbConverter.h"
+#include "engine/CppConverter.h"
+#include "engine/DefConverter.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/IdlConverter.h"
+#include "tests/engine/MarkedConversion.h"
+#include "engine/VbConverter.h"
 
 #include <random>
 #include <set>

@@ -1,5 +1,5 @@
-#include "EngineTestSupport.h"
-#include "VbConverter.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/VbConverter.h"
 
 using namespace std::string_view_literals;
 

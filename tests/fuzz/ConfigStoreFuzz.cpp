@@ -1,6 +1,6 @@
 // Any bytes as a store: reading ends cleanly, and what it read writes and reads back the same.
-#include "Archive.h"
-#include "ConfigStore.h"
+#include "configs/Archive.h"
+#include "configs/ConfigStore.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 // One fuzz input through a converter in both modes and a few tab sizes, every decoration set to
 // a marker: the markers must pair up and the text between them be the input's plain rendering.
 
-#include "../engine/MarkedConversion.h"
+#include "tests/engine/MarkedConversion.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
-#include "IdlConverter.h"
-#include "ConverterFuzz.h"
+#include "engine/IdlConverter.h"
+#include "tests/fuzz/ConverterFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

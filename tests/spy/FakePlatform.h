@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Clipboard.h"
-#include "LockKeys.h"
+#include "platform/Clipboard.h"
+#include "platform/LockKeys.h"
 
 #include <optional>
 #include <string>

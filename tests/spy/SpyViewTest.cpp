@@ -1,8 +1,8 @@
-#include "FakePlatform.h"
-#include "TemporaryHome.h"
-#include "SpyView.h"
+#include "tests/spy/FakePlatform.h"
+#include "tests/spy/TemporaryHome.h"
+#include "spy/SpyView.h"
 
-#include "Profile.h"
+#include "profile/Profile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

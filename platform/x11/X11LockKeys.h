@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LockKeys.h"
+#include "platform/LockKeys.h"
 
 // Reads the keyboard's LEDs from the X server; all off without an X connection.
 class CX11LockKeys : public ILockKeys

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DecorationSet.h"
+#include "engine/DecorationSet.h"
 
 #include <QSettings>
 
@@ -9,9 +9,6 @@
 
 // The user's settings profile: $XDG_CONFIG_HOME/Snipmark/Snipmark.ini, group "Configuration".
 std::unique_ptr<QSettings> OpenProfile();
-
-// The largest tab size the Properties dialog accepts.
-constexpr int kMaxTabSize = 256;
 
 // Reads the sixteen keys; a missing key gives its default, a key present with an empty value
 // stays empty. A "Tabsize" that is no whole number from 0 to kMaxTabSize gives the default.

@@ -1,4 +1,4 @@
-#include "X11LockKeys.h"
+#include "platform/x11/X11LockKeys.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "QtClipboard.h"
+#include "platform/x11/QtClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
