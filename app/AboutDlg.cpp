@@ -1,6 +1,6 @@
 #include "app/AboutDlg.h"
 
-#include "app/Version.h"
+#include "res/Version.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

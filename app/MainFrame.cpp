@@ -18,7 +18,8 @@ struct ViewCommand
     const char* pszIcon;
 };
 
-// In toolbar order.
+// In toolbar order. The strings are kept as Snipmark has always shown them, "preformatte" and
+// "sintax" included.
 constexpr ViewCommand kViewCommands[] = {
     {kCommandSpy, "actionSpy", "Spy clipboard", "Spy clipboard\nSpy", ":/icons/spy.svg"},
     {kCommandProperties, "actionProperties", "Properties", "Properties\nProperties",

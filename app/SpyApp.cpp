@@ -1,7 +1,7 @@
 #include "app/SpyApp.h"
 
 #include "app/AboutDlg.h"
-#include "app/Version.h"
+#include "res/Version.h"
 
 #include <cstdio>
 #include <cstring>

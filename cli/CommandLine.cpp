@@ -6,6 +6,7 @@
 #include "configs/ConfigStore.h"
 #include "engine/Languages.h"
 #include "profile/Profile.h"
+#include "res/Version.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -301,7 +302,7 @@ int RunCommandLine(int argc, char** argv)
     case ConvertOptions::Help:
         return WriteAndClose(std::string(kUsageLine) + kHelp);
     case ConvertOptions::Version:
-        return WriteAndClose("snipmark-convert (Snipmark) " SNIPMARK_VERSION "\n");
+        return WriteAndClose("snipmark-convert (Snipmark) " SNIPMARK_FILE_VERSION "\n");
     case ConvertOptions::ListConfigs:
         return ListConfigurations();
     case ConvertOptions::Convert:

@@ -1,9 +1,11 @@
 #include "spy/SpyView.h"
 
 #include "profile/Profile.h"
+#include "res/Version.h"
 
+// Kept word for word as Snipmark has always shown it, "raskbar" included.
 const char* const kUsageText =
-    "Snipmark version 2.01\r\n\r\nUsage:\r\n1. Activate 'spy clipboard' option.\r\n2. Copy a "
+    "Snipmark version " SNIPMARK_SHOWN_VERSION "\r\n\r\nUsage:\r\n1. Activate 'spy clipboard' option.\r\n2. Copy a "
     "fragment of code to the clipboard.\r\n3. Paste it into HTML document (it will be already "
     "converted).\r\n\r\nYou can specify various options in the 'Properties' dialog.\r\nChoose "
     "language using Tool Bar.\r\n\r\nTip: you can toggle spy mode on and off using menu, "
