@@ -1,6 +1,7 @@
 #include "configs/ConfigStore.h"
 
 #include "configs/Archive.h"
+#include "engine/CharClasses.h"
 #include "engine/ModuleDir.h"
 
 #include <fcntl.h>
@@ -16,8 +17,7 @@ namespace
 {
 int FoldCase(char c)
 {
-    const int byte = static_cast<unsigned char>(c);
-    return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
+    return static_cast<unsigned char>(ToLower(c));
 }
 
 bool MakeDirectories(const std::string& dir)

@@ -22,6 +22,8 @@ std::string_view CConverter::NextCStyleToken()
         return CDirective();
     if (c == '/')
         return CSlash();
+    // The first characters dispatched on above, besides letters and digits; a backslash too, so
+    // that one outside a literal starts a run of its own.
     static constexpr CharSet kRunStoppers = "_.#/'\"\\";
     return EmitRun(kRunStoppers);
 }
@@ -83,12 +85,7 @@ std::string_view CConverter::CSlash()
         return CloseDecorated(DecorationSet::Comment);
     }
     if (PeekNext() == '/')
-    {
-        OpenDecorated(DecorationSet::Comment);
-        Take();
-        TakeRestOfLine();
-        return CloseDecorated(DecorationSet::Comment);
-    }
+        return LineComment();
     Take();
     return EmitBare();
 }

@@ -53,11 +53,19 @@ void CConverter::TakeChanged()
     m_pPlain = m_pCursor;
 }
 
-void CConverter::TakeRestOfLine()
+std::string_view CConverter::LineComment()
 {
+    OpenDecorated(DecorationSet::Comment);
+    Take();
     TakeWhile([](char c) { return c != '\r' && c != '\n' && c != '\0'; });
+    return CloseDecorated(DecorationSet::Comment);
 }
 
+// As a pattern:  [0-9a-fA-FxX]*  ( "." [0-9]* )?  ( [eE] [+-]? [0-9]* )?
+// The tricky part: "e" and "E" are hexadecimal letters, so the first part swallows them, and an
+// exponent with a sign is reached only after a fraction. "1e+5" is the number "1e" (the first
+// part alone), then "+", then the number "5"; "1.5e+3" is one number. A number that starts with
+// "." takes nothing in the first part.
 void CConverter::TakeNumberBody()
 {
     TakePlainWhile(IsNumberChar);
@@ -100,6 +108,7 @@ std::string_view CConverter::EmitIfKeyword(std::string_view key)
 std::string_view CConverter::EmitWordIgnoringCase()
 {
     const std::string_view word = Token();
+    assert(!word.empty());
     if (IsSlotEmpty(ToLower(word.front()), ToLower(word.back()), word.size()))
         return word;
     m_strLowered = word;

@@ -1,91 +1,17 @@
 #pragma once
 
 #include "engine/Buffer.h"
+#include "engine/CharClasses.h"
 #include "engine/DecorationSet.h"
+#include "engine/Keywords.h"
 
 #include <array>
 #include <bitset>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
-
-// Character classes of the C locale, on the byte's unsigned value: bytes 0x80 to 0xFF are none.
-enum CharClass : unsigned char
-{
-    kLetter = 1,
-    kDigit = 2,
-    kSpace = 4,
-    kUnderscore = 8,
-    kHexLetter = 16, // "xXaAbBcCdDeEfF"
-};
-constexpr std::array<unsigned char, 256> kCharClasses = [] {
-    std::array<unsigned char, 256> classes{};
-    for (int c = 'a'; c <= 'z'; ++c)
-        classes[c] = classes[c - 'a' + 'A'] = kLetter;
-    for (const char c : std::string_view("abcdefxABCDEFX"))
-        classes[static_cast<unsigned char>(c)] |= kHexLetter;
-    for (int c = '0'; c <= '9'; ++c)
-        classes[c] = kDigit;
-    for (const char c : std::string_view(" \t\n\v\f\r"))
-        classes[static_cast<unsigned char>(c)] = kSpace;
-    classes['_'] = kUnderscore;
-    return classes;
-}();
-inline bool HasClass(char c, unsigned classes)
-{
-    return kCharClasses[static_cast<unsigned char>(c)] & classes;
-}
-inline bool IsLetter(char c) { return HasClass(c, kLetter); }
-inline bool IsDigit(char c) { return HasClass(c, kDigit); }
-inline bool IsSpace(char c) { return HasClass(c, kSpace); }
-inline bool IsWordChar(char c) { return HasClass(c, kLetter | kDigit | kUnderscore); }
-inline bool IsNumberChar(char c) { return HasClass(c, kDigit | kHexLetter); }
-
-// A set of characters, written as a string literal. Never holds the terminating NUL.
-class CharSet
-{
-public:
-    consteval CharSet(const char* members)
-    {
-        for (; *members; ++members)
-            m_members[static_cast<unsigned char>(*members)] = true;
-    }
-    bool Holds(char c) const { return m_members[static_cast<unsigned char>(c)]; }
-
-private:
-    std::array<bool, 256> m_members{};
-};
-
-inline bool IsOneOf(char c, const CharSet& set) { return set.Holds(c); }
-
-struct KeywordHash
-{
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-using KeywordSet = std::unordered_set<std::string, KeywordHash, std::equal_to<>>;
-
-inline char ToLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-// Where a word with this first and last character and length is looked for among CConverter's
-// keyword slots.
-inline size_t KeywordSlot(char first, char last, size_t length)
-{
-    const auto a = static_cast<unsigned char>(first);
-    const auto z = static_cast<unsigned char>(last);
-    return (a * 31 + z * 7 + length) % 1024;
-}
-
-// Reads a keyword file: one entry a line, ";" lines and empty lines skipped, entries lowercased
-// unless case-sensitive. False when the file cannot be opened or read to its end; the entries
-// read before a read error stay in the set.
-bool ReadKeywordFile(const std::string& path, int caseSensitive, KeywordSet& keywords);
 
 // Turns one NUL-terminated 8-bit text into HTML. The language classes scan; this class renders
 // characters, writes decorations and runs the driver around their NextToken.
@@ -110,6 +36,10 @@ public:
     const std::string& Result() const { return m_strResult; }
 
 protected:
+    // What the scanners build on. A scanner looks at the cursor, takes characters into the
+    // current token and emits the token, decorated or bare.
+
+    // Consumes the character at the cursor, never the terminating NUL, and returns its output.
     std::string_view EmitChar();
 
     // The driver every language runs around its NextToken.
@@ -118,17 +48,15 @@ protected:
 
     // Passes white space to the result and starts an empty token; false at the end of the input.
     bool BeginToken();
-    // The characters of the token so far, as they stand in the input.
-    std::string_view Token() const { return {m_pTokenStart, m_pCursor}; }
     char Peek() const { return *m_pCursor; }
     char PeekNext() const { return m_pCursor[0] ? m_pCursor[1] : '\0'; }
     bool AtEnd() const { return *m_pCursor == '\0'; }
 
     void Take();
+    // pred must be false for the terminating NUL, so that the run stops at the end of the input.
     template <class Pred> void TakeWhile(Pred pred);
     // For characters that are all their own output form, such as those of words and numbers.
     template <class Pred> void TakePlainWhile(Pred pred);
-    void TakeRestOfLine();
     // Integer part, fraction and exponent of a number; the suffix is the language's.
     void TakeNumberBody();
 
@@ -137,26 +65,31 @@ protected:
     void OpenDecorated(DecorationSet::Slot slot);
     std::string_view CloseDecorated(DecorationSet::Slot slot);
     std::string_view EmitBare() const { return Token(); }
-    // The token taken is a word: emitted decorated when it is a keyword.
+    // The token taken is a word, never empty: emitted decorated when it is a keyword.
     std::string_view EmitWord();
     std::string_view EmitWordIgnoringCase();
-    // A run of characters that start no token of the language.
+    // A run of characters that start no token of the language. The stoppers must hold every
+    // first character, other than a letter, a digit or white space, on which the language's
+    // NextToken dispatches, or a run swallows the start of a token.
     std::string_view EmitRun(const CharSet& stoppers);
+    // The opening character at the cursor and the rest of its line, decorated as a comment; the
+    // line break is left to the next token.
+    std::string_view LineComment();
 
-    // The token classes the C++ and IDL scanners share.
+    // The C++ and IDL scanner.
     std::string_view NextCStyleToken();
+
+    const char* m_pCursor = nullptr;
+
+private:
+    // The token classes of NextCStyleToken.
     std::string_view CNumber();
     std::string_view CLiteral(char quote, DecorationSet::Slot slot);
     std::string_view CDirective();
     std::string_view CSlash();
 
-    std::string m_strResult;
-    const char* m_pCursor = nullptr;
-    KeywordSet m_keywords;
-    int* m_pPreformatted;
-    DecorationSet* m_pDecorations;
-
-private:
+    // The characters of the token so far, as they stand in the input.
+    std::string_view Token() const { return {m_pTokenStart, m_pCursor}; }
     const std::string& Finish();
     std::string_view TabForm();
     // Each keyword also sits in its KeywordSlot, so most words are found to be no keyword by an
@@ -181,9 +114,14 @@ private:
     void Append(std::string_view text);
     void MakeRoom(size_t length);
 
-    std::array<std::string, 1024> m_keywordSlots;
-    std::bitset<1024> m_usedKeywordSlots;
-    std::bitset<1024> m_sharedKeywordSlots;
+    std::string m_strResult;
+    KeywordSet m_keywords;
+    int* m_pPreformatted;
+    DecorationSet* m_pDecorations;
+
+    std::array<std::string, kKeywordSlotCount> m_keywordSlots;
+    std::bitset<kKeywordSlotCount> m_usedKeywordSlots;
+    std::bitset<kKeywordSlotCount> m_sharedKeywordSlots;
     const char* m_pTokenStart = nullptr;
     const char* m_pPlain = nullptr;
     char* m_pOut = nullptr;
@@ -197,8 +135,14 @@ private:
     char m_chPlain = 0;
 };
 
+// =================================================================================================
+// The hot path: run for every character of every text, inlined into each scanner. A change here
+// shows in bench/run.
+// =================================================================================================
+
 inline std::string_view CConverter::EmitChar()
 {
+    assert(!AtEnd());
     const char c = *m_pCursor++;
     switch (c)
     {
@@ -262,6 +206,7 @@ inline void CConverter::Write(std::string_view text)
 
 inline void CConverter::Take()
 {
+    assert(!AtEnd());
     if (IsPlain(*m_pCursor, m_nChangedChars))
         ++m_pCursor;
     else
@@ -271,6 +216,7 @@ inline void CConverter::Take()
 // Inlined into each caller, so that pred is too: the scanners spend their time in this loop.
 template <class Pred> [[gnu::always_inline]] inline void CConverter::TakeWhile(Pred pred)
 {
+    assert(!pred('\0'));
     const char* cursor = m_pCursor;
     while (pred(*cursor))
     {
@@ -286,17 +232,24 @@ template <class Pred> [[gnu::always_inline]] inline void CConverter::TakeWhile(P
     m_pCursor = cursor;
 }
 
+// The characters are neither written nor rendered here: they wait in the input to be written as
+// they stand, which is right only for characters that EmitChar returns unchanged.
 template <class Pred> [[gnu::always_inline]] inline void CConverter::TakePlainWhile(Pred pred)
 {
+    assert(!pred('\0'));
     const char* cursor = m_pCursor;
     while (pred(*cursor))
+    {
+        assert(IsPlain(*cursor, m_nChangedChars));
         ++cursor;
+    }
     m_pCursor = cursor;
 }
 
 inline std::string_view CConverter::EmitWord()
 {
     const std::string_view word = Token();
+    assert(!word.empty());
     return IsSlotEmpty(word.front(), word.back(), word.size()) ? word : EmitIfKeyword(word);
 }
 

@@ -17,7 +17,8 @@ std::string_view CDefConverter::NextToken()
     if (c == '\'' || c == '"')
         return String(c);
     if (c == ';')
-        return Comment();
+        return LineComment();
+    // The first characters dispatched on above, besides letters and digits.
     static constexpr CharSet kRunStoppers = "'\";";
     return EmitRun(kRunStoppers);
 }
@@ -45,12 +46,4 @@ std::string_view CDefConverter::String(char quote)
     if (!AtEnd())
         Take();
     return CloseDecorated(DecorationSet::String);
-}
-
-std::string_view CDefConverter::Comment()
-{
-    OpenDecorated(DecorationSet::Comment);
-    Take();
-    TakeRestOfLine();
-    return CloseDecorated(DecorationSet::Comment);
 }

@@ -13,5 +13,4 @@ private:
     std::string_view Identifier();
     std::string_view Number();
     std::string_view String(char quote);
-    std::string_view Comment();
 };

@@ -1,3 +1,6 @@
+#include "engine/Keywords.h"
+
+#include "engine/CharClasses.h"
 #include "engine/Converter.h"
 #include "engine/ModuleDir.h"
 

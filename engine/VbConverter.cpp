@@ -17,7 +17,8 @@ std::string_view CVbConverter::NextToken()
     if (c == '"')
         return String();
     if (c == '\'')
-        return Comment();
+        return LineComment();
+    // The first characters dispatched on above, besides letters and digits.
     static constexpr CharSet kRunStoppers = ".'\"";
     return EmitRun(kRunStoppers);
 }
@@ -55,12 +56,4 @@ std::string_view CVbConverter::String()
         TakeWhile([](char c) { return c != '"' && c != '\0'; });
     }
     return CloseDecorated(DecorationSet::String);
-}
-
-std::string_view CVbConverter::Comment()
-{
-    OpenDecorated(DecorationSet::Comment);
-    Take();
-    TakeRestOfLine();
-    return CloseDecorated(DecorationSet::Comment);
 }
