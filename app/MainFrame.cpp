@@ -6,35 +6,46 @@
 #include <QLabel>
 #include <QMenuBar>
 
+#include <iterator>
+
 namespace
 {
-// A view command's menu text, its "prompt\ntooltip" string and its toolbar image.
-struct ViewCommand
+// A command's object name, menu text, "prompt\ntooltip" string and toolbar image. The strings
+// are kept as Snipmark has always shown them, "preformatte" and "sintax" included.
+struct CommandLook
 {
-    int nCommand;
     const char* pszObjectName;
     const char* pszText;
     const char* pszString;
     const char* pszIcon;
 };
 
-// In toolbar order. The strings are kept as Snipmark has always shown them, "preformatte" and
-// "sintax" included.
-constexpr ViewCommand kViewCommands[] = {
-    {kCommandSpy, "actionSpy", "Spy clipboard", "Spy clipboard\nSpy", ":/icons/spy.svg"},
-    {kCommandProperties, "actionProperties", "Properties", "Properties\nProperties",
-     ":/icons/properties.svg"},
-    {kCommandPreformatted, "actionPreformatted", "Preformatted text",
-     "Generate preformatte text\nPreformatted text", ":/icons/pre.svg"},
-    {kFirstLanguageCommand, "actionCpp", "C++", "Use C++ code highlighting\nC++",
-     ":/icons/cpp.svg"},
-    {kFirstLanguageCommand + 1, "actionVb", "Visual Basic",
-     "Use Visual Basic code highlighting\nVisual Basic", ":/icons/vb.svg"},
-    {kFirstLanguageCommand + 2, "actionIdl", "IDL/ODL", "Use IDL code highlighting\nIDL",
-     ":/icons/idl.svg"},
-    {kFirstLanguageCommand + 3, "actionDef", "Def-file", "Use DEF-file sintax highlighting\nDEF-file",
-     ":/icons/def.svg"},
+struct ViewCommand
+{
+    int nCommand;
+    CommandLook look;
 };
+
+// In toolbar order; the language commands follow.
+constexpr ViewCommand kViewCommands[] = {
+    {kCommandSpy, {"actionSpy", "Spy clipboard", "Spy clipboard\nSpy", ":/icons/spy.svg"}},
+    {kCommandProperties,
+     {"actionProperties", "Properties", "Properties\nProperties", ":/icons/properties.svg"}},
+    {kCommandPreformatted,
+     {"actionPreformatted", "Preformatted text", "Generate preformatte text\nPreformatted text",
+      ":/icons/pre.svg"}},
+};
+
+// One row a language, in the order of g_languages: row i is command kFirstLanguageCommand + i.
+// in step: languages
+constexpr CommandLook kLanguageCommands[] = {
+    {"actionCpp", "C++", "Use C++ code highlighting\nC++", ":/icons/cpp.svg"},
+    {"actionVb", "Visual Basic", "Use Visual Basic code highlighting\nVisual Basic",
+     ":/icons/vb.svg"},
+    {"actionIdl", "IDL/ODL", "Use IDL code highlighting\nIDL", ":/icons/idl.svg"},
+    {"actionDef", "Def-file", "Use DEF-file sintax highlighting\nDEF-file", ":/icons/def.svg"},
+};
+static_assert(std::size(kLanguageCommands) == g_languages.size());
 
 constexpr const char* kIndicatorTexts[] = {"CAP", "NUM", "SCRL"};
 
@@ -82,15 +93,18 @@ QAction* CMainFrame::MakeAction(const char* pszObjectName, const char* pszText,
 
 void CMainFrame::CreateViewActions()
 {
-    for (const ViewCommand& command : kViewCommands)
-    {
-        QAction* action = MakeAction(command.pszObjectName, command.pszText, command.pszString);
-        action->setData(command.nCommand);
-        action->setIcon(QIcon(command.pszIcon));
-        action->setCheckable(command.nCommand != kCommandProperties);
+    auto addViewAction = [this](int nCommand, const CommandLook& look) {
+        QAction* action = MakeAction(look.pszObjectName, look.pszText, look.pszString);
+        action->setData(nCommand);
+        action->setIcon(QIcon(look.pszIcon));
+        action->setCheckable(nCommand != kCommandProperties);
         connect(action, &QAction::triggered, this, [this, action] { OnViewCommand(action); });
         m_viewActions.push_back(action);
-    }
+    };
+    for (const ViewCommand& command : kViewCommands)
+        addViewAction(command.nCommand, command.look);
+    for (size_t i = 0; i < std::size(kLanguageCommands); ++i)
+        addViewAction(kFirstLanguageCommand + static_cast<int>(i), kLanguageCommands[i]);
 
     m_pExitAction = MakeAction("actionExit", "E&xit", "Quit the application\nExit");
     connect(m_pExitAction, &QAction::triggered, this, &QWidget::close);
@@ -120,8 +134,8 @@ void CMainFrame::CreateMenus()
     menuBar()->addMenu("Spy")->addAction(ViewAction(kCommandSpy));
 
     QMenu* convertMenu = menuBar()->addMenu("Convert");
-    for (const Language& language : g_languages)
-        convertMenu->addAction(ViewAction(language.nCommand));
+    for (size_t i = 0; i < g_languages.size(); ++i)
+        convertMenu->addAction(ViewAction(kFirstLanguageCommand + static_cast<int>(i)));
     convertMenu->addSeparator();
     convertMenu->addAction(ViewAction(kCommandProperties));
 

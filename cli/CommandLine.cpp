@@ -64,29 +64,12 @@ std::string_view DisplayName(std::string_view path)
 // The language a file's extension names, C++ when it names none.
 int LanguageOfFile(std::string_view path)
 {
-    struct Extension
-    {
-        const char* pszExtension;
-        const char* pszLanguage;
-    };
-    static constexpr Extension kExtensions[] = {
-        {".c", "cpp"},   {".cc", "cpp"},  {".cpp", "cpp"}, {".cxx", "cpp"}, {".h", "cpp"},
-        {".hh", "cpp"},  {".hpp", "cpp"}, {".hxx", "cpp"}, {".inl", "cpp"}, {".bas", "vb"},
-        {".cls", "vb"},  {".frm", "vb"},  {".vb", "vb"},   {".vbs", "vb"},  {".idl", "idl"},
-        {".odl", "idl"}, {".def", "def"},
-    };
     const size_t dot = path.rfind('.');
     const size_t slash = path.rfind('/');
-    if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash))
-    {
-        std::string extension(path.substr(dot));
-        for (char& c : extension)
-            c = ToLower(c);
-        for (const Extension& known : kExtensions)
-            if (extension == known.pszExtension)
-                return FindLanguage(known.pszLanguage);
-    }
-    return 0;
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return 0;
+    const int index = FindLanguageOfExtension(path.substr(dot));
+    return index < 0 ? 0 : index;
 }
 
 // The store of named configurations as the Properties dialog reads it; damage is reported.

@@ -14,6 +14,7 @@ const std::string kHelp =
     "The decorations and the tab size are those of the desktop application's settings\n"
     "profile ($XDG_CONFIG_HOME/Snipmark/Snipmark.ini), so both convert alike.\n"
     "\n"
+    // in step: languages
     "  --lang LANG      cpp, vb, idl or def; without it the file's extension decides,\n"
     "                   and cpp is used for standard input and unknown extensions\n"
     "  --no-pre         \"Preformatted text\" off: spaces as &nbsp;, line breaks as <BR>\n"
@@ -48,6 +49,7 @@ bool ParseTabSize(std::string_view text, std::optional<int>& tabSize)
 bool ApplyValue(std::string_view name, std::string_view value, ConvertOptions& options,
                 std::string& error)
 {
+    // in step: languages
     if (name == "--lang")
     {
         options.m_nLanguage = FindLanguage(value);

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string_view>
 
-// One row a language: the view's index is the row's position.
+// One row a language: the view's index is the row's position. The app's menu texts and
+// commands are in its command table, one row a language in this order.
 struct Language
 {
-    int nCommand;                // menu and toolbar command
-    const char* pszMenuText;
     const char* pszName;         // as the command line names it
+    const char* pszExtensions;   // of its files, lower case, separated by spaces
     const char* pszKeywordFile;
     int nCaseSensitive;          // case rule passed to LoadKeywords
     std::unique_ptr<CConverter> (*pfnCreate)(int* pPreformatted, DecorationSet* pDecorations);
@@ -19,10 +19,11 @@ struct Language
 
 extern const std::array<Language, 4> g_languages;
 
-constexpr int kFirstLanguageCommand = 32776;
-
 // Index of the language the command line calls name, or -1.
 int FindLanguage(std::string_view name);
+
+// Index of the language whose files end in extension (".cpp", in any letter case), or -1.
+int FindLanguageOfExtension(std::string_view extension);
 
 // A converter for the language at index, its keywords loaded by the usual lookup.
 std::unique_ptr<CConverter> CreateConverter(int index, int* pPreformatted,

@@ -12,10 +12,12 @@
 
 class QAction;
 
-// Commands the view handles; the languages follow from kFirstLanguageCommand.
+// Commands the view handles.
 constexpr int kCommandSpy = 32771;
 constexpr int kCommandProperties = 32772;
 constexpr int kCommandPreformatted = 32775;
+// The language at index i of g_languages is selected by command kFirstLanguageCommand + i.
+constexpr int kFirstLanguageCommand = 32776;
 
 // Builds the converter of a language; tests put in their own.
 using ConverterFactory = std::function<std::unique_ptr<CConverter>(

@@ -118,25 +118,30 @@ void MainFrameTest::toolbarOrderAndDocking()
 void MainFrameTest::promptsAndTooltips_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("command");
     QTest::addColumn<QString>("prompt");
     QTest::addColumn<QString>("tooltip");
-    QTest::newRow("spy") << "actionSpy" << "Spy clipboard" << "Spy";
-    QTest::newRow("properties") << "actionProperties" << "Properties" << "Properties";
+    QTest::newRow("spy") << "actionSpy" << 32771 << "Spy clipboard" << "Spy";
+    QTest::newRow("properties") << "actionProperties" << 32772 << "Properties" << "Properties";
     QTest::newRow("preformatted")
-        << "actionPreformatted" << "Generate preformatte text" << "Preformatted text";
-    QTest::newRow("C++") << "actionCpp" << "Use C++ code highlighting" << "C++";
-    QTest::newRow("VB") << "actionVb" << "Use Visual Basic code highlighting" << "Visual Basic";
-    QTest::newRow("IDL") << "actionIdl" << "Use IDL code highlighting" << "IDL";
-    QTest::newRow("DEF") << "actionDef" << "Use DEF-file sintax highlighting" << "DEF-file";
+        << "actionPreformatted" << 32775 << "Generate preformatte text" << "Preformatted text";
+    QTest::newRow("C++") << "actionCpp" << 32776 << "Use C++ code highlighting" << "C++";
+    QTest::newRow("VB") << "actionVb" << 32777 << "Use Visual Basic code highlighting"
+                        << "Visual Basic";
+    QTest::newRow("IDL") << "actionIdl" << 32778 << "Use IDL code highlighting" << "IDL";
+    QTest::newRow("DEF") << "actionDef" << 32779 << "Use DEF-file sintax highlighting"
+                         << "DEF-file";
 }
 
 void MainFrameTest::promptsAndTooltips()
 {
     QFETCH(QString, name);
+    QFETCH(int, command);
     QFETCH(QString, prompt);
     QFETCH(QString, tooltip);
     const QAction* action = Action(name.toLatin1());
     QVERIFY(action);
+    QCOMPARE(action->data().toInt(), command);
     QCOMPARE(action->statusTip(), prompt);
     QCOMPARE(action->toolTip(), tooltip);
     QVERIFY(!action->icon().isNull());

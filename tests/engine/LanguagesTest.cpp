@@ -12,9 +12,8 @@ namespace
 {
 struct Row
 {
-    int command;
-    std::string_view menuText;
     std::string_view name;
+    std::string_view extensions;
     std::string_view keywordFile;
     int caseSensitive;
     bool (*isClass)(const CConverter&);
@@ -26,17 +25,16 @@ template <class T> bool Is(const CConverter& converter)
 }
 
 const Row kRows[] = {
-    {32776, "C++", "cpp", "cpp.txt", 1, Is<CCppConverter>},
-    {32777, "Visual Basic", "vb", "vb.txt", 0, Is<CVbConverter>},
-    {32778, "IDL/ODL", "idl", "idl.txt", 1, Is<CIdlConverter>},
-    {32779, "Def-file", "def", "def.txt", 0, Is<CDefConverter>},
+    {"cpp", ".c .cc .cpp .cxx .h .hh .hpp .hxx .inl", "cpp.txt", 1, Is<CCppConverter>},
+    {"vb", ".bas .cls .frm .vb .vbs", "vb.txt", 0, Is<CVbConverter>},
+    {"idl", ".idl .odl", "idl.txt", 1, Is<CIdlConverter>},
+    {"def", ".def", "def.txt", 0, Is<CDefConverter>},
 };
 } // namespace
 
 TEST(Languages, TableRowsInIndexOrder)
 {
     ASSERT_EQ(g_languages.size(), std::size(kRows));
-    EXPECT_EQ(kFirstLanguageCommand, 32776);
     int preformatted = 1;
     DecorationSet decorations = DecorationSet::Defaults();
     for (size_t i = 0; i < g_languages.size(); ++i)
@@ -44,9 +42,8 @@ TEST(Languages, TableRowsInIndexOrder)
         const Language& language = g_languages[i];
         const Row& row = kRows[i];
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(language.nCommand, row.command);
-        EXPECT_EQ(language.pszMenuText, row.menuText);
         EXPECT_EQ(language.pszName, row.name);
+        EXPECT_EQ(language.pszExtensions, row.extensions);
         EXPECT_EQ(language.pszKeywordFile, row.keywordFile);
         EXPECT_EQ(language.nCaseSensitive, row.caseSensitive);
         EXPECT_TRUE(row.isClass(*language.pfnCreate(&preformatted, &decorations)));
@@ -58,6 +55,17 @@ TEST(Languages, UnknownNamesAreNotFound)
 {
     for (const std::string_view name : {"", "c", "cpp ", "basic", "C++", "cppx"})
         EXPECT_EQ(FindLanguage(name), -1) << '"' << name << '"';
+}
+
+TEST(Languages, ExtensionsMatchWholeIgnoringCase)
+{
+    const std::pair<std::string_view, int> cases[] = {
+        {".c", 0},   {".inl", 0}, {".CPP", 0},  {".Hpp", 0}, {".bas", 1}, {".VBS", 1},
+        {".odl", 2}, {".def", 3}, {".DEF", 3},  {"", -1},    {".", -1},   {".cp", -1},
+        {".c++", -1}, {"cpp", -1}, {".cpp ", -1}, {".c .cc", -1}, {".txt", -1},
+    };
+    for (const auto& [extension, index] : cases)
+        EXPECT_EQ(FindLanguageOfExtension(extension), index) << '"' << extension << '"';
 }
 
 TEST(Languages, CreateConverterLoadsTheLanguagesFileWithItsCaseRule)
