@@ -148,9 +148,14 @@ inline std::string_view CConverter::EmitChar()
     {
     case '\t':
         return TabForm();
+    // A line break takes the other of CR and LF after it: CR LF and LF CR are one line break,
+    // LF LF and CR CR are two, so that the blank lines of LF-only text stay.
     case '\n':
+        if (*m_pCursor == '\r')
+            ++m_pCursor;
+        return *m_pPreformatted ? "\r\n" : "<BR>\r\n";
     case '\r':
-        if (*m_pCursor == '\n' || *m_pCursor == '\r')
+        if (*m_pCursor == '\n')
             ++m_pCursor;
         return *m_pPreformatted ? "\r\n" : "<BR>\r\n";
     case ' ':

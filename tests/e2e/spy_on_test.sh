@@ -11,6 +11,11 @@ wait_for view_is '<PRE>a&lt;b</PRE>' || fail "the copy was not converted: view s
 expect_equal "clipboard" "$(clipboard)" '<PRE>a&lt;b</PRE>'
 expect_equal "clipboard formats besides text" "$(formats_besides_text)" ""
 
+# Lines from a Linux program end in LF alone, so a blank line is LF LF: it stays a blank line.
+copy_text $'a\n\nb'
+wait_for view_is $'<PRE>a\n\nb</PRE>' || fail "the blank line was lost: view shows '$(view_text)'"
+expect_equal "clipboard" "$(clipboard)" $'<PRE>a\r\n\r\nb</PRE>'
+
 # The result, copied again (from the view, say), is a new copy and converted again.
 copy_text '<PRE>a&lt;b</PRE>'
 wait_for view_is '<PRE>&lt;PRE&gt;a&amp;lt;b&lt;/PRE&gt;</PRE>' ||

@@ -66,6 +66,9 @@ TEST_F(CppScanner, Comments)
         {"a/b", "a/b"},
         {"a = 'x'; // it's", "a = <SPAN CLASS=CHARACTER>'x'</SPAN>; <SPAN CLASS=COMMENT>// it's</SPAN>"},
         {"// a\nb", "<SPAN CLASS=COMMENT>// a</SPAN>\r\nb"},
+        {"// a\n\nb", "<SPAN CLASS=COMMENT>// a</SPAN>\r\n\r\nb"},
+        {"// a\n\nb", "<SPAN CLASS=COMMENT>//&nbsp;a</SPAN><BR>\r\n<BR>\r\nb", 0},
+        {"/* a\n\nb */", "<SPAN CLASS=COMMENT>/* a\r\n\r\nb */</SPAN>"},
         {"x // <&>  ", "x <SPAN CLASS=COMMENT>// &lt;&amp;&gt;  </SPAN>"},
         {"// a /* b\n*/", "<SPAN CLASS=COMMENT>// a /* b</SPAN>\r\n*/"},
         {"// a<", "<SPAN CLASS=COMMENT>// a&lt;</SPAN>"},
@@ -90,14 +93,18 @@ TEST_F(CppScanner, Literals)
     ExpectConversions(m_harness, {
         {"c = 'a\r\nb';", "c = <SPAN CLASS=CHARACTER>'a\r\nb'</SPAN>;"},
         {"c = 'a\r\nb';", "c&nbsp;=&nbsp;<SPAN CLASS=CHARACTER>'a<BR>\r\nb'</SPAN>;", 0},
+        {"c = 'a\n\nb';", "c = <SPAN CLASS=CHARACTER>'a\r\n\r\nb'</SPAN>;"},
         {"'\\\\'x", "<SPAN CLASS=CHARACTER>'\\\\'</SPAN>x"},
         {"\"a\\\\\" b \"c\"", "<SPAN CLASS=STRING>\"a\\\\\"</SPAN> b <SPAN CLASS=STRING>\"c\"</SPAN>"},
         {"\"a<b\"", "<SPAN CLASS=STRING>\"a&lt;b\"</SPAN>"},
         {"\"it's\" 'say \"hi\"'",
          "<SPAN CLASS=STRING>\"it's\"</SPAN> <SPAN CLASS=CHARACTER>'say \"hi\"'</SPAN>"},
         {"\"a // b /* c\"", "<SPAN CLASS=STRING>\"a // b /* c\"</SPAN>"},
-        // The backslash protects a CR LF pair as a whole; the quote after it closes.
+        // The backslash protects a CR LF pair as a whole; the quote after it closes. Of LF LF it
+        // protects the first, a line break of its own.
         {"s = \"\\\r\n\";", "s = <SPAN CLASS=STRING>\"\\\r\n\"</SPAN>;"},
+        {"s = \"\\\n\r\";", "s = <SPAN CLASS=STRING>\"\\\r\n\"</SPAN>;"},
+        {"s = \"\\\n\n\";", "s = <SPAN CLASS=STRING>\"\\\r\n\r\n\"</SPAN>;"},
         {"\"\\\\\\\"\"", "<SPAN CLASS=STRING>\"\\\\\\\"\"</SPAN>"},
     });
 }

@@ -46,6 +46,7 @@ TEST_F(DefScanner, StringsInEitherQuote)
         {"'a\\' b", "<SPAN CLASS=STRING>'a\\'</SPAN> b"},
         {"\"a\r\nb\"", "<SPAN CLASS=STRING>\"a\r\nb\"</SPAN>"},
         {"\"a\r\nb\"", "<SPAN CLASS=STRING>\"a<BR>\r\nb\"</SPAN>", 0},
+        {"'a\n\nb'", "<SPAN CLASS=STRING>'a\r\n\r\nb'</SPAN>"},
         {"'<&>'", "<SPAN CLASS=STRING>'&lt;&amp;&gt;'</SPAN>"},
     });
 }
@@ -66,6 +67,7 @@ TEST_F(DefScanner, CommentsToTheEndOfTheLine)
         {"Exports ; list\r\nf", "<SPAN CLASS=KEYWORD>Exports</SPAN> <SPAN CLASS=COMMENT>; list</SPAN>\r\nf"},
         {"Exports ; list\r\nf",
          "<SPAN CLASS=KEYWORD>Exports</SPAN>&nbsp;<SPAN CLASS=COMMENT>;&nbsp;list</SPAN><BR>\r\nf", 0},
+        {"Exports ; list\n\nf", "<SPAN CLASS=KEYWORD>Exports</SPAN> <SPAN CLASS=COMMENT>; list</SPAN>\r\n\r\nf"},
         {"a;b", "a<SPAN CLASS=COMMENT>;b</SPAN>"},
         {"1;b", "<SPAN CLASS=NUMBER>1</SPAN><SPAN CLASS=COMMENT>;b</SPAN>"},
         {"x ; 'a \"b  ", "x <SPAN CLASS=COMMENT>; 'a \"b  </SPAN>"},

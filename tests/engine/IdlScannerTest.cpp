@@ -24,6 +24,8 @@ TEST_F(IdlScanner, CopiesTheInterfaceIdentifierAfterUuid)
         {"uuid\r\n(1)", "<SPAN CLASS=KEYWORD>uuid</SPAN>\r\n(1)"},
         {"uuid()", "<SPAN CLASS=KEYWORD>uuid</SPAN>()"},
         {"uuid(a\r\n1)", "<SPAN CLASS=KEYWORD>uuid</SPAN>(a\r\n1)"},
+        {"uuid(a\n\n1)", "<SPAN CLASS=KEYWORD>uuid</SPAN>(a\r\n\r\n1)"},
+        {"uuid\n\n(1) 2", "<SPAN CLASS=KEYWORD>uuid</SPAN>\r\n\r\n(1) <SPAN CLASS=NUMBER>2</SPAN>"},
         {"uuid))", "<SPAN CLASS=KEYWORD>uuid</SPAN>))"},
     });
 }

@@ -41,7 +41,8 @@ inline std::string ReferenceRendering(std::string_view text, bool preformatted, 
             break;
         case '\n':
         case '\r':
-            if (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r'))
+            // CR LF and LF CR are one line break; LF LF and CR CR are two.
+            if (i + 1 < text.size() && text[i + 1] == (text[i] == '\n' ? '\r' : '\n'))
                 ++i;
             out += lineBreak;
             break;

@@ -39,6 +39,7 @@ TEST_F(VbScanner, Strings)
          "<SPAN CLASS=COMMENT>' note</SPAN>"},
         {"\"a\r\nb\"", "<SPAN CLASS=STRING>\"a\r\nb\"</SPAN>"},
         {"\"a\r\nb\"", "<SPAN CLASS=STRING>\"a<BR>\r\nb\"</SPAN>", 0},
+        {"\"a\n\nb\"", "<SPAN CLASS=STRING>\"a\r\n\r\nb\"</SPAN>"},
         {"\"a\\\"b", "<SPAN CLASS=STRING>\"a\\\"</SPAN>b"},
         {"\"<&>\tx\"", "<SPAN CLASS=STRING>\"&lt;&amp;&gt;    x\"</SPAN>"},
     });
@@ -88,6 +89,7 @@ TEST_F(VbScanner, Comments)
         {"x 'it''s \"no\" string  ", "x <SPAN CLASS=COMMENT>'it''s \"no\" string  </SPAN>"},
         {"' c1\r\nx = 1", "<SPAN CLASS=COMMENT>' c1</SPAN>\r\nx = <SPAN CLASS=NUMBER>1</SPAN>"},
         {"' c1\r\nx = 1", "<SPAN CLASS=COMMENT>'&nbsp;c1</SPAN><BR>\r\nx&nbsp;=&nbsp;<SPAN CLASS=NUMBER>1</SPAN>", 0},
+        {"' c1\n\nx", "<SPAN CLASS=COMMENT>' c1</SPAN>\r\n\r\nx"},
         {"'", "<SPAN CLASS=COMMENT>'</SPAN>"},
         {"' a&", "<SPAN CLASS=COMMENT>' a&amp;</SPAN>"},
         {"' a\t", "<SPAN CLASS=COMMENT>' a    </SPAN>"},
