@@ -105,26 +105,29 @@ bool TakeNamedConfiguration(const std::string& name, DecorationSet& decorations)
 bool ChooseDecorations(const ConvertOptions& options, DecorationSet& decorations)
 {
     decorations = DecorationSet::Defaults();
+    std::string source; // where the tab size came from
     if (options.m_strConfigName)
     {
         if (!TakeNamedConfiguration(*options.m_strConfigName, decorations))
             return false;
+        source = "configuration '" + *options.m_strConfigName + "'";
     }
     else if (!options.m_bDefaults)
     {
         std::string cfgName; // which named configuration: of no use here
-        ReadProfile(*OpenProfile(), decorations, cfgName);
+        const std::unique_ptr<QSettings> profile = OpenProfile();
+        ReadProfile(*profile, decorations, cfgName);
+        source = profile->fileName().toStdString();
     }
     const int tabSize = decorations.m_nTabSize;
     if (options.m_nTabSize)
         decorations.m_nTabSize = *options.m_nTabSize;
     else if (tabSize < 0 || tabSize > kMaxTabSize)
     {
-        // Only a stored configuration holds such a size: the dialog would refuse it as well,
-        // and a huge one would exhaust memory.
-        Report("configuration '" + options.m_strConfigName.value_or("") + "'",
-               "tab size " + std::to_string(tabSize) + " is outside 0 to " +
-                   std::to_string(kMaxTabSize) + "; give --tab-size");
+        // Only a stored configuration or the profile holds such a size: the dialog would refuse
+        // it as well, and a huge one would exhaust memory.
+        Report(source, "tab size " + std::to_string(tabSize) + " is outside 0 to " +
+                           std::to_string(kMaxTabSize) + "; give --tab-size");
         return false;
     }
     return true;

@@ -57,11 +57,13 @@ std::string ReadString(QSettings& profile, const char* key, const std::string& d
     return value.isValid() ? FromValue(value) : defaultValue;
 }
 
+// Any whole number that fits an int, also one the Properties dialog refuses: the dialog shows it
+// to be corrected, and a tab of 0 or less vanishes.
 int ReadTabSize(QSettings& profile, int defaultValue)
 {
     bool ok = false;
     const int size = profile.value("Tabsize").toString().trimmed().toInt(&ok);
-    return ok && size >= 0 && size <= kMaxTabSize ? size : defaultValue;
+    return ok ? size : defaultValue;
 }
 } // namespace
 

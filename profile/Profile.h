@@ -11,7 +11,7 @@
 std::unique_ptr<QSettings> OpenProfile();
 
 // Reads the sixteen keys; a missing key gives its default, a key present with an empty value
-// stays empty. A "Tabsize" that is no whole number from 0 to kMaxTabSize gives the default.
+// stays empty. A "Tabsize" that is no whole number (or none that fits an int) gives the default.
 void ReadProfile(QSettings& profile, DecorationSet& decorations, std::string& strCfgName);
 
 // Writes all sixteen keys, byte for byte.

@@ -1,5 +1,7 @@
 #include "spy/SpyView.h"
 
+#include <cstring>
+
 int g_bInSpyCycle = 0;
 
 const char* const kConversionErrorText =
@@ -24,7 +26,11 @@ std::string ConvertClipboardText(CConverter* pConverter, const DecorationSet& de
 {
     try
     {
-        if (!pConverter)
+        // The profile may hold any tab size: one whose tab would not fit in kMaxTabOutput, in
+        // its wider form "&nbsp;", fails rather than fill the memory.
+        constexpr long long kMaxTabOutput = 64 * 1024;
+        const bool bTabTooWide = 6LL * decorations.m_nTabSize > kMaxTabOutput;
+        if (!pConverter || (bTabTooWide && std::strchr(text, '\t')))
             return kConversionErrorText;
         return decorations.Before(DecorationSet::All) + pConverter->Convert(text) +
                decorations.After(DecorationSet::All);

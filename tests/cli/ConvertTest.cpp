@@ -300,6 +300,19 @@ TEST_F(ConvertTest, TheDesktopProfileDecoratesUnlessDefaultsIsGiven)
     // A profile that is no INI file gives the defaults for what it lacks.
     Write("Snipmark/Snipmark.ini", std::string("\0\xff[[Configuration\nKeyword", 25));
     EXPECT_EQ(Run({}, "int\tx;").strOut, kPre + Keyword("int") + "    x;" + kEndPre);
+
+    // A tab size the Properties dialog would refuse, kept in the profile as it stands.
+    for (const char* tabSize : {"-1", "257", "100000"})
+    {
+        Write("Snipmark/Snipmark.ini", std::string("[Configuration]\nTabsize=") + tabSize + "\n");
+        const RunResult refused = Run({}, "\t");
+        EXPECT_EQ(refused.nExitCode, 1) << tabSize;
+        EXPECT_EQ(refused.strOut, "") << tabSize;
+        EXPECT_THAT(refused.strErr, HasSubstr("Snipmark/Snipmark.ini: tab size " +
+                                              std::string(tabSize) + " is outside 0 to 256"));
+        EXPECT_EQ(Run({"--tab-size", "1"}, "\t").strOut, kPre + kEndPre) << tabSize;
+        EXPECT_EQ(Run({"--defaults"}, "\t").nExitCode, 0) << tabSize;
+    }
 }
 
 TEST_F(ConvertTest, ANamedConfigurationDecoratesInsteadOfTheProfile)
@@ -356,7 +369,7 @@ TEST_F(ConvertTest, ConfigurationsThatCannotBeHadAreErrors)
     // A tab size the Properties dialog would refuse.
     const RunResult tooWide = Run({"--config", "Wide"}, "\t");
     EXPECT_EQ(tooWide.nExitCode, 1);
-    EXPECT_THAT(tooWide.strErr, HasSubstr("tab size 100000 is outside 0 to 256"));
+    EXPECT_THAT(tooWide.strErr, HasSubstr("configuration 'Wide': tab size 100000 is outside 0 to 256"));
     EXPECT_EQ(Run({"--config", "Wide", "--tab-size", "1"}, "\t").nExitCode, 0);
 
     // Cut inside the second entry: the first can be listed, but nothing is taken from it.

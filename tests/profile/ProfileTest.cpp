@@ -114,11 +114,13 @@ TEST_F(ProfileTest, HandTypedValues)
     EXPECT_EQ(decorations.m_nTabSize, 8);
 }
 
-TEST_F(ProfileTest, TabSizeOutsideTheDialogsRangeGivesTheDefault)
+TEST_F(ProfileTest, AnyWholeTabSizeIsKeptAndJunkGivesTheDefault)
 {
     const std::pair<const char*, int> cases[] = {
-        {"0", 0},    {"256", 256}, {"257", 4}, {"-1", 4},           {"abc", 4},
-        {"12abc", 4}, {"", 4},     {"1e3", 4}, {"99999999999999", 4}, {"2147483648", 4},
+        {"0", 0},           {"256", 256},           {"257", 257},      {"-1", -1},
+        {" +8 ", 8},        {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
+        {"abc", 4},         {"12abc", 4},           {"", 4},           {"1e3", 4},
+        {"0x10", 4},        {"99999999999999", 4},  {"2147483648", 4},
     };
     for (const auto& [text, expected] : cases)
     {
