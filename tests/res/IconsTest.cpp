@@ -14,7 +14,7 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         for (const char* name : {"snipmark", "spy", "properties", "pre", "cpp", "vb", "idl", "def",
-                                 "tray-on", "tray-off"})
+                                 "save-config", "delete-config", "tray-on", "tray-off"})
             QTest::newRow(name) << QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name));
     }
 

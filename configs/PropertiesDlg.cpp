@@ -1,0 +1,444 @@
+#include "configs/PropertiesDlg.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <limits>
+
+Q_DECLARE_METATYPE(NamedConfiguration)
+
+namespace
+{
+// One row of the "Element decoration" group, in the dialog's order, which is not slot order.
+struct DecorationRow
+{
+    const char* pszLabel;
+    const char* pszSample;
+    DecorationSet::Slot slot;
+    const char* pszName; // the edits are pszName + "BeforeEdit" and pszName + "AfterEdit"
+};
+
+constexpr DecorationRow kRows[] = {
+    {"Keyword:", "if   for   return", DecorationSet::Keyword, "keyword"},
+    {"Comment:", "/*comment */", DecorationSet::Comment, "comment"},
+    {"Preprocessor directive:", "#include <stdio.h>", DecorationSet::Preprocessor, "preprocessor"},
+    {"String:", "\"String\"", DecorationSet::String, "string"},
+    {"Character:", "'a'  '\\0'  '\\x10'", DecorationSet::Character, "character"},
+    {"Numeric constant:", "1   2.1   .4E-3", DecorationSet::Number, "number"},
+    {"Whole block:", "", DecorationSet::All, "block"},
+};
+
+// The order in which the controls are read and written: each kind's before-edit, then the
+// after-edits in the same order.
+constexpr DecorationSet::Slot kExchangeOrder[] = {
+    DecorationSet::Character, DecorationSet::Comment, DecorationSet::Keyword,
+    DecorationSet::Number,    DecorationSet::Preprocessor, DecorationSet::String,
+    DecorationSet::All,
+};
+
+constexpr const char* kTitle = "Snipmark";
+
+QString Shown(const std::string& bytes)
+{
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix)
+{
+    return text.size() >= prefix.size() &&
+           CompareNamesIgnoringCase(std::string_view(text).substr(0, prefix.size()), prefix) == 0;
+}
+
+QLabel* MakeLabel(const char* pszText, Qt::Alignment alignment = Qt::AlignLeft)
+{
+    auto* label = new QLabel(pszText);
+    // "#include <stdio.h>" would otherwise be taken for markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+void Warn(QWidget* parent, const QString& text)
+{
+    QMessageBox::warning(parent, kTitle, text);
+}
+} // namespace
+
+CByteEdit::CByteEdit(const char* pszObjectName)
+{
+    setObjectName(pszObjectName);
+    setMaxLength(std::numeric_limits<int>::max());
+}
+
+void CByteEdit::SetBytes(const std::string& bytes)
+{
+    setText(Shown(bytes));
+    setCursorPosition(0);
+    m_strBytes = bytes;
+    m_shown = text();
+}
+
+std::string CByteEdit::Bytes() const
+{
+    if (text() == m_shown)
+        return m_strBytes;
+    const QByteArray typed = text().toUtf8();
+    return std::string(typed.constData(), static_cast<size_t>(typed.size()));
+}
+
+CPropertiesDlg::CPropertiesDlg(QWidget* parent, StoreLocations locations)
+    : QDialog(parent), m_locations(std::move(locations))
+{
+    setWindowTitle("Properties");
+    CreateControls();
+}
+
+CPropertiesDlg::~CPropertiesDlg()
+{
+    // Closed by other means than done(), such as the application quitting meanwhile.
+    if (m_bOpen)
+        OnDestroy();
+}
+
+void CPropertiesDlg::CreateControls()
+{
+    // Dialog units: a quarter of the font's average character width.
+    const auto units = [this](int n) { return n * fontMetrics().averageCharWidth() / 4; };
+
+    m_pTabSizeEdit = new QLineEdit;
+    m_pTabSizeEdit->setObjectName("tabSizeEdit");
+    auto* tabLabel = MakeLabel("Spaces in tab:", Qt::AlignRight);
+    tabLabel->setBuddy(m_pTabSizeEdit);
+    auto* tabGroup = new QGroupBox("Tab size");
+    auto* tabLayout = new QHBoxLayout(tabGroup);
+    tabLayout->addWidget(tabLabel);
+    tabLayout->addWidget(m_pTabSizeEdit);
+
+    m_cfgCombo = new QComboBox;
+    m_cfgCombo->setObjectName("cfgCombo");
+    m_cfgCombo->setEditable(true);
+    // The edit field holds what the user typed: no completion, and Enter is the dialog's
+    // (eventFilter), which the combo box would take to pick an item that matches the text.
+    m_cfgCombo->setCompleter(nullptr);
+    m_cfgCombo->setInsertPolicy(QComboBox::NoInsert);
+    m_cfgCombo->installEventFilter(this);
+    m_cfgCombo->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    m_cfgCombo->setMinimumWidth(units(93));
+    connect(m_cfgCombo, &QComboBox::activated, this, &CPropertiesDlg::OnSelChangeConfig);
+
+    m_cfgToolBar = new QToolBar;
+    m_cfgToolBar->setObjectName("cfgToolBar");
+    m_cfgToolBar->setMovable(false);
+    m_cfgToolBar->setIconSize(QSize(16, 16));
+    struct ToolButton
+    {
+        const char* pszIcon;
+        const char* pszName;
+        const char* pszAccessibleName;
+        void (CPropertiesDlg::*pHandler)();
+    };
+    for (const ToolButton& tool :
+         {ToolButton{":/icons/save-config.svg", "saveConfigButton", "Save configuration",
+                     &CPropertiesDlg::OnSaveConfig},
+          ToolButton{":/icons/delete-config.svg", "deleteConfigButton", "Delete configuration",
+                     &CPropertiesDlg::OnDeleteConfig}})
+    {
+        // No text, so that no tooltip shows either; screen readers get the accessible name.
+        QAction* action = m_cfgToolBar->addAction(QIcon(tool.pszIcon), QString());
+        connect(action, &QAction::triggered, this, tool.pHandler);
+        QWidget* button = m_cfgToolBar->widgetForAction(action);
+        button->setObjectName(tool.pszName);
+        button->setAccessibleName(tool.pszAccessibleName);
+        button->setFixedSize(22, 22);
+    }
+    auto* cfgGroup = new QGroupBox("Configurations");
+    auto* cfgLayout = new QHBoxLayout(cfgGroup);
+    cfgLayout->addWidget(m_cfgCombo, 1);
+    cfgLayout->addWidget(m_cfgToolBar);
+
+    auto* decorationGroup = new QGroupBox("Element decoration");
+    auto* grid = new QGridLayout(decorationGroup);
+    grid->addWidget(MakeLabel("Insert before:"), 0, 1);
+    grid->addWidget(MakeLabel("Insert after:"), 0, 3);
+    int nRow = 1;
+    for (const DecorationRow& row : kRows)
+    {
+        auto* label = MakeLabel(row.pszLabel, Qt::AlignRight);
+        auto* sample = MakeLabel(row.pszSample);
+        sample->setMinimumWidth(units(57));
+        auto* before = new CByteEdit((std::string(row.pszName) + "BeforeEdit").c_str());
+        auto* after = new CByteEdit((std::string(row.pszName) + "AfterEdit").c_str());
+        for (CByteEdit* edit : {before, after})
+            edit->setMinimumWidth(units(77));
+        label->setBuddy(before);
+        m_slotEdits[row.slot] = before;
+        m_slotEdits[row.slot + DecorationSet::kAfter] = after;
+        grid->addWidget(label, nRow, 0);
+        grid->addWidget(before, nRow, 1);
+        grid->addWidget(sample, nRow, 2);
+        grid->addWidget(after, nRow, 3);
+        ++nRow;
+    }
+
+    auto* ok = new QPushButton("OK");
+    ok->setObjectName("okButton");
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &CPropertiesDlg::accept);
+    auto* cancel = new QPushButton("Cancel");
+    cancel->setObjectName("cancelButton");
+    connect(cancel, &QPushButton::clicked, this, &CPropertiesDlg::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(tabGroup);
+    top->addWidget(cfgGroup);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(decorationGroup);
+    layout->addLayout(buttons);
+
+    // The template's order: the rows but the whole block, OK, Cancel, the list, the whole block.
+    std::vector<QWidget*> tabOrder = {m_pTabSizeEdit};
+    for (const DecorationRow& row : kRows)
+        if (row.slot != DecorationSet::All)
+            tabOrder.insert(tabOrder.end(), {m_slotEdits[row.slot],
+                                             m_slotEdits[row.slot + DecorationSet::kAfter]});
+    tabOrder.insert(tabOrder.end(), {ok, cancel, m_cfgCombo, m_slotEdits[DecorationSet::All],
+                                     m_slotEdits[DecorationSet::All + DecorationSet::kAfter]});
+    for (size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+bool CPropertiesDlg::DoDataExchange(bool bSave)
+{
+    for (const int after : {0, DecorationSet::kAfter})
+        for (const DecorationSet::Slot kind : kExchangeOrder)
+        {
+            const int slot = kind + after;
+            if (bSave)
+                m_decorations.m_slots[slot] = m_slotEdits[slot]->Bytes();
+            else
+                m_slotEdits[slot]->SetBytes(m_decorations.m_slots[slot]);
+        }
+    return ExchangeTabSize(bSave);
+}
+
+bool CPropertiesDlg::ExchangeTabSize(bool bSave)
+{
+    if (!bSave)
+    {
+        m_pTabSizeEdit->setText(QString::number(m_decorations.m_nTabSize));
+        return true;
+    }
+    const QString text = m_pTabSizeEdit->text().trimmed();
+    static const QRegularExpression kInteger("^[+-]?[0-9]+$");
+    if (!kInteger.match(text).hasMatch())
+        return RefuseTabSize("Please enter an integer.");
+    bool bFits = false; // false too when the number is beyond 64 bits
+    const qlonglong size = text.toLongLong(&bFits);
+    if (!bFits || size < 0 || size > kMaxTabSize)
+        return RefuseTabSize("Please enter an integer between 0 and 256.");
+    m_decorations.m_nTabSize = static_cast<int>(size);
+    return true;
+}
+
+bool CPropertiesDlg::RefuseTabSize(const char* pszMessage)
+{
+    Warn(this, pszMessage);
+    m_pTabSizeEdit->setFocus();
+    m_pTabSizeEdit->selectAll();
+    return false;
+}
+
+bool CPropertiesDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_cfgCombo || event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    if (keyEvent->key() != Qt::Key_Return && keyEvent->key() != Qt::Key_Enter)
+        return false;
+    keyPressEvent(keyEvent);
+    return true;
+}
+
+void CPropertiesDlg::showEvent(QShowEvent* event)
+{
+    if (!m_bOpen)
+        OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CPropertiesDlg::OnInitDialog()
+{
+    m_bOpen = true;
+    DoDataExchange(false);
+    const StoreContents store = ReadStore(m_locations);
+    FillConfigurationList(store.list);
+    // A damaged store keeps the entries read before the damage, but names none of them.
+    if (store.bFailed)
+        m_strCfgName.clear();
+    if (!store.strPath.empty())
+        SelectItemStartingWith(m_strCfgName);
+    m_pTabSizeEdit->setFocus();
+}
+
+void CPropertiesDlg::FillConfigurationList(const ConfigurationList& sorted)
+{
+    for (const NamedConfiguration& configuration : sorted)
+        m_cfgCombo->addItem(Shown(configuration.strName), QVariant::fromValue(configuration));
+    // Filling an empty list selects its first item.
+    m_cfgCombo->setCurrentIndex(-1);
+}
+
+void CPropertiesDlg::AddConfiguration(const NamedConfiguration& configuration)
+{
+    // After the names equal to it, ignoring case.
+    int nFirst = 0;
+    for (int nCount = m_cfgCombo->count(); nCount > 0;)
+    {
+        const int nHalf = nCount / 2;
+        if (CompareNamesIgnoringCase(Configuration(nFirst + nHalf).strName,
+                                     configuration.strName) <= 0)
+        {
+            nFirst += nHalf + 1;
+            nCount -= nHalf + 1;
+        }
+        else
+            nCount = nHalf;
+    }
+    m_cfgCombo->insertItem(nFirst, Shown(configuration.strName),
+                           QVariant::fromValue(configuration));
+}
+
+NamedConfiguration CPropertiesDlg::Configuration(int nIndex) const
+{
+    return m_cfgCombo->itemData(nIndex).value<NamedConfiguration>();
+}
+
+ConfigurationList CPropertiesDlg::TakeConfigurations()
+{
+    ConfigurationList list;
+    list.reserve(static_cast<size_t>(m_cfgCombo->count()));
+    for (int i = 0; i < m_cfgCombo->count(); ++i)
+        list.push_back(Configuration(i));
+    m_cfgCombo->clear();
+    return list;
+}
+
+int CPropertiesDlg::FindItem(const std::string& name) const
+{
+    for (int i = 0; i < m_cfgCombo->count(); ++i)
+        if (CompareNamesIgnoringCase(Configuration(i).strName, name) == 0)
+            return i;
+    return -1;
+}
+
+void CPropertiesDlg::SelectItemStartingWith(const std::string& prefix)
+{
+    if (prefix.empty())
+        return;
+    for (int i = 0; i < m_cfgCombo->count(); ++i)
+        if (StartsWithIgnoringCase(Configuration(i).strName, prefix))
+        {
+            // Selecting raises no activated(): the edits keep what they show.
+            m_cfgCombo->setCurrentIndex(i);
+            m_cfgCombo->setEditText(m_cfgCombo->itemText(i));
+            return;
+        }
+}
+
+std::string CPropertiesDlg::EditedName() const
+{
+    const QString text = m_cfgCombo->currentText();
+    const int nCurrent = m_cfgCombo->currentIndex();
+    if (nCurrent >= 0 && m_cfgCombo->itemText(nCurrent) == text)
+        return Configuration(nCurrent).strName;
+    const QByteArray typed = text.toUtf8();
+    return std::string(typed.constData(), static_cast<size_t>(typed.size()));
+}
+
+void CPropertiesDlg::OnSaveConfig()
+{
+    const std::string name = EditedName();
+    if (name.empty())
+    {
+        Warn(this, "Invalid name");
+        return;
+    }
+    if (!DoDataExchange(true))
+        return;
+    const int nIndex = FindItem(name);
+    if (nIndex < 0)
+        AddConfiguration({name, m_decorations});
+    else
+        // The item keeps its name as it was, in its own letter case.
+        m_cfgCombo->setItemData(nIndex, QVariant::fromValue(
+                                            NamedConfiguration{Configuration(nIndex).strName,
+                                                               m_decorations}));
+    SelectItemStartingWith(name);
+}
+
+void CPropertiesDlg::OnDeleteConfig()
+{
+    const int nIndex = FindItem(EditedName());
+    if (nIndex < 0)
+        return;
+    m_cfgCombo->removeItem(nIndex);
+    m_cfgCombo->setCurrentIndex(-1);
+    m_cfgCombo->clearEditText();
+}
+
+void CPropertiesDlg::OnSelChangeConfig(int nIndex)
+{
+    if (nIndex < 0)
+        return;
+    m_decorations = Configuration(nIndex).set;
+    DoDataExchange(false);
+}
+
+void CPropertiesDlg::accept()
+{
+    if (!DoDataExchange(true))
+        return;
+    // The name is kept only while the settings are exactly that configuration.
+    const std::string name = EditedName();
+    bool bSame = false;
+    for (int i = 0; i < m_cfgCombo->count() && !bSame; ++i)
+    {
+        const NamedConfiguration configuration = Configuration(i);
+        bSame = CompareNamesIgnoringCase(configuration.strName, name) == 0 &&
+                configuration.set == m_decorations;
+    }
+    m_strCfgName = bSame ? name : std::string();
+    QDialog::accept();
+}
+
+void CPropertiesDlg::done(int result)
+{
+    QDialog::done(result);
+    if (m_bOpen)
+        OnDestroy();
+}
+
+void CPropertiesDlg::OnDestroy()
+{
+    m_bOpen = false;
+    if (WriteStore(TakeConfigurations(), m_locations))
+        return;
+    const QString path = Shown(m_locations.WriteDir() + kStoreFileName);
+    Warn(parentWidget(), QString("The named configurations could not be saved to %1.\n"
+                                 "The previous store is kept.")
+                             .arg(path));
+}
