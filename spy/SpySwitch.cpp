@@ -26,6 +26,8 @@ bool CSpyView::OnCmdMsg(int nCommand)
 {
     if (nCommand == kCommandSpy)
         OnSpy();
+    else if (nCommand == kCommandProperties)
+        OnProperties();
     else if (nCommand == kCommandPreformatted)
         OnPreformatted();
     else if (IsLanguageCommand(nCommand))
@@ -45,7 +47,7 @@ bool CSpyView::OnUpdateCmdUI(QAction* item) const
     else if (IsLanguageCommand(nCommand))
         OnUpdateLanguage(item);
     else
-        return false;
+        return nCommand == kCommandProperties; // enabled, without a check mark
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "spy/SpyView.h"
 
+#include "configs/PropertiesDlg.h"
 #include "profile/Profile.h"
 #include "res/Version.h"
 
@@ -51,6 +52,18 @@ void CSpyView::SetLanguage(int nIndex)
     }
     m_nLanguage = nIndex;
     emit StateChanged();
+}
+
+// The dialog edits a copy; only OK hands it back. The next conversion uses it.
+void CSpyView::OnProperties()
+{
+    CPropertiesDlg dialog(window(), m_storeLocations);
+    dialog.m_decorations = m_decorations;
+    dialog.m_strCfgName = m_strCfgName;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_decorations = dialog.m_decorations;
+    m_strCfgName = dialog.m_strCfgName;
 }
 
 void CSpyView::ShowText(const std::string& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clipboard.h"
+#include "configs/ConfigStore.h"
 #include "engine/DecorationSet.h"
 #include "engine/Languages.h"
 
@@ -65,6 +66,8 @@ public:
     int m_bSpy = 0;
     int m_nLanguage = -1;
     std::unique_ptr<CConverter> m_pConverter;
+    // Where the Properties dialog keeps the named configurations; tests put their own.
+    StoreLocations m_storeLocations = StoreLocations::Standard();
 
 signals:
     // m_bSpy, m_bPreformatted or m_nLanguage changed, whichever way.
@@ -72,6 +75,7 @@ signals:
 
 private:
     void OnDrawClipboard();
+    void OnProperties();
     void OnSpy();
     void OnPreformatted();
     void OnLanguage(int nCommand);

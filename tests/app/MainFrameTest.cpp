@@ -1,7 +1,9 @@
 #include "app/AboutDlg.h"
+#include "tests/configs/ModalHelpers.h"
 #include "tests/spy/FakePlatform.h"
 #include "tests/spy/TemporaryHome.h"
 #include "app/MainFrame.h"
+#include "configs/PropertiesDlg.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -45,6 +47,7 @@ private slots:
     void promptsAndTooltips_data();
     void promptsAndTooltips();
     void checkMarksFollowTheView();
+    void propertiesOpensTheDialogOverTheFrame();
     void barsToggleFromTheViewMenu();
     void statusBarShowsReadyAndLockKeys();
     void keysGoToTheViewAndF6DoesNothing();
@@ -186,6 +189,24 @@ void MainFrameTest::checkMarksFollowTheView()
     QVERIFY(spy->isChecked());
     view.SetLanguage(3);
     QCOMPARE(languageMarks(), QList<bool>({false, false, false, true}));
+}
+
+void MainFrameTest::propertiesOpensTheDialogOverTheFrame()
+{
+    const QTemporaryDir storeDir;
+    m_pFrame->View().m_storeLocations = {"", storeDir.path().toStdString() + "/", ""};
+    QAction* properties = Action("actionProperties");
+    QVERIFY(properties->isEnabled());
+    QVERIFY(!properties->isCheckable());
+    m_pFrame->show();
+    const CWhenModal<CPropertiesDlg> opened([&](CPropertiesDlg& dialog) {
+        QCOMPARE(dialog.windowTitle(), "Properties");
+        QCOMPARE(dialog.parentWidget(), m_pFrame.get());
+        dialog.reject();
+    });
+    properties->trigger();
+    QCOMPARE(opened.m_nShown, 1);
+    QVERIFY(properties->isEnabled());
 }
 
 void MainFrameTest::barsToggleFromTheViewMenu()

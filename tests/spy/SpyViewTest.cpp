@@ -1,10 +1,14 @@
+#include "tests/configs/ModalHelpers.h"
 #include "tests/spy/FakePlatform.h"
 #include "tests/spy/TemporaryHome.h"
 #include "spy/SpyView.h"
 
+#include "configs/PropertiesDlg.h"
 #include "profile/Profile.h"
 
+#include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,6 +47,9 @@ private slots:
     void failingConverterYieldsTheErrorText();
     void failedConverterConstructionYieldsTheErrorText();
     void commandsTheViewHandles();
+    void propertiesHandsTheSettingsBackOnlyOnOk();
+    void aTabTooWideForMemoryEndsInTheErrorText_data();
+    void aTabTooWideForMemoryEndsInTheErrorText();
 
 private:
     QString ProfilePath() const { return m_home.filePath("config/Snipmark/Snipmark.ini"); }
@@ -247,9 +254,93 @@ void SpyViewTest::commandsTheViewHandles()
     QCOMPARE(m_clipboard.m_text, "<PRE>a&nbsp;b</PRE>");
     QCOMPARE(changes.size(), 4);
 
-    QVERIFY(!view.OnCmdMsg(kCommandProperties));
     QVERIFY(!view.OnCmdMsg(kFirstLanguageCommand + 4));
     QVERIFY(!view.OnCmdMsg(kCommandSpy - 1));
+}
+
+void SpyViewTest::propertiesHandsTheSettingsBackOnlyOnOk()
+{
+    const QTemporaryDir storeDir;
+    CSpyView view(m_clipboard);
+    view.OnCreate();
+    view.m_storeLocations = {"", storeDir.path().toStdString() + "/", ""};
+    view.m_strCfgName = "mine";
+    QAction properties;
+    properties.setData(kCommandProperties);
+    QVERIFY(view.OnUpdateCmdUI(&properties)); // enabled
+    QVERIFY(!properties.isChecked());
+    const auto edit = [](CPropertiesDlg& dialog, const char* pszName) {
+        return dialog.findChild<QLineEdit*>(pszName);
+    };
+
+    const CWhenModal<CPropertiesDlg> cancelled([&](CPropertiesDlg& dialog) {
+        edit(dialog, "keywordBeforeEdit")->setText("<B>");
+        dialog.reject();
+    });
+    QVERIFY(view.OnCmdMsg(kCommandProperties));
+    QCOMPARE(cancelled.m_nShown, 1);
+    QCOMPARE(view.m_decorations, DecorationSet::Defaults());
+    QCOMPARE(view.m_strCfgName, "mine");
+
+    const CWhenModal<CPropertiesDlg> accepted([&](CPropertiesDlg& dialog) {
+        QCOMPARE(edit(dialog, "keywordAfterEdit")->text(), "</SPAN>");
+        QCOMPARE(edit(dialog, "tabSizeEdit")->text(), "4");
+        QCOMPARE(dialog.m_strCfgName, "mine");
+        edit(dialog, "keywordBeforeEdit")->setText("<B>");
+        edit(dialog, "tabSizeEdit")->setText("1");
+        dialog.accept();
+    });
+    QVERIFY(view.OnCmdMsg(kCommandProperties));
+    QCOMPARE(accepted.m_nShown, 1);
+    QCOMPARE(view.m_decorations.Before(DecorationSet::Keyword), "<B>");
+    QCOMPARE(view.m_decorations.m_nTabSize, 1);
+    QCOMPARE(view.m_strCfgName, "");
+    // Nothing is converted again; the next conversion uses the new settings.
+    QCOMPARE(view.toPlainText(), Shown(kUsageText));
+    view.SetSpy(1);
+    m_clipboard.Copy("int\tx;");
+    QCOMPARE(m_clipboard.m_text, "<PRE><B>int</SPAN> x;</PRE>");
+    // The store is written after Cancel and OK alike: here an empty one.
+    QCOMPARE(QFile(storeDir.filePath("Snipmark.cfg")).size(), 4);
+}
+
+void SpyViewTest::aTabTooWideForMemoryEndsInTheErrorText_data()
+{
+    QTest::addColumn<int>("tabSize");
+    QTest::addColumn<int>("bPreformatted");
+    QTest::addColumn<QByteArray>("copied");
+    QTest::addColumn<QByteArray>("expected");
+    // One tab may become 64 KiB in its wider form, &nbsp;, whichever the mode.
+    const int widest = 64 * 1024 / 6;
+    QTest::newRow("widest") << widest << 1 << QByteArray("a\tb")
+                            << "<PRE>a" + QByteArray(widest, ' ') + "b</PRE>";
+    QTest::newRow("widest, not preformatted")
+        << widest << 0 << QByteArray("a\tb") << "<PRE>a" + QByteArray("&nbsp;").repeated(widest) + "b</PRE>";
+    QTest::newRow("one more") << widest + 1 << 1 << QByteArray("a\tb")
+                              << QByteArray(kConversionErrorText);
+    QTest::newRow("largest int") << 2147483647 << 0 << QByteArray("\t")
+                                 << QByteArray(kConversionErrorText);
+    QTest::newRow("no tab to widen") << 2147483647 << 1 << QByteArray("a b")
+                                     << QByteArray("<PRE>a b</PRE>");
+    QTest::newRow("a tab after the end") << 2147483647 << 1 << QByteArray("a\0\t", 3)
+                                         << QByteArray("<PRE>a</PRE>");
+    QTest::newRow("negative: the tab vanishes")
+        << -1 << 1 << QByteArray("a\tb") << QByteArray("<PRE>ab</PRE>");
+}
+
+void SpyViewTest::aTabTooWideForMemoryEndsInTheErrorText()
+{
+    QFETCH(int, tabSize);
+    QFETCH(int, bPreformatted);
+    QFETCH(QByteArray, copied);
+    QFETCH(QByteArray, expected);
+    CSpyView view(m_clipboard);
+    view.OnCreate();
+    view.m_decorations.m_nTabSize = tabSize;
+    view.m_bPreformatted = bPreformatted;
+    view.SetSpy(1);
+    m_clipboard.Copy(copied.toStdString());
+    QCOMPARE(QByteArray::fromStdString(*m_clipboard.m_text), expected);
 }
 
 QTEST_MAIN(SpyViewTest)
