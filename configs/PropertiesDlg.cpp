@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include <limits>
+#include <vector>
 
 Q_DECLARE_METATYPE(NamedConfiguration)
 
@@ -138,6 +139,7 @@ void CPropertiesDlg::CreateControls()
     m_cfgToolBar->setObjectName("cfgToolBar");
     m_cfgToolBar->setMovable(false);
     m_cfgToolBar->setIconSize(QSize(16, 16));
+    std::vector<QWidget*> saveAndDelete;
     struct ToolButton
     {
         const char* pszIcon;
@@ -156,6 +158,9 @@ void CPropertiesDlg::CreateControls()
         connect(action, &QAction::triggered, this, tool.pHandler);
         QWidget* button = m_cfgToolBar->widgetForAction(action);
         button->setObjectName(tool.pszName);
+        // Reachable from the keyboard too, last in the tab order.
+        button->setFocusPolicy(Qt::TabFocus);
+        saveAndDelete.push_back(button);
         button->setAccessibleName(tool.pszAccessibleName);
         button->setFixedSize(22, 22);
     }
@@ -209,7 +214,8 @@ void CPropertiesDlg::CreateControls()
     layout->addWidget(decorationGroup);
     layout->addLayout(buttons);
 
-    // The template's order: the rows but the whole block, OK, Cancel, the list, the whole block.
+    // The template's order: the rows but the whole block, OK, Cancel, the list, the whole block;
+    // then the small toolbar's buttons.
     std::vector<QWidget*> tabOrder = {m_pTabSizeEdit};
     for (const DecorationRow& row : kRows)
         if (row.slot != DecorationSet::All)
@@ -217,6 +223,7 @@ void CPropertiesDlg::CreateControls()
                                              m_slotEdits[row.slot + DecorationSet::kAfter]});
     tabOrder.insert(tabOrder.end(), {ok, cancel, m_cfgCombo, m_slotEdits[DecorationSet::All],
                                      m_slotEdits[DecorationSet::All + DecorationSet::kAfter]});
+    tabOrder.insert(tabOrder.end(), saveAndDelete.begin(), saveAndDelete.end());
     for (size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }

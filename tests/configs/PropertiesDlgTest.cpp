@@ -242,7 +242,8 @@ void PropertiesDlgTest::controlsAsInTheTemplate()
                           "preprocessorAfterEdit", "stringBeforeEdit", "stringAfterEdit",
                           "characterBeforeEdit", "characterAfterEdit", "numberBeforeEdit",
                           "numberAfterEdit", "okButton", "cancelButton", "cfgCombo",
-                          "blockBeforeEdit", "blockAfterEdit"}));
+                          "blockBeforeEdit", "blockAfterEdit", "saveConfigButton",
+                          "deleteConfigButton"}));
     QCOMPARE(dialog->focusWidget(), TabSizeEdit(*dialog));
     QVERIFY(dialog->findChild<QPushButton*>("okButton")->isDefault());
     QVERIFY(dialog->m_cfgCombo->isEditable());
