@@ -1,0 +1,65 @@
+# The Properties dialog from the menu, with the keyboard alone: a changed decoration is used by
+# the next conversion, and a configuration saved there is what snipmark-convert --config takes.
+# Usage: properties_test.sh PATH_OF_SNIPMARK (snipmark-convert and the keyword files beside it)
+BUILT=$(cd "$(dirname "$1")" && pwd)
+source "$(dirname "$0")/lib.sh"
+
+# The programs keep the store next to themselves: copies of their own, with the keyword files.
+mkdir "$WORK/bin"
+cp "$BUILT"/snipmark "$BUILT"/snipmark-convert "$BUILT"/cpp.txt "$BUILT"/vb.txt "$BUILT"/idl.txt \
+    "$BUILT"/def.txt "$WORK/bin/"
+SNIPMARK=$WORK/bin/snipmark
+CONVERT=$WORK/bin/snipmark-convert
+STORE=$WORK/bin/Snipmark.cfg
+
+PROPERTIES=
+find_properties() {
+    # --all: both conditions, not either.
+    PROPERTIES=$(xdotool search --all --onlyvisible --pid "$SNIPMARK_PID" --name '^Properties$' 2>/dev/null | head -n 1)
+    [ -n "$PROPERTIES" ]
+}
+properties_has_focus() {
+    [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = Properties ]
+}
+properties_closed() {
+    ! find_properties
+}
+
+start_snipmark
+toggle_spy
+
+# Convert ▸ Properties, the menu's last item: two menus to the right of File, then up.
+xdotool key --clearmodifiers alt+f Right Right Up Return
+wait_for find_properties || fail "Convert > Properties opened no dialog"
+# Snipmark gives the dialog the keyboard itself (setting the focus from here would go to the
+# main window, which the modal dialog blocks).
+wait_for properties_has_focus || fail "the dialog did not take the keyboard"
+
+# The focus starts on the tab size; the next edit is the keyword's "Insert before:". Tabbing
+# into an edit selects its text, so typing replaces it.
+xdotool key --clearmodifiers Tab
+xdotool type --delay 20 '<B>'
+# On to the configuration list: eleven more edits, OK and Cancel, then the list; and a name.
+xdotool key --clearmodifiers --delay 20 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool type --delay 20 'Bold'
+# The whole block's two edits, then the save button; Enter is OK.
+xdotool key --clearmodifiers --delay 20 Tab Tab Tab space
+xdotool key --clearmodifiers Return
+wait_for properties_closed || fail "OK did not close the dialog"
+# Without a window manager nobody hands the keyboard back to the main window.
+timeout 10 xdotool windowfocus --sync "$WINDOW" || fail "the Snipmark window took no focus"
+[ -s "$STORE" ] || fail "closing the dialog wrote no store at $STORE"
+
+copy_text 'int x;'
+wait_for view_is '<PRE><B>int</SPAN> x;</PRE>' ||
+    fail "the next conversion did not use the new decoration: view shows '$(view_text)'"
+expect_equal "clipboard" "$(clipboard)" '<PRE><B>int</SPAN> x;</PRE>'
+
+expect_equal "configurations" "$("$CONVERT" --list-configs 2>/dev/null)" "Bold"
+expect_equal "snipmark-convert --config bold" "$(printf 'int x;' | "$CONVERT" --config bold)" \
+    '<PRE><B>int</SPAN> x;</PRE>'
+
+# The view remembers the configuration it took its settings from.
+quit_snipmark || fail "Snipmark quit with an error"
+grep -qx 'CfgName=Bold' "$PROFILE" || fail "the profile does not name Bold: $(cat "$PROFILE")"
+grep -qx 'Keyword=<B>' "$PROFILE" || fail "the profile lacks the new decoration: $(cat "$PROFILE")"
