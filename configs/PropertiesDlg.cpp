@@ -109,20 +109,64 @@ CPropertiesDlg::~CPropertiesDlg()
         OnDestroy();
 }
 
+int CPropertiesDlg::DialogUnits(int n) const
+{
+    return n * fontMetrics().averageCharWidth() / 4;
+}
+
 void CPropertiesDlg::CreateControls()
 {
-    // Dialog units: a quarter of the font's average character width.
-    const auto units = [this](int n) { return n * fontMetrics().averageCharWidth() / 4; };
+    auto* ok = new QPushButton("OK");
+    ok->setObjectName("okButton");
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &CPropertiesDlg::accept);
+    auto* cancel = new QPushButton("Cancel");
+    cancel->setObjectName("cancelButton");
+    connect(cancel, &QPushButton::clicked, this, &CPropertiesDlg::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
 
+    auto* top = new QHBoxLayout;
+    top->addWidget(CreateTabSizeGroup());
+    top->addWidget(CreateConfigurationsGroup());
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(CreateDecorationGroup());
+    layout->addLayout(buttons);
+
+    // The template's order: the rows but the whole block, OK, Cancel, the list, the whole block;
+    // then the small toolbar's buttons.
+    std::vector<QWidget*> tabOrder = {m_pTabSizeEdit};
+    for (const DecorationRow& row : kRows)
+        if (row.slot != DecorationSet::All)
+            tabOrder.insert(tabOrder.end(), {m_slotEdits[row.slot],
+                                             m_slotEdits[row.slot + DecorationSet::kAfter]});
+    tabOrder.insert(tabOrder.end(), {ok, cancel, m_cfgCombo, m_slotEdits[DecorationSet::All],
+                                     m_slotEdits[DecorationSet::All + DecorationSet::kAfter]});
+    for (QAction* action : m_cfgToolBar->actions())
+        tabOrder.push_back(m_cfgToolBar->widgetForAction(action));
+    for (size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+QGroupBox* CPropertiesDlg::CreateTabSizeGroup()
+{
     m_pTabSizeEdit = new QLineEdit;
     m_pTabSizeEdit->setObjectName("tabSizeEdit");
-    auto* tabLabel = MakeLabel("Spaces in tab:", Qt::AlignRight);
-    tabLabel->setBuddy(m_pTabSizeEdit);
-    auto* tabGroup = new QGroupBox("Tab size");
-    auto* tabLayout = new QHBoxLayout(tabGroup);
-    tabLayout->addWidget(tabLabel);
-    tabLayout->addWidget(m_pTabSizeEdit);
+    auto* label = MakeLabel("Spaces in tab:", Qt::AlignRight);
+    label->setBuddy(m_pTabSizeEdit);
+    auto* group = new QGroupBox("Tab size");
+    auto* layout = new QHBoxLayout(group);
+    layout->addWidget(label);
+    layout->addWidget(m_pTabSizeEdit);
+    return group;
+}
 
+QGroupBox* CPropertiesDlg::CreateConfigurationsGroup()
+{
     m_cfgCombo = new QComboBox;
     m_cfgCombo->setObjectName("cfgCombo");
     m_cfgCombo->setEditable(true);
@@ -132,14 +176,13 @@ void CPropertiesDlg::CreateControls()
     m_cfgCombo->setInsertPolicy(QComboBox::NoInsert);
     m_cfgCombo->installEventFilter(this);
     m_cfgCombo->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
-    m_cfgCombo->setMinimumWidth(units(93));
+    m_cfgCombo->setMinimumWidth(DialogUnits(93));
     connect(m_cfgCombo, &QComboBox::activated, this, &CPropertiesDlg::OnSelChangeConfig);
 
     m_cfgToolBar = new QToolBar;
     m_cfgToolBar->setObjectName("cfgToolBar");
     m_cfgToolBar->setMovable(false);
     m_cfgToolBar->setIconSize(QSize(16, 16));
-    std::vector<QWidget*> saveAndDelete;
     struct ToolButton
     {
         const char* pszIcon;
@@ -158,19 +201,23 @@ void CPropertiesDlg::CreateControls()
         connect(action, &QAction::triggered, this, tool.pHandler);
         QWidget* button = m_cfgToolBar->widgetForAction(action);
         button->setObjectName(tool.pszName);
-        // Reachable from the keyboard too, last in the tab order.
-        button->setFocusPolicy(Qt::TabFocus);
-        saveAndDelete.push_back(button);
         button->setAccessibleName(tool.pszAccessibleName);
         button->setFixedSize(22, 22);
+        // Reachable from the keyboard too, last in the tab order.
+        button->setFocusPolicy(Qt::TabFocus);
     }
-    auto* cfgGroup = new QGroupBox("Configurations");
-    auto* cfgLayout = new QHBoxLayout(cfgGroup);
-    cfgLayout->addWidget(m_cfgCombo, 1);
-    cfgLayout->addWidget(m_cfgToolBar);
 
-    auto* decorationGroup = new QGroupBox("Element decoration");
-    auto* grid = new QGridLayout(decorationGroup);
+    auto* group = new QGroupBox("Configurations");
+    auto* layout = new QHBoxLayout(group);
+    layout->addWidget(m_cfgCombo, 1);
+    layout->addWidget(m_cfgToolBar);
+    return group;
+}
+
+QGroupBox* CPropertiesDlg::CreateDecorationGroup()
+{
+    auto* group = new QGroupBox("Element decoration");
+    auto* grid = new QGridLayout(group);
     grid->addWidget(MakeLabel("Insert before:"), 0, 1);
     grid->addWidget(MakeLabel("Insert after:"), 0, 3);
     int nRow = 1;
@@ -178,11 +225,11 @@ void CPropertiesDlg::CreateControls()
     {
         auto* label = MakeLabel(row.pszLabel, Qt::AlignRight);
         auto* sample = MakeLabel(row.pszSample);
-        sample->setMinimumWidth(units(57));
+        sample->setMinimumWidth(DialogUnits(57));
         auto* before = new CByteEdit((std::string(row.pszName) + "BeforeEdit").c_str());
         auto* after = new CByteEdit((std::string(row.pszName) + "AfterEdit").c_str());
         for (CByteEdit* edit : {before, after})
-            edit->setMinimumWidth(units(77));
+            edit->setMinimumWidth(DialogUnits(77));
         label->setBuddy(before);
         m_slotEdits[row.slot] = before;
         m_slotEdits[row.slot + DecorationSet::kAfter] = after;
@@ -192,40 +239,7 @@ void CPropertiesDlg::CreateControls()
         grid->addWidget(after, nRow, 3);
         ++nRow;
     }
-
-    auto* ok = new QPushButton("OK");
-    ok->setObjectName("okButton");
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &CPropertiesDlg::accept);
-    auto* cancel = new QPushButton("Cancel");
-    cancel->setObjectName("cancelButton");
-    connect(cancel, &QPushButton::clicked, this, &CPropertiesDlg::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(tabGroup);
-    top->addWidget(cfgGroup);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(decorationGroup);
-    layout->addLayout(buttons);
-
-    // The template's order: the rows but the whole block, OK, Cancel, the list, the whole block;
-    // then the small toolbar's buttons.
-    std::vector<QWidget*> tabOrder = {m_pTabSizeEdit};
-    for (const DecorationRow& row : kRows)
-        if (row.slot != DecorationSet::All)
-            tabOrder.insert(tabOrder.end(), {m_slotEdits[row.slot],
-                                             m_slotEdits[row.slot + DecorationSet::kAfter]});
-    tabOrder.insert(tabOrder.end(), {ok, cancel, m_cfgCombo, m_slotEdits[DecorationSet::All],
-                                     m_slotEdits[DecorationSet::All + DecorationSet::kAfter]});
-    tabOrder.insert(tabOrder.end(), saveAndDelete.begin(), saveAndDelete.end());
-    for (size_t i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    return group;
 }
 
 bool CPropertiesDlg::DoDataExchange(bool bSave)

@@ -10,6 +10,7 @@
 #include <string>
 
 class QComboBox;
+class QGroupBox;
 class QToolBar;
 
 // An edit that gives back the bytes it was given while the user leaves its text alone; shown
@@ -54,7 +55,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Laid out as the template's table; sizes in dialog units follow the font.
     void CreateControls();
+    QGroupBox* CreateTabSizeGroup();
+    QGroupBox* CreateConfigurationsGroup();
+    QGroupBox* CreateDecorationGroup();
+    int DialogUnits(int n) const; // a quarter of the font's average character width
     // Into the controls when bSave is false; from them when true, false when the tab size is
     // refused (its message shown, the focus on its edit).
     bool DoDataExchange(bool bSave);
