@@ -137,8 +137,8 @@ void CPropertiesDlg::CreateControls()
     layout->addWidget(CreateDecorationGroup());
     layout->addLayout(buttons);
 
-    // The template's order: the rows but the whole block, OK, Cancel, the list, the whole block;
-    // then the small toolbar's buttons.
+    // Tab order: the rows but the whole block, OK, Cancel, the list, the whole block; then the
+    // small toolbar's buttons.
     std::vector<QWidget*> tabOrder = {m_pTabSizeEdit};
     for (const DecorationRow& row : kRows)
         if (row.slot != DecorationSet::All)

@@ -55,7 +55,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Laid out as the template's table; sizes in dialog units follow the font.
+    // Sizes in dialog units follow the font.
     void CreateControls();
     QGroupBox* CreateTabSizeGroup();
     QGroupBox* CreateConfigurationsGroup();

@@ -86,7 +86,7 @@ class PropertiesDlgTest : public QObject
 
 private slots:
     void init();
-    void controlsAsInTheTemplate();
+    void controlsTheirLabelsAndTabOrder();
     void openingSelectsTheCurrentName_data();
     void openingSelectsTheCurrentName();
     void pickingAndOkTakesTheConfigurationAndItsName();
@@ -208,7 +208,7 @@ DecorationSet PropertiesDlgTest::Shown(CPropertiesDlg& dialog)
     return shown;
 }
 
-void PropertiesDlgTest::controlsAsInTheTemplate()
+void PropertiesDlgTest::controlsTheirLabelsAndTabOrder()
 {
     const auto dialog = Open();
     QCOMPARE(dialog->windowTitle(), "Properties");
@@ -227,7 +227,7 @@ void PropertiesDlgTest::controlsAsInTheTemplate()
     for (const QLabel* label : dialog->findChildren<QLabel*>())
         QCOMPARE(label->textFormat(), Qt::PlainText);
 
-    // The template's order, which puts the whole block after the list.
+    // The whole block comes after the list; the toolbar's buttons last.
     QStringList tabOrder;
     QWidget* widget = TabSizeEdit(*dialog);
     do
