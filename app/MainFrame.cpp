@@ -56,8 +56,10 @@ bool ChangesLockState(QEvent::Type type)
 }
 } // namespace
 
-CMainFrame::CMainFrame(IClipboard& clipboard, ILockKeys& lockKeys, ConverterFactory createConverter)
-    : m_view(clipboard, std::move(createConverter)), m_lockKeys(lockKeys)
+CMainFrame::CMainFrame(IClipboard& clipboard, ILockKeys& lockKeys, IHotKey& hotKey, IBeep& beep,
+                       ConverterFactory createConverter)
+    : m_view(clipboard, hotKey, beep, std::move(createConverter)), m_trayIcon(m_view),
+      m_lockKeys(lockKeys)
 {
     setWindowTitle("Snipmark");
     setWindowIcon(QIcon(":/icons/snipmark.svg"));
@@ -65,6 +67,9 @@ CMainFrame::CMainFrame(IClipboard& clipboard, ILockKeys& lockKeys, ConverterFact
 
 void CMainFrame::OnCreate()
 {
+    // The icon shows the view's state from the first moment; the view's start ends with spying
+    // off.
+    m_trayIcon.Add();
     m_view.OnCreate();
     setCentralWidget(&m_view);
     setFocusProxy(&m_view);
@@ -209,6 +214,7 @@ void CMainFrame::UpdateIndicators()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    m_trayIcon.Remove();
     m_view.OnDestroy();
     QMainWindow::closeEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TrayIcon.h"
 #include "platform/LockKeys.h"
 #include "spy/SpyView.h"
 
@@ -19,13 +20,15 @@ class CMainFrame : public QMainWindow
     Q_OBJECT
 
 public:
-    CMainFrame(IClipboard& clipboard, ILockKeys& lockKeys,
+    CMainFrame(IClipboard& clipboard, ILockKeys& lockKeys, IHotKey& hotKey, IBeep& beep,
                ConverterFactory createConverter = CreateConverter);
 
-    // Starts the view, then builds the menu, the toolbar and the status bar.
+    // Adds the tray icon and starts the view, then builds the menu, the toolbar and the status
+    // bar.
     void OnCreate();
 
     CSpyView& View() { return m_view; }
+    CTrayIcon& TrayIcon() { return m_trayIcon; }
 
 signals:
     void AboutRequested();
@@ -48,6 +51,7 @@ private:
     QStatusBar m_statusBar;
     QToolBar m_toolBar;
     CSpyView m_view;
+    CTrayIcon m_trayIcon;
     ILockKeys& m_lockKeys;
     std::vector<QAction*> m_viewActions; // in toolbar order
     QAction* m_pExitAction = nullptr;

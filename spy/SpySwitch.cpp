@@ -51,6 +51,21 @@ bool CSpyView::OnUpdateCmdUI(QAction* item) const
     return true;
 }
 
+void CSpyView::OnTrayNotify(int, TrayMouse message)
+{
+    if (message == TrayMouse::LeftButtonUp || message == TrayMouse::RightButtonUp ||
+        message == TrayMouse::Activate || message == TrayMouse::ContextMenu)
+        OnSpy();
+}
+
+void CSpyView::OnHotKey(int nId)
+{
+    if (nId != kHotKeyId)
+        return;
+    m_beep.Beep();
+    OnSpy();
+}
+
 void CSpyView::OnSpy()
 {
     SetSpy(m_bSpy ? 0 : 1);

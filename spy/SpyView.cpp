@@ -13,8 +13,10 @@ const char* const kUsageText =
     "toolbar, raskbar icon or Ctrl+Alt+Shift+S hot key.\r\n\r\n"
     "Please report problems with Snipmark on the project's issue tracker.";
 
-CSpyView::CSpyView(IClipboard& clipboard, ConverterFactory createConverter, QWidget* parent)
-    : QPlainTextEdit(parent), m_clipboard(clipboard), m_createConverter(std::move(createConverter))
+CSpyView::CSpyView(IClipboard& clipboard, IHotKey& hotKey, IBeep& beep,
+                   ConverterFactory createConverter, QWidget* parent)
+    : QPlainTextEdit(parent), m_clipboard(clipboard), m_hotKey(hotKey), m_beep(beep),
+      m_createConverter(std::move(createConverter))
 {
     setLineWrapMode(NoWrap);
 }
@@ -27,6 +29,9 @@ void CSpyView::OnCreate()
     ReadProfile(*OpenProfile(), m_decorations, m_strCfgName);
     connect(&m_clipboard, &IClipboard::Changed, this, &CSpyView::OnDrawClipboard);
     ShowText(kUsageText);
+    // Another program may hold the keys; the other ways still switch.
+    connect(&m_hotKey, &IHotKey::Pressed, this, &CSpyView::OnHotKey);
+    m_hotKey.Register(kHotKeyId, kHotKeys);
     SetSpy(0);
 }
 
@@ -34,6 +39,8 @@ void CSpyView::OnDestroy()
 {
     WriteProfile(*OpenProfile(), m_decorations, m_strCfgName);
     disconnect(&m_clipboard, &IClipboard::Changed, this, &CSpyView::OnDrawClipboard);
+    m_hotKey.Unregister(kHotKeyId);
+    disconnect(&m_hotKey, &IHotKey::Pressed, this, &CSpyView::OnHotKey);
 }
 
 void CSpyView::SetLanguage(int nIndex)

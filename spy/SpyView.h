@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/Beep.h"
 #include "platform/Clipboard.h"
+#include "platform/HotKey.h"
 #include "configs/ConfigStore.h"
 #include "engine/DecorationSet.h"
 #include "engine/Languages.h"
@@ -19,6 +21,30 @@ constexpr int kCommandProperties = 32772;
 constexpr int kCommandPreformatted = 32775;
 // The language at index i of g_languages is selected by command kFirstLanguageCommand + i.
 constexpr int kFirstLanguageCommand = 32776;
+
+// Ctrl+Alt+Shift+S toggles spying from any program.
+constexpr int kHotKeyId = 0;
+constexpr QKeyCombination kHotKeys(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier,
+                                   Qt::Key_S);
+
+// What happened over the tray icon. A tray that embeds the icon's window (XEmbed) lets us see
+// the mouse itself; a StatusNotifierItem host reports activations only.
+enum class TrayMouse
+{
+    Move,
+    LeftButtonDown,
+    LeftButtonUp,
+    LeftButtonDoubleClick,
+    RightButtonDown,
+    RightButtonUp,
+    RightButtonDoubleClick,
+    MiddleButtonDown,
+    MiddleButtonUp,
+    MiddleButtonDoubleClick,
+    Activate,
+    ContextMenu,
+    SecondaryActivate,
+};
 
 // Builds the converter of a language; tests put in their own.
 using ConverterFactory = std::function<std::unique_ptr<CConverter>(
@@ -42,13 +68,14 @@ class CSpyView : public QPlainTextEdit
     Q_OBJECT
 
 public:
-    explicit CSpyView(IClipboard& clipboard, ConverterFactory createConverter = CreateConverter,
-                      QWidget* parent = nullptr);
+    CSpyView(IClipboard& clipboard, IHotKey& hotKey, IBeep& beep,
+             ConverterFactory createConverter = CreateConverter, QWidget* parent = nullptr);
     ~CSpyView() override;
 
-    // Selects C++, reads the profile, starts watching the clipboard, shows the usage text.
+    // Selects C++, reads the profile, starts watching the clipboard, shows the usage text,
+    // registers the hot key and switches spying off.
     void OnCreate();
-    // Writes the profile and stops watching the clipboard.
+    // Writes the profile, stops watching the clipboard and releases the hot key.
     void OnDestroy();
 
     void SetLanguage(int nIndex);
@@ -59,6 +86,12 @@ public:
     // data() holds its command. Both return false for a command the view does not handle.
     bool OnCmdMsg(int nCommand);
     bool OnUpdateCmdUI(QAction* item) const;
+
+    // A click on the tray icon toggles spying: the release of the left or the right button, or
+    // the activation that stands for it. The identifier is ignored.
+    void OnTrayNotify(int nId, TrayMouse message);
+    // Hot key kHotKeyId beeps and toggles spying.
+    void OnHotKey(int nId);
 
     int m_bPreformatted = 1;
     DecorationSet m_decorations;
@@ -85,5 +118,7 @@ private:
     void ShowText(const std::string& text);
 
     IClipboard& m_clipboard;
+    IHotKey& m_hotKey;
+    IBeep& m_beep;
     ConverterFactory m_createConverter;
 };

@@ -24,6 +24,11 @@ QStringList Texts(const QList<QAction*>& actions)
     return texts;
 }
 
+QImage Image(const QIcon& icon)
+{
+    return icon.pixmap(16, 16).toImage();
+}
+
 QStringList LabelTexts(const QWidget& parent)
 {
     QStringList texts;
@@ -51,6 +56,8 @@ private slots:
     void barsToggleFromTheViewMenu();
     void statusBarShowsReadyAndLockKeys();
     void keysGoToTheViewAndF6DoesNothing();
+    void trayIconFollowsTheView();
+    void trayActivationsToggle();
     void exitWritesTheProfile();
     void aboutBox();
 
@@ -60,6 +67,8 @@ private:
     QTemporaryDir m_home;
     CFakeClipboard m_clipboard;
     CFakeLockKeys m_lockKeys;
+    CFakeHotKey m_hotKey;
+    CFakeBeep m_beep;
     std::unique_ptr<CMainFrame> m_pFrame;
 };
 
@@ -71,7 +80,8 @@ void MainFrameTest::initTestCase()
 void MainFrameTest::init()
 {
     m_lockKeys.m_state = {};
-    m_pFrame = std::make_unique<CMainFrame>(m_clipboard, m_lockKeys);
+    m_beep.m_nBeeps = 0;
+    m_pFrame = std::make_unique<CMainFrame>(m_clipboard, m_lockKeys, m_hotKey, m_beep);
     m_pFrame->OnCreate();
 }
 
@@ -276,6 +286,47 @@ void MainFrameTest::keysGoToTheViewAndF6DoesNothing()
     QVERIFY(view.toPlainText().endsWith("typed"));
 }
 
+void MainFrameTest::trayIconFollowsTheView()
+{
+    const QImage on = Image(QIcon(":/icons/tray-on.svg"));
+    const QImage off = Image(QIcon(":/icons/tray-off.svg"));
+    CTrayIcon& tray = m_pFrame->TrayIcon();
+    QVERIFY(tray.isVisible());
+    QCOMPARE(tray.toolTip(), "Toggle spy");
+    QVERIFY(!tray.contextMenu());
+    QCOMPARE(Image(tray.icon()), off);
+    QCOMPARE(m_hotKey.m_registered.size(), 1u);
+
+    m_pFrame->View().SetSpy(1);
+    QCOMPARE(Image(tray.icon()), on);
+    Action("actionSpy")->trigger();
+    QCOMPARE(Image(tray.icon()), off);
+    m_hotKey.Press(kHotKeyId);
+    QCOMPARE(Image(tray.icon()), on);
+    QVERIFY(Action("actionSpy")->isChecked());
+    QCOMPARE(m_beep.m_nBeeps, 1);
+
+    // Other changes of the view leave the image alone.
+    Action("actionVb")->trigger();
+    QCOMPARE(Image(tray.icon()), on);
+}
+
+void MainFrameTest::trayActivationsToggle()
+{
+    // Without an XEmbed tray (so also here), the activations Qt reports are all there is.
+    CTrayIcon& tray = m_pFrame->TrayIcon();
+    const CSpyView& view = m_pFrame->View();
+    emit tray.activated(QSystemTrayIcon::Trigger);
+    QCOMPARE(view.m_bSpy, 1);
+    emit tray.activated(QSystemTrayIcon::Context);
+    QCOMPARE(view.m_bSpy, 0);
+    emit tray.activated(QSystemTrayIcon::MiddleClick);
+    QCOMPARE(view.m_bSpy, 0);
+    emit tray.activated(QSystemTrayIcon::Trigger);
+    emit tray.activated(QSystemTrayIcon::DoubleClick);
+    QCOMPARE(view.m_bSpy, 0);
+}
+
 void MainFrameTest::exitWritesTheProfile()
 {
     const QString path = m_home.filePath("config/Snipmark/Snipmark.ini");
@@ -284,6 +335,8 @@ void MainFrameTest::exitWritesTheProfile()
     m_pFrame->View().m_strCfgName = "mine";
     Action("actionExit")->trigger();
     QVERIFY(!m_pFrame->isVisible());
+    QVERIFY(!m_pFrame->TrayIcon().isVisible());
+    QVERIFY(m_hotKey.m_registered.empty());
     QSettings profile(path, QSettings::IniFormat);
     QCOMPARE(profile.value("Configuration/CfgName").toString(), "mine");
     QCOMPARE(profile.value("Configuration/Tabsize").toInt(), 4);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/Beep.h"
 #include "platform/Clipboard.h"
+#include "platform/HotKey.h"
 #include "platform/LockKeys.h"
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -36,4 +39,36 @@ class CFakeLockKeys : public ILockKeys
 public:
     LockState State() const override { return m_state; }
     LockState m_state;
+};
+
+// Hot keys that another program may hold already; Press is the user pressing them.
+class CFakeHotKey : public IHotKey
+{
+    Q_OBJECT
+
+public:
+    bool Register(int nId, QKeyCombination keys) override
+    {
+        if (m_bHeldElsewhere)
+            return false;
+        m_registered[nId] = keys;
+        return true;
+    }
+    void Unregister(int nId) override { m_registered.erase(nId); }
+
+    void Press(int nId)
+    {
+        if (m_registered.count(nId))
+            emit Pressed(nId);
+    }
+
+    std::map<int, QKeyCombination> m_registered;
+    bool m_bHeldElsewhere = false;
+};
+
+class CFakeBeep : public IBeep
+{
+public:
+    void Beep() override { ++m_nBeeps; }
+    int m_nBeeps = 0;
 };

@@ -50,12 +50,18 @@ private slots:
     void propertiesHandsTheSettingsBackOnlyOnOk();
     void aTabTooWideForMemoryEndsInTheErrorText_data();
     void aTabTooWideForMemoryEndsInTheErrorText();
+    void trayClicksToggle_data();
+    void trayClicksToggle();
+    void hotKeyBeepsAndToggles();
+    void hotKeyHeldElsewhereLeavesTheOtherWays();
 
 private:
     QString ProfilePath() const { return m_home.filePath("config/Snipmark/Snipmark.ini"); }
 
     QTemporaryDir m_home;
     CFakeClipboard m_clipboard;
+    CFakeHotKey m_hotKey;
+    CFakeBeep m_beep;
 };
 
 void SpyViewTest::initTestCase()
@@ -68,11 +74,14 @@ void SpyViewTest::init()
     QFile::remove(ProfilePath());
     m_clipboard.m_text.reset();
     m_clipboard.m_nWrites = 0;
+    m_hotKey.m_registered.clear();
+    m_hotKey.m_bHeldElsewhere = false;
+    m_beep.m_nBeeps = 0;
 }
 
 void SpyViewTest::firstStartWithoutProfile()
 {
-    CSpyView view(m_clipboard);
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
     QCOMPARE(view.m_decorations, DecorationSet::Defaults());
     QCOMPARE(view.m_strCfgName, "");
@@ -88,7 +97,7 @@ void SpyViewTest::firstStartWithoutProfile()
 void SpyViewTest::shutDownWritesTheProfile()
 {
     {
-        CSpyView view(m_clipboard);
+        CSpyView view(m_clipboard, m_hotKey, m_beep);
         view.OnCreate();
         view.m_decorations.m_slots[DecorationSet::Keyword] = "<B>";
         view.m_decorations.m_nTabSize = 2;
@@ -106,7 +115,7 @@ void SpyViewTest::shutDownWritesTheProfile()
     QCOMPARE(profile.value("Tabsize").toInt(), 2);
 
     // Language and spy are not kept.
-    CSpyView view(m_clipboard);
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
     QCOMPARE(view.m_decorations.m_slots[DecorationSet::Keyword], "<B>");
     QCOMPARE(view.m_nLanguage, 0);
@@ -120,7 +129,7 @@ void SpyViewTest::emptyStoredValueStaysEmpty()
         QSettings profile(ProfilePath(), QSettings::IniFormat);
         profile.setValue("Configuration/All", "");
     }
-    CSpyView view(m_clipboard);
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
     QCOMPARE(view.m_decorations.Before(DecorationSet::All), "");
     QCOMPARE(view.m_decorations.After(DecorationSet::All), "</PRE>");
@@ -132,7 +141,7 @@ void SpyViewTest::emptyStoredValueStaysEmpty()
 void SpyViewTest::setLanguageBuildsOnlyForANewLanguage()
 {
     QList<int> built;
-    CSpyView view(m_clipboard, [&](int nLanguage, int* pPreformatted, DecorationSet* pDecorations) {
+    CSpyView view(m_clipboard, m_hotKey, m_beep, [&](int nLanguage, int* pPreformatted, DecorationSet* pDecorations) {
         built.append(nLanguage);
         return CreateConverter(nLanguage, pPreformatted, pDecorations);
     });
@@ -148,7 +157,7 @@ void SpyViewTest::setLanguageBuildsOnlyForANewLanguage()
 
 void SpyViewTest::spyOffLeavesTheClipboardAlone()
 {
-    CSpyView view(m_clipboard);
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
     m_clipboard.Copy("a<b");
     QCOMPARE(m_clipboard.m_text, "a<b");
@@ -180,7 +189,7 @@ void SpyViewTest::spyCycleConvertsOnceAndShows()
 {
     QFETCH(QByteArray, copied);
     QFETCH(QByteArray, expected);
-    CSpyView view(m_clipboard);
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
     view.SetSpy(1);
     m_clipboard.Copy(copied.toStdString());
@@ -192,7 +201,7 @@ void SpyViewTest::spyCycleConvertsOnceAndShows()
 
 void SpyViewTest::contentWithoutTextIsLeftAlone()
 {
-    CSpyView view(m_clipboard);
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
     view.SetSpy(1);
     m_clipboard.Copy(std::nullopt);
@@ -203,7 +212,7 @@ void SpyViewTest::contentWithoutTextIsLeftAlone()
 
 void SpyViewTest::failingConverterYieldsTheErrorText()
 {
-    CSpyView view(m_clipboard, [](int, int* pPreformatted, DecorationSet* pDecorations) {
+    CSpyView view(m_clipboard, m_hotKey, m_beep, [](int, int* pPreformatted, DecorationSet* pDecorations) {
         return std::make_unique<CThrowingConverter>(pPreformatted, pDecorations);
     });
     view.OnCreate();
@@ -216,7 +225,7 @@ void SpyViewTest::failingConverterYieldsTheErrorText()
 
 void SpyViewTest::failedConverterConstructionYieldsTheErrorText()
 {
-    CSpyView view(m_clipboard, [](int nLanguage, int* pPreformatted, DecorationSet* pDecorations) {
+    CSpyView view(m_clipboard, m_hotKey, m_beep, [](int nLanguage, int* pPreformatted, DecorationSet* pDecorations) {
         if (nLanguage == 1)
             throw std::bad_alloc();
         return CreateConverter(nLanguage, pPreformatted, pDecorations);
@@ -236,7 +245,7 @@ void SpyViewTest::failedConverterConstructionYieldsTheErrorText()
 
 void SpyViewTest::commandsTheViewHandles()
 {
-    CSpyView view(m_clipboard);
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
     QSignalSpy changes(&view, &CSpyView::StateChanged);
 
@@ -261,7 +270,7 @@ void SpyViewTest::commandsTheViewHandles()
 void SpyViewTest::propertiesHandsTheSettingsBackOnlyOnOk()
 {
     const QTemporaryDir storeDir;
-    CSpyView view(m_clipboard);
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
     view.m_storeLocations = {"", storeDir.path().toStdString() + "/", ""};
     view.m_strCfgName = "mine";
@@ -334,13 +343,88 @@ void SpyViewTest::aTabTooWideForMemoryEndsInTheErrorText()
     QFETCH(int, bPreformatted);
     QFETCH(QByteArray, copied);
     QFETCH(QByteArray, expected);
-    CSpyView view(m_clipboard);
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
     view.m_decorations.m_nTabSize = tabSize;
     view.m_bPreformatted = bPreformatted;
     view.SetSpy(1);
     m_clipboard.Copy(copied.toStdString());
     QCOMPARE(QByteArray::fromStdString(*m_clipboard.m_text), expected);
+}
+
+void SpyViewTest::trayClicksToggle_data()
+{
+    using M = TrayMouse;
+    QTest::addColumn<QList<TrayMouse>>("messages");
+    QTest::addColumn<int>("toggles");
+    QTest::newRow("left click") << QList<M>{M::LeftButtonDown, M::LeftButtonUp} << 1;
+    QTest::newRow("right click") << QList<M>{M::RightButtonDown, M::RightButtonUp} << 1;
+    QTest::newRow("double click")
+        << QList<M>{M::LeftButtonDown, M::LeftButtonUp, M::LeftButtonDoubleClick, M::LeftButtonUp} << 2;
+    QTest::newRow("right double click")
+        << QList<M>{M::RightButtonDown, M::RightButtonUp, M::RightButtonDoubleClick, M::RightButtonUp}
+        << 2;
+    QTest::newRow("presses and moves")
+        << QList<M>{M::Move, M::LeftButtonDown, M::Move, M::RightButtonDown, M::Move} << 0;
+    QTest::newRow("middle click")
+        << QList<M>{M::MiddleButtonDown, M::MiddleButtonUp, M::MiddleButtonDoubleClick} << 0;
+    QTest::newRow("activations") << QList<M>{M::Activate, M::ContextMenu} << 2;
+    QTest::newRow("secondary activation") << QList<M>{M::SecondaryActivate} << 0;
+}
+
+void SpyViewTest::trayClicksToggle()
+{
+    QFETCH(QList<TrayMouse>, messages);
+    QFETCH(int, toggles);
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
+    view.OnCreate();
+    QSignalSpy changes(&view, &CSpyView::StateChanged);
+    for (TrayMouse message : messages)
+        view.OnTrayNotify(7, message);
+    QCOMPARE(changes.size(), toggles);
+    QCOMPARE(view.m_bSpy, toggles % 2);
+    QCOMPARE(m_beep.m_nBeeps, 0);
+}
+
+void SpyViewTest::hotKeyBeepsAndToggles()
+{
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
+    view.OnCreate();
+    QCOMPARE(m_hotKey.m_registered.size(), 1u);
+    QCOMPARE(m_hotKey.m_registered.at(0),
+             QKeyCombination(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, Qt::Key_S));
+
+    m_hotKey.Press(0);
+    QCOMPARE(view.m_bSpy, 1);
+    QCOMPARE(m_beep.m_nBeeps, 1);
+    m_hotKey.Press(0);
+    QCOMPARE(view.m_bSpy, 0);
+    QCOMPARE(m_beep.m_nBeeps, 2);
+
+    // Another identifier is not ours.
+    view.OnHotKey(1);
+    QCOMPARE(view.m_bSpy, 0);
+    QCOMPARE(m_beep.m_nBeeps, 2);
+
+    view.OnDestroy();
+    QVERIFY(m_hotKey.m_registered.empty());
+    m_hotKey.m_registered[0] = kHotKeys;
+    m_hotKey.Press(0);
+    QCOMPARE(m_beep.m_nBeeps, 2);
+}
+
+void SpyViewTest::hotKeyHeldElsewhereLeavesTheOtherWays()
+{
+    m_hotKey.m_bHeldElsewhere = true;
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
+    view.OnCreate();
+    QVERIFY(m_hotKey.m_registered.empty());
+    QCOMPARE(view.m_bSpy, 0);
+    view.OnCmdMsg(kCommandSpy);
+    QCOMPARE(view.m_bSpy, 1);
+    view.OnTrayNotify(0, TrayMouse::LeftButtonUp);
+    QCOMPARE(view.m_bSpy, 0);
+    QCOMPARE(m_beep.m_nBeeps, 0);
 }
 
 QTEST_MAIN(SpyViewTest)
