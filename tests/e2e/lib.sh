@@ -16,9 +16,11 @@ cd "$WORK"
 SNIPMARK_PID=
 WINDOW=
 OWNER_PIDS=()
+# Other programs a test starts: a tray, a bell listener...
+HELPER_PIDS=()
 
 cleanup() {
-    for pid in $SNIPMARK_PID "${OWNER_PIDS[@]}"; do
+    for pid in $SNIPMARK_PID "${OWNER_PIDS[@]}" "${HELPER_PIDS[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
     rm -rf "$WORK"
@@ -39,8 +41,30 @@ wait_for() {
     done
 }
 
+# The window's width and height, "W H".
+window_size() {
+    local WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
+    echo "$WIDTH $HEIGHT"
+}
+
+# Snipmark's visible windows of one kind, told by their size: "main", the tray's "icon" (small
+# and square), or "other" (a tool tip, a menu).
+snipmark_windows() {
+    local window size kind
+    for window in $(xdotool search --onlyvisible --pid "$SNIPMARK_PID" --name '^Snipmark$' 2>/dev/null); do
+        size=$(window_size "$window")
+        kind=other
+        if [ "${size% *}" -ge 200 ] && [ "${size#* }" -ge 100 ]; then kind=main
+        elif [ "${size% *}" = "${size#* }" ] && [ "${size% *}" -le 64 ]; then kind=icon
+        fi
+        [ "$kind" = "$1" ] && echo "$window"
+    done
+    return 0
+}
+
 find_window() {
-    WINDOW=$(xdotool search --onlyvisible --pid "$SNIPMARK_PID" --name '^Snipmark$' 2>/dev/null | head -n 1)
+    WINDOW=$(snipmark_windows main | head -n 1)
     [ -n "$WINDOW" ]
 }
 
@@ -48,6 +72,10 @@ find_window() {
 start_snipmark() {
     "$SNIPMARK" &
     SNIPMARK_PID=$!
+    focus_snipmark
+}
+
+focus_snipmark() {
     wait_for find_window || fail "the Snipmark window did not show"
     timeout 10 xdotool windowfocus --sync "$WINDOW" || fail "the Snipmark window took no focus"
 }
@@ -146,4 +174,41 @@ primary_is_not() {
 
 expect_equal() {
     [ "$2" = "$3" ] || fail "$1: expected '$3', got '$2'"
+}
+
+# Fails unless spying is $1 ("on" or "off"), as a copy shows: converted, or left as it was.
+# $2 says when, for the message.
+expect_spy() {
+    copy_text 'p<q'
+    # Snipmark has handled the copy once the view answers.
+    view_text >/dev/null
+    local state=off
+    clipboard_is '<PRE>p&lt;q</PRE>' && state=on
+    expect_equal "spying $2" "$state" "$1"
+}
+
+# Starts a tray (an XEmbed one, as in many desktop panels) at the screen's top right.
+start_tray() {
+    trayer --edge top --align right --widthtype pixel --width 96 --heighttype pixel --height 24 \
+        >/dev/null 2>&1 &
+    HELPER_PIDS+=($!)
+}
+
+find_tray_icon() {
+    TRAY_ICON=$(snipmark_windows icon | head -n 1)
+    [ -n "$TRAY_ICON" ]
+}
+
+# How many pixels of the icon are plainly red: the "off" spectacles are crossed out in red.
+red_pixels() {
+    import -window "$TRAY_ICON" png:- 2>/dev/null |
+        convert png:- -fx '(r>0.7 && g<0.3 && b<0.3) ? 1 : 0' -format '%[fx:round(mean*w*h)]' info:
+}
+
+icon_is_off() {
+    [ "$(red_pixels)" -gt 10 ]
+}
+
+icon_is_on() {
+    [ "$(red_pixels)" -eq 0 ]
 }
