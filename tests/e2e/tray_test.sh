@@ -28,7 +28,7 @@ click_icon() {
 
 click_icon 1
 expect_spy on "after a left click"
-wait_for icon_is_on || fail "the icon did not change to the spectacles"
+wait_for icon_is_on || fail "the icon did not change to the plain spectacles"
 # A menu would take the keyboard, and the next check's Ctrl+A with it.
 click_icon 3
 expect_spy off "after a right click"
