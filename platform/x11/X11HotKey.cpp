@@ -20,6 +20,9 @@ constexpr xcb_keysym_t kAltLeft = 0xffe9;
 constexpr xcb_keysym_t kSuperLeft = 0xffeb;
 // The eight modifier bits of a key event's state; the pointer buttons follow them.
 constexpr uint16_t kModifierBits = 0xff;
+// The grabbed key's events, its repeats included, all come to the root window, also while one
+// of our own windows has the focus.
+constexpr uint8_t kToRootOnly = 0;
 
 xcb_connection_t* Connection()
 {
@@ -192,7 +195,7 @@ bool CX11HotKey::Grab(Registration& registration)
         for (xcb_keycode_t keycode : registration.keycodes)
             for (uint16_t nLocks : m_pKeymap->LockVariants())
                 grabs.push_back(xcb_grab_key_checked(
-                    connection, 1, root, static_cast<uint16_t>(registration.nModifiers | nLocks),
+                    connection, kToRootOnly, root, static_cast<uint16_t>(registration.nModifiers | nLocks),
                     keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     // Another client that holds the key makes its grab fail with BadAccess.
     bool bGrabbed = !grabs.empty();
@@ -239,7 +242,6 @@ bool CX11HotKey::OnKey(const xcb_key_press_event_t& event, bool bPress)
         const bool bOurs = event.event == event.root;
         if (!bPress)
         {
-            // Also a release that reaches one of Qt's windows ends the press.
             registration.bHeld = false;
             registration.nReleaseTime = event.time;
             return bOurs;
