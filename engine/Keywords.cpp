@@ -7,9 +7,34 @@
 #include <cstdio>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// Opens a regular file only: a FIFO or a device in the keyword file's place would block the
+// read, or never end it.
+FILE* OpenRegularFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status;
+    if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        if (fd >= 0)
+            close(fd);
+        return nullptr;
+    }
+    FILE* file = fdopen(fd, "r");
+    if (!file)
+        close(fd);
+    return file;
+}
+} // namespace
+
 bool ReadKeywordFile(const std::string& path, int caseSensitive, KeywordSet& keywords)
 {
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "r"), std::fclose);
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(OpenRegularFile(path), std::fclose);
     if (!file)
         return false;
     std::string line;
@@ -36,7 +61,6 @@ bool ReadKeywordFile(const std::string& path, int caseSensitive, KeywordSet& key
         addLine();
     }
     addLine();
-    // A directory opens like a file but cannot be read: it is no keyword file either.
     return !std::ferror(file.get());
 }
 

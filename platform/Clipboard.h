@@ -14,13 +14,17 @@ public:
 
     // True when the clipboard offers a text format, also an empty text.
     virtual bool HasText() const = 0;
-    // The text as the owner's UTF-8 bytes, invalid sequences included.
+    // True when a password manager marked the content as secret: it must be neither read nor
+    // replaced.
+    virtual bool IsSecret() const = 0;
+    // The text as the owner's UTF-8 bytes, invalid sequences included; empty when the owner does
+    // not answer in time.
     virtual std::string ReadText() const = 0;
     // Replaces every format on the clipboard with this text alone.
     virtual void WriteText(const std::string& text) = 0;
 
 signals:
-    // Every change of the content, also the one our own write causes; not news that leaves
-    // our last write in place.
+    // Every change of the content, also the one our own write causes; neither news that leaves
+    // our last write in place nor a clipboard manager offering our last write again as its own.
     void Changed();
 };

@@ -4,6 +4,14 @@
 #include "profile/Profile.h"
 #include "res/Version.h"
 
+#include <QLocale>
+
+namespace
+{
+// The view shows at most this much of a result: a text document slows down far beyond it.
+constexpr size_t kShownSize = size_t{256} << 10;
+} // namespace
+
 // Kept word for word as Snipmark has always shown it, "raskbar" included.
 const char* const kUsageText =
     "Snipmark version " SNIPMARK_SHOWN_VERSION "\r\n\r\nUsage:\r\n1. Activate 'spy clipboard' option.\r\n2. Copy a "
@@ -20,8 +28,6 @@ CSpyView::CSpyView(IClipboard& clipboard, IHotKey& hotKey, IBeep& beep,
 {
     setLineWrapMode(NoWrap);
 }
-
-CSpyView::~CSpyView() = default;
 
 void CSpyView::OnCreate()
 {
@@ -75,9 +81,24 @@ void CSpyView::OnProperties()
 
 void CSpyView::ShowText(const std::string& text)
 {
+    std::string_view shown(text);
+    QString note;
+    if (text.size() > kShownSize)
+    {
+        // Cut at a line's end where there is one, so that no line is shown in part.
+        const size_t lineEnd = shown.rfind('\n', kShownSize);
+        shown = shown.substr(0, lineEnd != std::string_view::npos ? lineEnd + 1 : kShownSize);
+        const QLocale locale;
+        note = QStringLiteral("Snipmark: this result is too long to show whole. Below are its "
+                              "first %1 bytes; the other %2 bytes are not shown. The clipboard "
+                              "holds all %3 bytes.\n\n")
+                   .arg(locale.toString(qulonglong{shown.size()}),
+                        locale.toString(qulonglong{text.size() - shown.size()}),
+                        locale.toString(qulonglong{text.size()}));
+    }
     // The document would make "\r\n" two line breaks.
-    QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    setPlainText(shown);
+    QString plain = QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    setPlainText(note + plain);
 }

@@ -6,12 +6,14 @@
 #include "configs/ConfigStore.h"
 #include "engine/DecorationSet.h"
 #include "engine/Languages.h"
+#include "spy/SpyCycle.h"
 
 #include <QPlainTextEdit>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 class QAction;
 
@@ -50,16 +52,7 @@ enum class TrayMouse
 using ConverterFactory = std::function<std::unique_ptr<CConverter>(
     int nLanguage, int* pPreformatted, DecorationSet* pDecorations)>;
 
-// Set while a spy cycle runs, so that the change our own write causes converts nothing.
-extern int g_bInSpyCycle;
-
 extern const char* const kUsageText;
-extern const char* const kConversionErrorText;
-
-// The conversion step: the converted text in the block decorations, or the error text when
-// anything fails (also when there is no converter).
-std::string ConvertClipboardText(CConverter* pConverter, const DecorationSet& decorations,
-                                 const char* text);
 
 // The main window's client: shows the usage text and the last result, owns the live settings
 // and the converter, and runs the spy cycle on every clipboard change.
@@ -107,7 +100,11 @@ signals:
     void StateChanged();
 
 private:
+    // The spy cycle: a large text converts on a thread of its own, and OnConversionDone
+    // finishes its cycle.
     void OnDrawClipboard();
+    void OnConversionDone();
+    void WriteResult(const CSpyCycle& cycle);
     void OnProperties();
     void OnSpy();
     void OnPreformatted();
@@ -121,4 +118,9 @@ private:
     IHotKey& m_hotKey;
     IBeep& m_beep;
     ConverterFactory m_createConverter;
+    // The last change brought a password manager's secret.
+    int m_bAfterSecret = 0;
+    // The cycle whose text converts in the background, and its thread.
+    std::unique_ptr<CSpyCycle> m_pCycle;
+    std::thread m_conversion;
 };

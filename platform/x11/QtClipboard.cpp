@@ -4,38 +4,217 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <xcb/res.h>
+#include <xcb/xcb.h>
+
+#include <memory>
+#include <string_view>
+
 namespace
 {
 const QString kTextFormat = QStringLiteral("text/plain");
 // Qt passes X11's UTF8_STRING through QString, which replaces invalid UTF-8; a target named
 // with its charset comes unconverted.
 const QString kUtf8TextFormat = QStringLiteral("text/plain;charset=utf-8");
+// How password managers (KeePassXC, KDE's) mark what the clipboard's history must not keep.
+const QString kPasswordManagerHint = QStringLiteral("x-kde-passwordManagerHint");
+
+// A client that takes the clipboard over this soon after its last read of our write offers
+// that write again: a clipboard manager. A user's own copy right after pasting ours is slower.
+constexpr qint64 kReofferDelayMs = 2000;
+// Once a client has done that, it is known as a manager and given longer, so that a slow one
+// cannot keep us converting either.
+constexpr qint64 kKnownManagerDelayMs = 30000;
+
+// XFixes' news of a selection's new owner, as the X protocol lays it out.
+struct XFixesSelectionNotify
+{
+    uint8_t response_type;
+    uint8_t subtype;
+    uint16_t sequence;
+    uint32_t window;
+    uint32_t owner;
+    uint32_t selection;
+    uint32_t timestamp;
+    uint32_t selection_timestamp;
+};
+
+template <class Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&free)>;
 
 const QMimeData* Content()
 {
     return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+}
+
+uint32_t Atom(xcb_connection_t* connection, std::string_view name)
+{
+    const ReplyPtr<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()),
+            nullptr),
+        &free);
+    return atom ? atom->atom : uint32_t{XCB_ATOM_NONE};
+}
+
+xcb_connection_t* X11Connection()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
 }
 } // namespace
 
 CQtClipboard::CQtClipboard(QObject* parent) : IClipboard(parent)
 {
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            &CQtClipboard::OnDataChanged);
+            &CQtClipboard::OnQtDataChanged);
+    xcb_connection_t* connection = X11Connection();
+    if (!connection)
+        return;
+    m_pConnection = connection;
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    m_nClientMask = ~setup->resource_id_mask;
+    m_nOurWindows = setup->resource_id_base;
+    m_nClipboardAtom = Atom(connection, "CLIPBOARD");
+    m_nTargetsAtom = Atom(connection, "TARGETS");
+    m_nTimestampAtom = Atom(connection, "TIMESTAMP");
+    const char xfixes[] = "XFIXES";
+    const ReplyPtr<xcb_query_extension_reply_t> extension(
+        xcb_query_extension_reply(
+            connection, xcb_query_extension(connection, sizeof xfixes - 1, xfixes), nullptr),
+        &free);
+    m_nOwnerNotifyEvent = extension && extension->present ? extension->first_event : 0;
+    m_clock.start();
+    QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
-void CQtClipboard::OnDataChanged()
+CQtClipboard::~CQtClipboard()
+{
+    if (m_pConnection)
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+void CQtClipboard::OnQtDataChanged()
+{
+    // Qt tells of another program's copy only when its time stamp is later than our last
+    // write's, and managers often use the same: XFixes tells of those.
+    if (m_nOwnerNotifyEvent && (OwnerWindow() & m_nClientMask) != m_nOurWindows)
+        return;
+    OnOwnerChanged();
+}
+
+void CQtClipboard::OnOwnerChanged()
 {
     // X11 also tells when the owner before us went away, after our write replaced its copy:
     // that leaves our own text in place and is no new copy.
     if (m_pWritten && Content() == m_pWritten)
         return;
+    const uint32_t owner = OwnerWindow();
+    if ((owner & m_nClientMask) == m_nOurWindows)
+        m_nReofferer = 0;
+    else if (owner != XCB_NONE && IsReofferOfOurWrite(ClientOf(owner)))
+        return;
     emit Changed();
+}
+
+bool CQtClipboard::IsReofferOfOurWrite(uint64_t client)
+{
+    const qint64 now = m_clock.elapsed();
+    const auto reader = m_readers.find(client);
+    const bool bKnownManager = m_managers.count(client) != 0;
+    // A manager that holds our write may take the clipboard again with it.
+    const bool bReoffer =
+        (client == m_nReofferer && now - m_nReofferedAt <= kKnownManagerDelayMs) ||
+        (reader != m_readers.end() &&
+         now - reader->second <= (bKnownManager ? kKnownManagerDelayMs : kReofferDelayMs));
+    // Whatever comes next is read from this owner, not from us.
+    m_readers.clear();
+    m_nReofferer = bReoffer ? client : 0;
+    m_nReofferedAt = now;
+    if (bReoffer)
+        m_managers.insert(client);
+    return bReoffer;
+}
+
+uint64_t CQtClipboard::ClientOf(uint32_t window) const
+{
+    // X11 gives a quitting client's window numbers to the next client, so its process tells
+    // clients apart too.
+    auto* connection = static_cast<xcb_connection_t*>(m_pConnection);
+    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    const ReplyPtr<xcb_res_query_client_ids_reply_t> reply(
+        xcb_res_query_client_ids_reply(connection,
+                                       xcb_res_query_client_ids(connection, 1, &spec), nullptr),
+        &free);
+    uint32_t pid = 0;
+    if (reply && reply->num_ids > 0)
+    {
+        xcb_res_client_id_value_t* id = xcb_res_query_client_ids_ids_iterator(reply.get()).data;
+        if (xcb_res_client_id_value_value_length(id) > 0)
+            pid = *xcb_res_client_id_value_value(id);
+    }
+    return uint64_t{pid} << 32 | (window & m_nClientMask);
+}
+
+uint32_t CQtClipboard::OwnerWindow() const
+{
+    auto* connection = static_cast<xcb_connection_t*>(m_pConnection);
+    if (!connection || m_nClipboardAtom == XCB_ATOM_NONE)
+        return XCB_NONE;
+    const ReplyPtr<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(
+            connection, xcb_get_selection_owner(connection, m_nClipboardAtom), nullptr),
+        &free);
+    return reply ? reply->owner : uint32_t{XCB_NONE};
+}
+
+bool CQtClipboard::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const int type = event->response_type & ~0x80;
+    if (m_nOwnerNotifyEvent && type == m_nOwnerNotifyEvent)
+    {
+        const auto* notify = static_cast<const XFixesSelectionNotify*>(message);
+        // After Qt has handled it too, so that its view of the clipboard is new.
+        if (notify->selection == m_nClipboardAtom && (notify->owner & m_nClientMask) != m_nOurWindows)
+            QMetaObject::invokeMethod(this, &CQtClipboard::OnOwnerChanged, Qt::QueuedConnection);
+        return false;
+    }
+    if (type == XCB_SELECTION_REQUEST)
+    {
+        const auto* request = static_cast<const xcb_selection_request_event_t*>(message);
+        // Asking which formats there are reads nothing of our write yet.
+        if (request->selection == m_nClipboardAtom && request->target != m_nTargetsAtom &&
+            request->target != m_nTimestampAtom && m_pWritten && Content() == m_pWritten)
+            m_readers[ClientOf(request->requestor)] = m_clock.elapsed();
+    }
+    else if (type == XCB_PROPERTY_NOTIFY && !m_readers.empty())
+    {
+        // A large text goes out in steps, each taken by the reader deleting a property of its
+        // window: the read lasts until the last step.
+        const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+        if (notify->state != XCB_PROPERTY_DELETE)
+            return false;
+        const auto reader = m_readers.find(ClientOf(notify->window));
+        if (reader != m_readers.end())
+            reader->second = m_clock.elapsed();
+    }
+    return false;
 }
 
 bool CQtClipboard::HasText() const
 {
     const QMimeData* content = Content();
     return content && (content->hasText() || content->hasFormat(kUtf8TextFormat));
+}
+
+bool CQtClipboard::IsSecret() const
+{
+    const QMimeData* content = Content();
+    return content && content->hasFormat(kPasswordManagerHint) &&
+           content->data(kPasswordManagerHint).trimmed() == "secret";
 }
 
 std::string CQtClipboard::ReadText() const
@@ -52,6 +231,8 @@ void CQtClipboard::WriteText(const std::string& text)
 {
     auto* content = new QMimeData;
     content->setData(kTextFormat, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    m_readers.clear();
+    m_nReofferer = 0;
     QGuiApplication::clipboard()->setMimeData(content, QClipboard::Clipboard);
     m_pWritten = content;
 }

@@ -212,3 +212,21 @@ icon_is_off() {
 icon_is_on() {
     [ "$(red_pixels)" -eq 0 ]
 }
+
+# Starts the tests' clipboard_peer ($PEER) with these arguments; returns once it is ready.
+start_peer() {
+    local log
+    log=$(mktemp -p "$WORK")
+    "$PEER" "$@" >"$log" 2>&1 &
+    OWNER_PIDS+=($!)
+    wait_for grep -q ready "$log" || fail "clipboard_peer $1 did not start: $(cat "$log")"
+}
+
+# Ends the programs that owned the clipboard so far.
+end_owners() {
+    for pid in "${OWNER_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    OWNER_PIDS=()
+}

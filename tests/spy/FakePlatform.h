@@ -16,6 +16,7 @@ class CFakeClipboard : public IClipboard
 
 public:
     bool HasText() const override { return m_text.has_value(); }
+    bool IsSecret() const override { return m_bSecret; }
     std::string ReadText() const override { return m_text.value_or(""); }
     void WriteText(const std::string& text) override
     {
@@ -24,13 +25,15 @@ public:
     }
 
     // Another program's copy; nullopt is content with no text format, such as an image.
-    void Copy(std::optional<std::string> text)
+    void Copy(std::optional<std::string> text, bool bSecret = false)
     {
         m_text = std::move(text);
+        m_bSecret = bSecret;
         emit Changed();
     }
 
     std::optional<std::string> m_text;
+    bool m_bSecret = false;
     int m_nWrites = 0;
 };
 

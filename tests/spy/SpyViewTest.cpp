@@ -44,6 +44,7 @@ private slots:
     void spyCycleConvertsOnceAndShows_data();
     void spyCycleConvertsOnceAndShows();
     void contentWithoutTextIsLeftAlone();
+    void secretAndItsClearingAreLeftAlone();
     void failingConverterYieldsTheErrorText();
     void failedConverterConstructionYieldsTheErrorText();
     void commandsTheViewHandles();
@@ -77,6 +78,7 @@ void SpyViewTest::init()
     m_hotKey.m_registered.clear();
     m_hotKey.m_bHeldElsewhere = false;
     m_beep.m_nBeeps = 0;
+    m_clipboard.m_bSecret = false;
 }
 
 void SpyViewTest::firstStartWithoutProfile()
@@ -208,6 +210,20 @@ void SpyViewTest::contentWithoutTextIsLeftAlone()
     QCOMPARE(m_clipboard.m_nWrites, 0);
     QVERIFY(!m_clipboard.m_text);
     QCOMPARE(view.toPlainText(), Shown(kUsageText));
+}
+
+void SpyViewTest::secretAndItsClearingAreLeftAlone()
+{
+    CSpyView view(m_clipboard);
+    view.OnCreate();
+    view.SetSpy(1);
+    m_clipboard.Copy("hunter2<pw>", true);
+    m_clipboard.Copy("");
+    QCOMPARE(m_clipboard.m_nWrites, 0);
+    QCOMPARE(view.toPlainText(), Shown(kUsageText));
+    // Only the change right after the secret is its clearing.
+    m_clipboard.Copy("");
+    QCOMPARE(m_clipboard.m_text, "<PRE></PRE>");
 }
 
 void SpyViewTest::failingConverterYieldsTheErrorText()

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/Converter.h"
+#include "engine/DecorationSet.h"
+
+#include <memory>
+#include <string>
+
+// Set while a spy cycle runs, so that the change our own write causes converts nothing.
+extern int g_bInSpyCycle;
+
+extern const char* const kConversionErrorText;
+
+// The conversion step: the converted text in the block decorations, or the error text when
+// anything fails (also when there is no converter).
+std::string ConvertClipboardText(CConverter* pConverter, const DecorationSet& decorations,
+                                 const char* text);
+
+// Keeps g_bInSpyCycle set for its lifetime, also when a clipboard call throws.
+class CSpyCycleFlag
+{
+public:
+    CSpyCycleFlag() { g_bInSpyCycle = 1; }
+    ~CSpyCycleFlag() { g_bInSpyCycle = 0; }
+    CSpyCycleFlag(const CSpyCycleFlag&) = delete;
+    CSpyCycleFlag& operator=(const CSpyCycleFlag&) = delete;
+};
+
+// One spy cycle from the read to the write; g_bInSpyCycle is set while it lives. A cycle that
+// converts in the background has a converter and settings of its own, so that the view's may
+// change meanwhile.
+struct CSpyCycle
+{
+    CSpyCycleFlag flag;
+    std::string text;
+    std::string result;
+    CConverter* pConverter = nullptr;
+    int bPreformatted = 0;
+    DecorationSet decorations;
+    std::unique_ptr<CConverter> pOwnConverter;
+    // Another copy came while it converted: the result must not replace it.
+    bool bOvertaken = false;
+
+    // Converts the text into the result, then frees the text and the own converter.
+    void Convert();
+};
