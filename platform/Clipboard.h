@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <optional>
 #include <string>
 
 // The desktop's clipboard (the CLIPBOARD selection, never the primary selection).
@@ -17,9 +18,9 @@ public:
     // True when a password manager marked the content as secret: it must be neither read nor
     // replaced.
     virtual bool IsSecret() const = 0;
-    // The text as the owner's UTF-8 bytes, invalid sequences included; empty when the owner does
-    // not answer in time.
-    virtual std::string ReadText() const = 0;
+    // The text as the owner's UTF-8 bytes, invalid sequences included; nullopt when the owner
+    // does not answer in time or the transfer fails.
+    virtual std::optional<std::string> ReadText() const = 0;
     // Replaces every format on the clipboard with this text alone.
     virtual void WriteText(const std::string& text) = 0;
 

@@ -18,8 +18,8 @@ const char* const kConversionErrorText =
 namespace
 {
 // Texts from this size on are converted on a thread of their own, so that the window keeps
-// answering; smaller ones take a few milliseconds.
-constexpr size_t kBackgroundSize = size_t{1} << 20;
+// answering; smaller ones take some 20 ms at most.
+constexpr size_t kBackgroundSize = size_t{4} << 20;
 
 // Gives the pages of a large text and its result back to the system.
 void ReleaseFreedMemory()
@@ -48,8 +48,14 @@ std::string ConvertClipboardText(CConverter* pConverter, const DecorationSet& de
         const bool bTabTooWide = 6LL * decorations.m_nTabSize > kMaxTabOutput;
         if (!pConverter || (bTabTooWide && std::strchr(text, '\t')))
             return kConversionErrorText;
-        return decorations.Before(DecorationSet::All) + pConverter->Convert(text) +
-               decorations.After(DecorationSet::All);
+        // Built in room of its final size: growing it would copy a large result once more.
+        const std::string& converted = pConverter->Convert(text);
+        const std::string& before = decorations.Before(DecorationSet::All);
+        const std::string& after = decorations.After(DecorationSet::All);
+        std::string result;
+        result.reserve(before.size() + converted.size() + after.size());
+        result.append(before).append(converted).append(after);
+        return result;
     }
     catch (...)
     {
@@ -83,13 +89,17 @@ void CSpyView::OnDrawClipboard()
     if (!m_clipboard.HasText())
         return;
     auto cycle = std::make_unique<CSpyCycle>();
+    // A text that cannot be read, or is too large to hold, stays on the clipboard as it is.
     try
     {
-        cycle->text = m_clipboard.ReadText();
+        std::optional<std::string> text = m_clipboard.ReadText();
+        if (!text)
+            return;
+        cycle->text = std::move(*text);
     }
     catch (...)
     {
-        return; // Too large to hold: the copy stays as it is.
+        return;
     }
     if (bAfterSecret && cycle->text.empty())
         return;
@@ -99,6 +109,9 @@ void CSpyView::OnDrawClipboard()
         cycle->decorations = m_decorations;
         cycle->Convert();
         WriteResult(*cycle);
+        // Our large write before this one has just been freed.
+        if (std::exchange(m_bLargeWrite, 0))
+            ReleaseFreedMemory();
         return;
     }
     // The converter is built for this text only; it keeps its own settings as they are now.
@@ -126,7 +139,10 @@ void CSpyView::OnConversionDone()
     std::unique_ptr<CSpyCycle> cycle = std::move(m_pCycle);
     const bool bOvertaken = cycle->bOvertaken;
     if (!bOvertaken && m_bSpy)
+    {
         WriteResult(*cycle);
+        m_bLargeWrite = 1;
+    }
     cycle.reset();
     ReleaseFreedMemory();
     // The newer copy gets its own cycle, now that the flag is clear.

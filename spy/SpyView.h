@@ -123,4 +123,6 @@ private:
     // The cycle whose text converts in the background, and its thread.
     std::unique_ptr<CSpyCycle> m_pCycle;
     std::thread m_conversion;
+    // The clipboard holds a large result of ours: its memory is given back once replaced.
+    int m_bLargeWrite = 0;
 };

@@ -7,6 +7,7 @@
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -86,6 +87,16 @@ CQtClipboard::CQtClipboard(QObject* parent) : IClipboard(parent)
     m_nOwnerNotifyEvent = extension && extension->present ? extension->first_event : 0;
     m_clock.start();
     QCoreApplication::instance()->installNativeEventFilter(this);
+    m_pReader = std::make_unique<CX11SelectionReader>();
+    if (!m_pReader->IsOpen())
+    {
+        m_pReader.reset();
+        return;
+    }
+    // Raw bytes first: Qt's text/plain passes the text through QString.
+    for (const char* name : {"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "text/plain"})
+        m_textTargets.push_back(m_pReader->Atom(name));
+    m_nHintTarget = m_pReader->Atom(kPasswordManagerHint.toStdString());
 }
 
 CQtClipboard::~CQtClipboard()
@@ -105,6 +116,7 @@ void CQtClipboard::OnQtDataChanged()
 
 void CQtClipboard::OnOwnerChanged()
 {
+    m_targets.reset();
     // X11 also tells when the owner before us went away, after our write replaced its copy:
     // that leaves our own text in place and is no new copy.
     if (m_pWritten && Content() == m_pWritten)
@@ -204,26 +216,67 @@ bool CQtClipboard::nativeEventFilter(const QByteArray& eventType, void* message,
     return false;
 }
 
+bool CQtClipboard::ReadsForeignContent() const
+{
+    return m_pReader && !QGuiApplication::clipboard()->ownsClipboard();
+}
+
+const std::vector<uint32_t>& CQtClipboard::ForeignTargets() const
+{
+    if (!m_targets)
+        m_targets = m_pReader->Targets().value_or(std::vector<uint32_t>());
+    return *m_targets;
+}
+
+uint32_t CQtClipboard::ForeignTextTarget() const
+{
+    const std::vector<uint32_t>& targets = ForeignTargets();
+    for (const uint32_t target : m_textTargets)
+        if (std::find(targets.begin(), targets.end(), target) != targets.end())
+            return target;
+    return XCB_ATOM_NONE;
+}
+
 bool CQtClipboard::HasText() const
 {
+    if (ReadsForeignContent())
+        return ForeignTextTarget() != XCB_ATOM_NONE;
     const QMimeData* content = Content();
     return content && (content->hasText() || content->hasFormat(kUtf8TextFormat));
 }
 
 bool CQtClipboard::IsSecret() const
 {
+    if (ReadsForeignContent())
+    {
+        const std::vector<uint32_t>& targets = ForeignTargets();
+        if (std::find(targets.begin(), targets.end(), m_nHintTarget) == targets.end())
+            return false;
+        return QByteArray::fromStdString(m_pReader->Read(m_nHintTarget).value_or("")).trimmed() ==
+               "secret";
+    }
     const QMimeData* content = Content();
     return content && content->hasFormat(kPasswordManagerHint) &&
            content->data(kPasswordManagerHint).trimmed() == "secret";
 }
 
-std::string CQtClipboard::ReadText() const
+std::optional<std::string> CQtClipboard::ReadText() const
 {
+    if (ReadsForeignContent())
+    {
+        const uint32_t target = ForeignTextTarget();
+        if (target == XCB_ATOM_NONE)
+            return std::nullopt;
+        return m_pReader->Read(target);
+    }
     const QMimeData* content = Content();
     if (!content)
-        return {};
+        return std::nullopt;
     const QByteArray bytes =
         content->data(content->hasFormat(kUtf8TextFormat) ? kUtf8TextFormat : kTextFormat);
+    // Qt gives an empty text as an empty array, a failed transfer as a null one.
+    if (bytes.isNull())
+        return std::nullopt;
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clipboard.h"
+#include "platform/x11/X11SelectionReader.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
@@ -8,7 +9,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
+#include <vector>
 
 class QMimeData;
 
@@ -25,7 +28,7 @@ public:
 
     bool HasText() const override;
     bool IsSecret() const override;
-    std::string ReadText() const override;
+    std::optional<std::string> ReadText() const override;
     void WriteText(const std::string& text) override;
 
 private:
@@ -37,6 +40,18 @@ private:
     // The window that owns the clipboard now; none when not on X11.
     uint32_t OwnerWindow() const;
     bool IsReofferOfOurWrite(uint64_t client);
+    // Another program's content, read over a connection of our own: its formats (asked once a
+    // change) and its text in the first of the text formats it offers.
+    bool ReadsForeignContent() const;
+    const std::vector<uint32_t>& ForeignTargets() const;
+    uint32_t ForeignTextTarget() const;
+
+    std::unique_ptr<CX11SelectionReader> m_pReader;
+    // The formats of the content since the last change; none when its owner did not answer.
+    mutable std::optional<std::vector<uint32_t>> m_targets;
+    // Text formats in the order we take them, and the password managers' hint.
+    std::vector<uint32_t> m_textTargets;
+    uint32_t m_nHintTarget = 0;
 
     // Our last write while it is on the clipboard; the clipboard deletes it when replaced.
     QPointer<QMimeData> m_pWritten;

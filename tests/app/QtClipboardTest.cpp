@@ -30,7 +30,7 @@ void QtClipboardTest::writeReplacesEveryFormatAndKeepsEveryByte()
     const std::string bytes("<PRE>\xff\x80\0z</PRE>", 12);
     clipboard.WriteText(bytes);
     QCOMPARE(changes.size(), 2); // synchronously, inside our own write
-    QCOMPARE(clipboard.ReadText(), bytes);
+    QCOMPARE(clipboard.ReadText().value_or("(unreadable)"), bytes);
     QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList("text/plain"));
 }
 
@@ -39,7 +39,7 @@ void QtClipboardTest::textFormatDecidesWhetherThereIsText()
     CQtClipboard clipboard;
     clipboard.WriteText("");
     QVERIFY(clipboard.HasText());
-    QCOMPARE(clipboard.ReadText(), "");
+    QCOMPARE(clipboard.ReadText().value_or("(unreadable)"), "");
 
     QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
     QVERIFY(!clipboard.HasText());
@@ -53,7 +53,7 @@ void QtClipboardTest::textFormatDecidesWhetherThereIsText()
     utf8Only->setData("text/plain;charset=utf-8", "a\xffz");
     QGuiApplication::clipboard()->setMimeData(utf8Only);
     QVERIFY(clipboard.HasText());
-    QCOMPARE(clipboard.ReadText(), "a\xffz");
+    QCOMPARE(clipboard.ReadText().value_or("(unreadable)"), "a\xffz");
 
     QGuiApplication::clipboard()->clear();
     QVERIFY(!clipboard.HasText());

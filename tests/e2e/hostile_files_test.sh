@@ -21,10 +21,10 @@ wait_for clipboard_starts_with '<PRE>' || fail "nothing was converted: '$(clipbo
 # keyword decoration is read.
 clipboard_starts_with '<PRE><B>int</' || fail "the profile's Keyword was not used: '$(clipboard)'"
 
-# Bytes that are no UTF-8 (Qt makes them U+FFFD), control characters and a NUL: the text up
-# to the NUL converts.
+# Bytes that are no UTF-8, control characters and a NUL: the text up to the NUL converts, its
+# bytes as they came.
 printf 'a\xff\x01<\tb\x00c' | copy_as UTF8_STRING
-wait_for clipboard_starts_with $'<PRE>a\xef\xbf\xbd\x01&lt;' ||
+wait_for clipboard_starts_with $'<PRE>a\xff\x01&lt;' ||
     fail "junk bytes were not converted: '$(clipboard | od -c | head -3)'"
 [[ $(clipboard) == *'b</PRE>' ]] || fail "the text after the tab was lost: '$(clipboard)'"
 quit_snipmark || fail "Snipmark did not quit cleanly"

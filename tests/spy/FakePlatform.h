@@ -17,7 +17,10 @@ class CFakeClipboard : public IClipboard
 public:
     bool HasText() const override { return m_text.has_value(); }
     bool IsSecret() const override { return m_bSecret; }
-    std::string ReadText() const override { return m_text.value_or(""); }
+    std::optional<std::string> ReadText() const override
+    {
+        return m_bUnreadable ? std::nullopt : m_text;
+    }
     void WriteText(const std::string& text) override
     {
         ++m_nWrites;
@@ -34,6 +37,8 @@ public:
 
     std::optional<std::string> m_text;
     bool m_bSecret = false;
+    // As an owner that never answers.
+    bool m_bUnreadable = false;
     int m_nWrites = 0;
 };
 

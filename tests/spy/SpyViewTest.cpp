@@ -45,6 +45,9 @@ private slots:
     void spyCycleConvertsOnceAndShows();
     void contentWithoutTextIsLeftAlone();
     void secretAndItsClearingAreLeftAlone();
+    void unreadableTextIsLeftAloneAndTheNextCopyConverts();
+    void largeTextConvertsInTheBackground();
+    void copyDuringABackgroundConversionWins();
     void failingConverterYieldsTheErrorText();
     void failedConverterConstructionYieldsTheErrorText();
     void commandsTheViewHandles();
@@ -79,6 +82,7 @@ void SpyViewTest::init()
     m_hotKey.m_bHeldElsewhere = false;
     m_beep.m_nBeeps = 0;
     m_clipboard.m_bSecret = false;
+    m_clipboard.m_bUnreadable = false;
 }
 
 void SpyViewTest::firstStartWithoutProfile()
@@ -210,6 +214,54 @@ void SpyViewTest::contentWithoutTextIsLeftAlone()
     QCOMPARE(m_clipboard.m_nWrites, 0);
     QVERIFY(!m_clipboard.m_text);
     QCOMPARE(view.toPlainText(), Shown(kUsageText));
+}
+
+void SpyViewTest::unreadableTextIsLeftAloneAndTheNextCopyConverts()
+{
+    CSpyView view(m_clipboard);
+    view.OnCreate();
+    view.SetSpy(1);
+    m_clipboard.m_bUnreadable = true;
+    m_clipboard.Copy("a<b");
+    QCOMPARE(m_clipboard.m_nWrites, 0);
+    QCOMPARE(g_bInSpyCycle, 0);
+    m_clipboard.m_bUnreadable = false;
+    m_clipboard.Copy("x>y");
+    QCOMPARE(m_clipboard.m_text, "<PRE>x&gt;y</PRE>");
+}
+
+// Converted on a thread of its own while the view keeps its own converter and settings.
+void SpyViewTest::largeTextConvertsInTheBackground()
+{
+    CSpyView view(m_clipboard);
+    view.OnCreate();
+    view.SetSpy(1);
+    std::string text;
+    while (text.size() < (5 << 20))
+        text += "int a<b;\n";
+    m_clipboard.Copy(text);
+    QCOMPARE(g_bInSpyCycle, 1);
+    // Settings changed meanwhile take effect from the next copy on.
+    view.m_decorations.m_slots[DecorationSet::All] = "<X>";
+    QTRY_COMPARE(m_clipboard.m_nWrites, 1);
+    QCOMPARE(g_bInSpyCycle, 0);
+    QVERIFY(m_clipboard.m_text->starts_with("<PRE><SPAN CLASS=KEYWORD>int</SPAN> a&lt;b;\r\n"));
+    QVERIFY(m_clipboard.m_text->ends_with("a&lt;b;</PRE>"));
+    QVERIFY(view.toPlainText().startsWith("Snipmark: this result is too long to show whole."));
+    QVERIFY(view.toPlainText().size() < (300 << 10));
+}
+
+// A copy that comes while a large text converts replaces it: that result is dropped.
+void SpyViewTest::copyDuringABackgroundConversionWins()
+{
+    CSpyView view(m_clipboard);
+    view.OnCreate();
+    view.SetSpy(1);
+    m_clipboard.Copy(std::string(5 << 20, 'x'));
+    m_clipboard.Copy("a<b");
+    QTRY_COMPARE(m_clipboard.m_nWrites, 1);
+    QCOMPARE(m_clipboard.m_text, "<PRE>a&lt;b</PRE>");
+    QCOMPARE(view.toPlainText(), "<PRE>a&lt;b</PRE>");
 }
 
 void SpyViewTest::secretAndItsClearingAreLeftAlone()

@@ -1,0 +1,152 @@
+#include "platform/x11/X11SelectionReader.h"
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include <poll.h>
+
+namespace
+{
+// How long the owner may take over one step of a transfer: its first answer or any later part.
+constexpr std::chrono::milliseconds kStepTimeout{2000};
+
+template <class Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&free)>;
+} // namespace
+
+CX11SelectionReader::CX11SelectionReader()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection))
+    {
+        xcb_disconnect(connection);
+        return;
+    }
+    m_pConnection = connection;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    m_nWindow = xcb_generate_id(connection);
+    const uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_nWindow, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &eventMask);
+    m_nClipboard = Atom("CLIPBOARD");
+    m_nProperty = Atom("SNIPMARK_SELECTION");
+    m_nIncr = Atom("INCR");
+    m_nTargets = Atom("TARGETS");
+}
+
+CX11SelectionReader::~CX11SelectionReader()
+{
+    if (m_pConnection)
+        xcb_disconnect(m_pConnection);
+}
+
+uint32_t CX11SelectionReader::Atom(std::string_view name) const
+{
+    const ReplyPtr<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(m_pConnection,
+                              xcb_intern_atom(m_pConnection, 0,
+                                              static_cast<uint16_t>(name.size()), name.data()),
+                              nullptr),
+        &free);
+    return atom ? atom->atom : uint32_t{XCB_ATOM_NONE};
+}
+
+std::optional<std::vector<uint32_t>> CX11SelectionReader::Targets()
+{
+    const std::optional<std::string> bytes = Read(m_nTargets);
+    if (!bytes)
+        return std::nullopt;
+    std::vector<uint32_t> targets(bytes->size() / sizeof(uint32_t));
+    bytes->copy(reinterpret_cast<char*>(targets.data()), targets.size() * sizeof(uint32_t));
+    return targets;
+}
+
+std::optional<std::string> CX11SelectionReader::Read(uint32_t target)
+{
+    if (!m_pConnection || !Convert(target))
+        return std::nullopt;
+    std::string content;
+    uint32_t type = XCB_ATOM_NONE;
+    if (!TakeProperty(content, &type))
+        return std::nullopt;
+    if (type != m_nIncr)
+        return content;
+    // In steps: each new value of the property is the next part, an empty one the end.
+    content.clear();
+    for (;;)
+    {
+        if (!WaitFor(XCB_PROPERTY_NOTIFY, target))
+            return std::nullopt;
+        const size_t before = content.size();
+        if (!TakeProperty(content, &type))
+            return std::nullopt;
+        if (content.size() == before)
+            return content;
+    }
+}
+
+bool CX11SelectionReader::Convert(uint32_t target)
+{
+    xcb_delete_property(m_pConnection, m_nWindow, m_nProperty);
+    xcb_convert_selection(m_pConnection, m_nWindow, m_nClipboard, target, m_nProperty,
+                          XCB_CURRENT_TIME);
+    return WaitFor(XCB_SELECTION_NOTIFY, target);
+}
+
+bool CX11SelectionReader::TakeProperty(std::string& out, uint32_t* pType)
+{
+    // The whole value in one reply; deleting it tells a stepwise sender to send the next part.
+    const ReplyPtr<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(m_pConnection,
+                               xcb_get_property(m_pConnection, 1, m_nWindow, m_nProperty,
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
+                               nullptr),
+        &free);
+    if (!reply || reply->type == XCB_ATOM_NONE)
+        return false;
+    *pType = reply->type;
+    out.append(static_cast<const char*>(xcb_get_property_value(reply.get())),
+               static_cast<size_t>(xcb_get_property_value_length(reply.get())));
+    xcb_flush(m_pConnection);
+    return true;
+}
+
+bool CX11SelectionReader::WaitFor(int type, uint32_t target)
+{
+    xcb_flush(m_pConnection);
+    const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
+    for (;;)
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_pConnection))
+        {
+            const std::unique_ptr<xcb_generic_event_t, decltype(&free)> owned(event, &free);
+            const int eventType = event->response_type & ~0x80;
+            if (eventType != type)
+                continue;
+            if (type == XCB_SELECTION_NOTIFY)
+            {
+                const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+                // An answer to an earlier request that timed out is passed over; a refused
+                // conversion names no property.
+                if (notify->requestor != m_nWindow || notify->target != target)
+                    continue;
+                return notify->property == m_nProperty;
+            }
+            const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            if (notify->window == m_nWindow && notify->atom == m_nProperty &&
+                notify->state == XCB_PROPERTY_NEW_VALUE)
+                return true;
+        }
+        if (xcb_connection_has_error(m_pConnection))
+            return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd fd{xcb_get_file_descriptor(m_pConnection), POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(left.count()));
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct xcb_connection_t;
+
+// Reads the CLIPBOARD selection from its owner over an X connection of its own: the bytes as
+// they come, every transfer step bounded in time, and no event of Qt's handled meanwhile. Not
+// for a selection that this process owns: it would wait for its own answer.
+class CX11SelectionReader
+{
+public:
+    CX11SelectionReader();
+    ~CX11SelectionReader();
+    CX11SelectionReader(const CX11SelectionReader&) = delete;
+    CX11SelectionReader& operator=(const CX11SelectionReader&) = delete;
+
+    bool IsOpen() const { return m_pConnection != nullptr; }
+    uint32_t Atom(std::string_view name) const;
+    // The owner's formats; nullopt when there is no owner or it does not answer in time.
+    std::optional<std::vector<uint32_t>> Targets();
+    // The content in this format, also one sent in steps (INCR); nullopt on any failure.
+    std::optional<std::string> Read(uint32_t target);
+
+private:
+    // Waits for the owner's answer to a conversion to target into our property.
+    bool Convert(uint32_t target);
+    // Appends the property's value to out and deletes it; its type in *pType.
+    bool TakeProperty(std::string& out, uint32_t* pType);
+    // The next event of this kind for our window and this target, within the step's time.
+    bool WaitFor(int type, uint32_t target);
+
+    xcb_connection_t* m_pConnection = nullptr;
+    uint32_t m_nWindow = 0;
+    uint32_t m_nClipboard = 0;
+    uint32_t m_nProperty = 0;
+    uint32_t m_nIncr = 0;
+    uint32_t m_nTargets = 0;
+};
