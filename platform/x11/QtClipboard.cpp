@@ -1,11 +1,12 @@
 #include "platform/x11/QtClipboard.h"
 
+#include "platform/x11/Xcb.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
 #include <xcb/res.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <memory>
@@ -14,8 +15,8 @@
 namespace
 {
 const QString kTextFormat = QStringLiteral("text/plain");
-// Qt passes X11's UTF8_STRING through QString, which replaces invalid UTF-8; a target named
-// with its charset comes unconverted.
+// In this process, Qt passes X11's UTF8_STRING through QString, which replaces invalid UTF-8; a
+// format named with its charset comes unconverted.
 const QString kUtf8TextFormat = QStringLiteral("text/plain;charset=utf-8");
 // How password managers (KeePassXC, KDE's) mark what the clipboard's history must not keep.
 const QString kPasswordManagerHint = QStringLiteral("x-kde-passwordManagerHint");
@@ -40,22 +41,9 @@ struct XFixesSelectionNotify
     uint32_t selection_timestamp;
 };
 
-template <class Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&free)>;
-
 const QMimeData* Content()
 {
     return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-}
-
-uint32_t Atom(xcb_connection_t* connection, std::string_view name)
-{
-    const ReplyPtr<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(
-            connection,
-            xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()),
-            nullptr),
-        &free);
-    return atom ? atom->atom : uint32_t{XCB_ATOM_NONE};
 }
 
 xcb_connection_t* X11Connection()
@@ -76,9 +64,9 @@ CQtClipboard::CQtClipboard(QObject* parent) : IClipboard(parent)
     const xcb_setup_t* setup = xcb_get_setup(connection);
     m_nClientMask = ~setup->resource_id_mask;
     m_nOurWindows = setup->resource_id_base;
-    m_nClipboardAtom = Atom(connection, "CLIPBOARD");
-    m_nTargetsAtom = Atom(connection, "TARGETS");
-    m_nTimestampAtom = Atom(connection, "TIMESTAMP");
+    m_nClipboardAtom = InternAtom(connection, "CLIPBOARD");
+    m_nTargetsAtom = InternAtom(connection, "TARGETS");
+    m_nTimestampAtom = InternAtom(connection, "TIMESTAMP");
     const char xfixes[] = "XFIXES";
     const ReplyPtr<xcb_query_extension_reply_t> extension(
         xcb_query_extension_reply(
@@ -95,8 +83,8 @@ CQtClipboard::CQtClipboard(QObject* parent) : IClipboard(parent)
     }
     // Raw bytes first: Qt's text/plain passes the text through QString.
     for (const char* name : {"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "text/plain"})
-        m_textTargets.push_back(m_pReader->Atom(name));
-    m_nHintTarget = m_pReader->Atom(kPasswordManagerHint.toStdString());
+        m_textTargets.push_back(InternAtom(connection, name));
+    m_nHintTarget = InternAtom(connection, kPasswordManagerHint.toStdString());
 }
 
 CQtClipboard::~CQtClipboard()

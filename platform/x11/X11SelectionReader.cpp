@@ -1,6 +1,6 @@
 #include "platform/x11/X11SelectionReader.h"
 
-#include <xcb/xcb.h>
+#include "platform/x11/Xcb.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -12,8 +12,6 @@ namespace
 {
 // How long the owner may take over one step of a transfer: its first answer or any later part.
 constexpr std::chrono::milliseconds kStepTimeout{2000};
-
-template <class Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&free)>;
 } // namespace
 
 CX11SelectionReader::CX11SelectionReader()
@@ -31,27 +29,16 @@ CX11SelectionReader::CX11SelectionReader()
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_nWindow, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                       &eventMask);
-    m_nClipboard = Atom("CLIPBOARD");
-    m_nProperty = Atom("SNIPMARK_SELECTION");
-    m_nIncr = Atom("INCR");
-    m_nTargets = Atom("TARGETS");
+    m_nClipboard = InternAtom(connection, "CLIPBOARD");
+    m_nProperty = InternAtom(connection, "SNIPMARK_SELECTION");
+    m_nIncr = InternAtom(connection, "INCR");
+    m_nTargets = InternAtom(connection, "TARGETS");
 }
 
 CX11SelectionReader::~CX11SelectionReader()
 {
     if (m_pConnection)
         xcb_disconnect(m_pConnection);
-}
-
-uint32_t CX11SelectionReader::Atom(std::string_view name) const
-{
-    const ReplyPtr<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(m_pConnection,
-                              xcb_intern_atom(m_pConnection, 0,
-                                              static_cast<uint16_t>(name.size()), name.data()),
-                              nullptr),
-        &free);
-    return atom ? atom->atom : uint32_t{XCB_ATOM_NONE};
 }
 
 std::optional<std::vector<uint32_t>> CX11SelectionReader::Targets()

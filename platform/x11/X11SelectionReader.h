@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 struct xcb_connection_t;
@@ -20,7 +19,6 @@ public:
     CX11SelectionReader& operator=(const CX11SelectionReader&) = delete;
 
     bool IsOpen() const { return m_pConnection != nullptr; }
-    uint32_t Atom(std::string_view name) const;
     // The owner's formats; nullopt when there is no owner or it does not answer in time.
     std::optional<std::vector<uint32_t>> Targets();
     // The content in this format, also one sent in steps (INCR); nullopt on any failure.
