@@ -218,7 +218,7 @@ void SpyViewTest::contentWithoutTextIsLeftAlone()
 
 void SpyViewTest::unreadableTextIsLeftAloneAndTheNextCopyConverts()
 {
-    CSpyView view(m_clipboard);
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
     view.SetSpy(1);
     m_clipboard.m_bUnreadable = true;
@@ -233,7 +233,7 @@ void SpyViewTest::unreadableTextIsLeftAloneAndTheNextCopyConverts()
 // Converted on a thread of its own while the view keeps its own converter and settings.
 void SpyViewTest::largeTextConvertsInTheBackground()
 {
-    CSpyView view(m_clipboard);
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
     view.SetSpy(1);
     std::string text;
@@ -254,7 +254,7 @@ void SpyViewTest::largeTextConvertsInTheBackground()
 // A copy that comes while a large text converts replaces it: that result is dropped.
 void SpyViewTest::copyDuringABackgroundConversionWins()
 {
-    CSpyView view(m_clipboard);
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
     view.SetSpy(1);
     m_clipboard.Copy(std::string(5 << 20, 'x'));
@@ -266,7 +266,7 @@ void SpyViewTest::copyDuringABackgroundConversionWins()
 
 void SpyViewTest::secretAndItsClearingAreLeftAlone()
 {
-    CSpyView view(m_clipboard);
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
     view.SetSpy(1);
     m_clipboard.Copy("hunter2<pw>", true);
