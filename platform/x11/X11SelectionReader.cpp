@@ -2,6 +2,7 @@
 
 #include "platform/x11/Xcb.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -12,6 +13,8 @@ namespace
 {
 // How long the owner may take over one step of a transfer: its first answer or any later part.
 constexpr std::chrono::milliseconds kStepTimeout{2000};
+// How long a whole transfer may take: an owner that trickles its steps cannot hold us longer.
+constexpr std::chrono::seconds kTransferTimeout{10};
 } // namespace
 
 CX11SelectionReader::CX11SelectionReader()
@@ -53,7 +56,10 @@ std::optional<std::vector<uint32_t>> CX11SelectionReader::Targets()
 
 std::optional<std::string> CX11SelectionReader::Read(uint32_t target)
 {
-    if (!m_pConnection || !Convert(target))
+    if (!m_pConnection)
+        return std::nullopt;
+    m_transferDeadline = std::chrono::steady_clock::now() + kTransferTimeout;
+    if (!Convert(target))
         return std::nullopt;
     std::string content;
     uint32_t type = XCB_ATOM_NONE;
@@ -104,7 +110,8 @@ bool CX11SelectionReader::TakeProperty(std::string& out, uint32_t* pType)
 bool CX11SelectionReader::WaitFor(int type, uint32_t target)
 {
     xcb_flush(m_pConnection);
-    const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
+    const auto deadline = std::min(std::chrono::steady_clock::now() + kStepTimeout,
+                                   m_transferDeadline);
     for (;;)
     {
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_pConnection))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,7 +9,8 @@
 struct xcb_connection_t;
 
 // Reads the CLIPBOARD selection from its owner over an X connection of its own: the bytes as
-// they come, every transfer step bounded in time, and no event of Qt's handled meanwhile. Not
+// they come, every transfer step and every whole transfer bounded in time, and no event of
+// Qt's handled meanwhile. Not
 // for a selection that this process owns: it would wait for its own answer.
 class CX11SelectionReader
 {
@@ -29,7 +31,8 @@ private:
     bool Convert(uint32_t target);
     // Appends the property's value to out and deletes it; its type in *pType.
     bool TakeProperty(std::string& out, uint32_t* pType);
-    // The next event of this kind for our window and this target, within the step's time.
+    // The next event of this kind for our window and this target, within the step's time and
+    // the transfer's.
     bool WaitFor(int type, uint32_t target);
 
     xcb_connection_t* m_pConnection = nullptr;
@@ -38,4 +41,5 @@ private:
     uint32_t m_nProperty = 0;
     uint32_t m_nIncr = 0;
     uint32_t m_nTargets = 0;
+    std::chrono::steady_clock::time_point m_transferDeadline;
 };
