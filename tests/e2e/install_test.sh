@@ -16,7 +16,7 @@ fail() {
 cmake --install "$BUILD_DIR" --prefix "$PREFIX" >/dev/null
 for file in bin/snipmark bin/snipmark-convert share/snipmark/cpp.txt share/snipmark/vb.txt \
     share/snipmark/idl.txt share/snipmark/def.txt share/icons/hicolor/scalable/apps/snipmark.svg \
-    share/applications/snipmark.desktop; do
+    share/applications/snipmark.desktop share/snipmark/snipmark.css; do
     [ -f "$PREFIX/$file" ] || fail "$file was not installed"
 done
 
