@@ -1,5 +1,7 @@
 #include "app/MainFrame.h"
 
+#include "profile/Profile.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,6 +51,9 @@ static_assert(std::size(kLanguageCommands) == g_languages.size());
 
 constexpr const char* kIndicatorTexts[] = {"CAP", "NUM", "SCRL"};
 
+// The profile's switch that keeps View ▸ Preview from one run to the next.
+constexpr const char* kPreviewKey = "Preview";
+
 bool ChangesLockState(QEvent::Type type)
 {
     return type == QEvent::KeyPress || type == QEvent::KeyRelease ||
@@ -71,9 +76,14 @@ void CMainFrame::OnCreate()
     // off.
     m_trayIcon.Add();
     m_view.OnCreate();
-    setCentralWidget(&m_view);
+    // The preview goes under the source, where long lines have the window's width.
+    m_splitter.setOrientation(Qt::Vertical);
+    m_splitter.addWidget(&m_view);
+    m_splitter.addWidget(&m_preview);
+    setCentralWidget(&m_splitter);
     setFocusProxy(&m_view);
     connect(&m_view, &CSpyView::StateChanged, this, &CMainFrame::UpdateCommandStates);
+    connect(&m_view, &CSpyView::ResultShown, &m_preview, &CPreviewPane::SetResult);
 
     CreateViewActions();
     CreateToolBar();
@@ -120,6 +130,13 @@ void CMainFrame::CreateViewActions()
     m_pStatusBarAction->setChecked(true);
     connect(m_pStatusBarAction, &QAction::toggled, &m_statusBar, &QWidget::setVisible);
 
+    m_pPreviewAction = MakeAction("actionPreview", "&Preview",
+                                  "Show or hide the last result as a page shows it\nToggle Preview");
+    m_pPreviewAction->setCheckable(true);
+    m_pPreviewAction->setChecked(ReadSwitch(*OpenProfile(), kPreviewKey));
+    m_preview.setVisible(m_pPreviewAction->isChecked());
+    connect(m_pPreviewAction, &QAction::toggled, &m_preview, &QWidget::setVisible);
+
     m_pAboutAction = MakeAction("actionAbout", "&About Snipmark...",
                                 "Display program information, version number and copyright\nAbout");
     connect(m_pAboutAction, &QAction::triggered, this, &CMainFrame::AboutRequested);
@@ -147,6 +164,7 @@ void CMainFrame::CreateMenus()
     QMenu* viewMenu = menuBar()->addMenu("&View");
     viewMenu->addAction(m_toolBar.toggleViewAction());
     viewMenu->addAction(m_pStatusBarAction);
+    viewMenu->addAction(m_pPreviewAction);
 
     menuBar()->addMenu("&Help")->addAction(m_pAboutAction);
 }
@@ -216,6 +234,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 {
     m_trayIcon.Remove();
     m_view.OnDestroy();
+    WriteSwitch(*OpenProfile(), kPreviewKey, m_pPreviewAction->isChecked());
     QMainWindow::closeEvent(event);
 }
 

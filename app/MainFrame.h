@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/TrayIcon.h"
+#include "app/PreviewPane.h"
 #include "platform/LockKeys.h"
 #include "spy/SpyView.h"
 
 #include <QMainWindow>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -50,12 +52,15 @@ private:
 
     QStatusBar m_statusBar;
     QToolBar m_toolBar;
+    QSplitter m_splitter; // before the panes it holds, so that it goes after them
     CSpyView m_view;
     CTrayIcon m_trayIcon;
+    CPreviewPane m_preview;
     ILockKeys& m_lockKeys;
     std::vector<QAction*> m_viewActions; // in toolbar order
     QAction* m_pExitAction = nullptr;
     QAction* m_pStatusBarAction = nullptr;
+    QAction* m_pPreviewAction = nullptr;
     QAction* m_pAboutAction = nullptr;
     std::array<QLabel*, 3> m_indicators{};
 };

@@ -93,7 +93,8 @@ std::string_view ClassOfSelector(std::string_view selector)
     return IsDigit(name[0]) ? std::string_view() : name;
 }
 
-// "color : red ;; font-weight:bold" gives "color: red; font-weight: bold".
+// "color : red ;; font-weight: bold" gives "color:red;font-weight:bold", as compact as it goes
+// into every tag.
 std::string NormalizedDeclarations(std::string_view block)
 {
     std::string declarations;
@@ -110,8 +111,8 @@ std::string NormalizedDeclarations(std::string_view block)
         if (property.empty() || value.empty())
             continue;
         if (!declarations.empty())
-            declarations += "; ";
-        declarations.append(property).append(": ").append(value);
+            declarations += ';';
+        declarations.append(property).append(":").append(value);
     }
     return declarations;
 }
@@ -120,7 +121,7 @@ void AddStyle(ClassStyles& styles, std::string_view name, const std::string& dec
 {
     std::string& style = styles[std::string(name)];
     if (!style.empty() && !declarations.empty())
-        style += "; ";
+        style += ';';
     style += declarations;
 }
 
@@ -207,7 +208,7 @@ std::string StyleOfClasses(std::string_view classes, const ClassStyles& styles)
         if (found == styles.end() || found->second.empty())
             continue;
         if (!style.empty())
-            style += "; ";
+            style += ';';
         style += found->second;
     }
     return style;

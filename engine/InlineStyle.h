@@ -5,7 +5,7 @@
 #include <string_view>
 
 // The plain class rules of a stylesheet (".KEYWORD { color: #3770e2; }"): each class with its
-// declarations as a STYLE attribute takes them, "color: #3770e2; font-weight: bold".
+// declarations as a STYLE attribute takes them, "color:#3770e2;font-weight:bold".
 using ClassStyles = std::map<std::string, std::string, std::less<>>;
 
 // The class rules of css. Any other rule, an at-rule with its block included, is passed over; a

@@ -96,3 +96,20 @@ void WriteProfile(QSettings& profile, const DecorationSet& decorations,
     profile.endGroup();
     profile.sync();
 }
+
+bool ReadSwitch(QSettings& profile, const char* pszKey)
+{
+    profile.beginGroup(kGroup);
+    const QString value = profile.value(pszKey).toString().trimmed();
+    profile.endGroup();
+    return value == "1" || value.compare("true", Qt::CaseInsensitive) == 0;
+}
+
+void WriteSwitch(QSettings& profile, const char* pszKey, bool bOn)
+{
+    profile.beginGroup(kGroup);
+    if (bOn || profile.contains(pszKey))
+        profile.setValue(pszKey, bOn ? 1 : 0);
+    profile.endGroup();
+    profile.sync();
+}

@@ -17,3 +17,8 @@ void ReadProfile(QSettings& profile, DecorationSet& decorations, std::string& st
 // Writes all sixteen keys, byte for byte.
 void WriteProfile(QSettings& profile, const DecorationSet& decorations,
                   const std::string& strCfgName);
+
+// Our own switches beside the sixteen keys, such as "RichPaste": absent means off. One is
+// written only when on or already present, so that a profile that never had it stays as it was.
+bool ReadSwitch(QSettings& profile, const char* pszKey);
+void WriteSwitch(QSettings& profile, const char* pszKey, bool bOn);

@@ -154,4 +154,5 @@ void CSpyView::WriteResult(const CSpyCycle& cycle)
 {
     m_clipboard.WriteText(cycle.result);
     ShowText(cycle.result);
+    emit ResultShown(cycle.result);
 }

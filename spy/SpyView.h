@@ -98,6 +98,8 @@ public:
 signals:
     // m_bSpy, m_bPreformatted or m_nLanguage changed, whichever way.
     void StateChanged();
+    // A spy cycle put this result on the clipboard.
+    void ResultShown(const std::string& strResult);
 
 private:
     // The spy cycle: a large text converts on a thread of its own, and OnConversionDone

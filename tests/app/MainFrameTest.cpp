@@ -5,11 +5,14 @@
 #include "app/MainFrame.h"
 #include "configs/PropertiesDlg.h"
 
+#include "app/PreviewPane.h"
+
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -59,6 +62,8 @@ private slots:
     void trayIconFollowsTheView();
     void trayActivationsToggle();
     void exitWritesTheProfile();
+    void previewShowsTheLastResult();
+    void previewStaysFromOneRunToTheNext();
     void aboutBox();
 
 private:
@@ -99,7 +104,7 @@ void MainFrameTest::menuAsInTheResource()
         {"E&xit"},
         {"Spy clipboard"},
         {"C++", "Visual Basic", "IDL/ODL", "Def-file", "-", "Properties"},
-        {"&Toolbar", "&Status Bar"},
+        {"&Toolbar", "&Status Bar", "&Preview"},
         {"&About Snipmark..."},
     };
     for (int i = 0; i < menus.size(); ++i)
@@ -340,6 +345,78 @@ void MainFrameTest::exitWritesTheProfile()
     QSettings profile(path, QSettings::IniFormat);
     QCOMPARE(profile.value("Configuration/CfgName").toString(), "mine");
     QCOMPARE(profile.value("Configuration/Tabsize").toInt(), 4);
+    // Our own switches that were never on stay out of it.
+    QCOMPARE(profile.allKeys().size(), 16);
+}
+
+void MainFrameTest::previewShowsTheLastResult()
+{
+    auto* preview = m_pFrame->findChild<CPreviewPane*>();
+    QAction* previewAction = Action("actionPreview");
+    m_pFrame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pFrame.get()));
+    QVERIFY(!previewAction->isChecked());
+    QVERIFY(!preview->isVisible());
+
+    // A result that comes while the preview is hidden is rendered when it shows.
+    m_pFrame->View().SetSpy(1);
+    m_clipboard.Copy("int x; // n");
+    QVERIFY(preview->toPlainText().isEmpty());
+    previewAction->trigger();
+    QVERIFY(preview->isVisible());
+    QVERIFY(m_pFrame->View().isVisible());
+    QCOMPARE(preview->toPlainText(), "int x; // n");
+
+    // The stylesheet's colours: the keyword blue and bold, the comment green and italic.
+    const auto formatAt = [&](int position) {
+        const QTextBlock block = preview->document()->findBlock(position);
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (fragment.fragment().contains(position))
+                return fragment.fragment().charFormat();
+        return QTextCharFormat();
+    };
+    QCOMPARE(formatAt(1).foreground().color(), QColor("#3770e2"));
+    QCOMPARE(formatAt(1).fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatAt(4).foreground().color(), formatAt(5).foreground().color());
+    QVERIFY(formatAt(4).foreground().color() != QColor("#3770e2"));
+    QCOMPARE(formatAt(8).foreground().color(), QColor("#228722"));
+    QVERIFY(formatAt(8).fontItalic());
+
+    m_clipboard.Copy("1");
+    QCOMPARE(preview->toPlainText(), "1");
+    QCOMPARE(formatAt(0).foreground().color(), QColor("#0f8383"));
+
+    // A result too big to lay out quickly shows its beginning and says so.
+    std::string huge;
+    for (int line = 0; huge.size() < 2'000'000; ++line)
+        huge += "x" + std::to_string(line) + "\n";
+    m_clipboard.Copy(huge);
+    QVERIFY(preview->toPlainText().startsWith("The first "));
+    QVERIFY(preview->toPlainText().contains("x0\nx1\n"));
+    QVERIFY(!preview->toPlainText().contains("x99999\n"));
+
+    previewAction->trigger();
+    QVERIFY(!preview->isVisible());
+}
+
+void MainFrameTest::previewStaysFromOneRunToTheNext()
+{
+    const QString path = m_home.filePath("config/Snipmark/Snipmark.ini");
+    QFile::remove(path);
+    for (const bool on : {true, false})
+    {
+        m_pFrame->show();
+        if (Action("actionPreview")->isChecked() != on)
+            Action("actionPreview")->trigger();
+        Action("actionExit")->trigger();
+        QCOMPARE(QSettings(path, QSettings::IniFormat).value("Configuration/Preview").toInt(), on ? 1 : 0);
+
+        m_pFrame = std::make_unique<CMainFrame>(m_clipboard, m_lockKeys, m_hotKey, m_beep);
+        m_pFrame->OnCreate();
+        m_pFrame->show();
+        QCOMPARE(Action("actionPreview")->isChecked(), on);
+        QCOMPARE(m_pFrame->findChild<CPreviewPane*>()->isVisible(), on);
+    }
 }
 
 void MainFrameTest::aboutBox()

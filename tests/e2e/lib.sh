@@ -230,3 +230,20 @@ end_owners() {
     done
     OWNER_PIDS=()
 }
+
+# Copies a short C program, for the screenshots, and waits until Snipmark has converted it.
+copy_sample_program() {
+    copy_text '#include <stdio.h>
+
+/* Counts the lines of standard input. */
+int main(void)
+{
+    int c, lines = 0;
+    while ((c = getchar()) != EOF)
+        if (c == '"'\n'"')
+            ++lines;
+    printf("%d\n", lines);
+    return 0;
+}'
+    wait_for clipboard_starts_with '<PRE><SPAN CLASS=PREPROCESSOR>#include' || fail "the sample was not converted"
+}

@@ -30,19 +30,7 @@ expect_equal "view, a moment later" "$(view_text)" '<PRE>x&gt;y</PRE>'
 expect_equal "clipboard" "$(clipboard)" '<PRE>x&gt;y</PRE>'
 
 # A longer sample for the screenshot; the view paints its new text right after the write.
-copy_text '#include <stdio.h>
-
-/* Counts the lines of standard input. */
-int main(void)
-{
-    int c, lines = 0;
-    while ((c = getchar()) != EOF)
-        if (c == '"'\n'"')
-            ++lines;
-    printf("%d\n", lines);
-    return 0;
-}'
-wait_for clipboard_starts_with '<PRE><SPAN CLASS=PREPROCESSOR>#include' || fail "the sample was not converted"
+copy_sample_program
 xdotool windowsize "$WINDOW" 640 320
 sleep 0.5
 import -window "$WINDOW" "$SCREENSHOT"

@@ -14,7 +14,7 @@ TEST(ReadClassStyles, TheBuiltInSheetStylesTheSixDefaultClasses)
     for (const char* name : {"KEYWORD", "COMMENT", "PREPROCESSOR", "STRING", "CHARACTER", "NUMBER"})
     {
         ASSERT_TRUE(styles.contains(name)) << name;
-        EXPECT_TRUE(styles.at(name).starts_with("color: #")) << name << ": " << styles.at(name);
+        EXPECT_TRUE(styles.at(name).starts_with("color:#")) << name << ": " << styles.at(name);
     }
     EXPECT_NE(DefaultStyleSheet().find(".KEYWORD"), std::string_view::npos);
 }
@@ -29,20 +29,20 @@ TEST(ReadClassStyles, TakesPlainClassRulesOnly)
     const Case cases[] = {
         {"", {}},
         {" /* note */ .A { color : red ;; font-weight:bold } ",
-         {{"A", "color: red; font-weight: bold"}}},
-        {".A,.B-c_1{color:red}", {{"A", "color: red"}, {"B-c_1", "color: red"}}},
-        {".A{color:red} .A{font-style:italic}", {{"A", "color: red; font-style: italic"}}},
+         {{"A", "color:red;font-weight:bold"}}},
+        {".A,.B-c_1{color:red}", {{"A", "color:red"}, {"B-c_1", "color:red"}}},
+        {".A{color:red} .A{font-style:italic}", {{"A", "color:red;font-style:italic"}}},
         // A group with any selector other than a plain class is dropped whole.
         {"PRE, .A { color: red } span.B { color: red } .C:hover { color: red } .1 { x: y }", {}},
         {"@import \"x.css\"; @media (prefers-color-scheme: dark) { .A { color: white } } "
          ".B { color: blue }",
-         {{"B", "color: blue"}}},
-        {".A { /* } */ color: red; nonsense; : x; y: }", {{"A", "color: red"}}},
-        {"} .A { color: red }", {{"A", "color: red"}}},
+         {{"B", "color:blue"}}},
+        {".A { /* } */ color: red; nonsense; : x; y: }", {{"A", "color:red"}}},
+        {"} .A { color: red }", {{"A", "color:red"}}},
         // Cut short: what was read stays, and the end is reached.
-        {".A { color: red } .B { color: bl", {{"A", "color: red"}, {"B", "color: bl"}}},
-        {".A { color: red } /* .B { color: blue }", {{"A", "color: red"}}},
-        {".A { color: red } .B", {{"A", "color: red"}}},
+        {".A { color: red } .B { color: bl", {{"A", "color:red"}, {"B", "color:bl"}}},
+        {".A { color: red } /* .B { color: blue }", {{"A", "color:red"}}},
+        {".A { color: red } .B", {{"A", "color:red"}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadClassStyles(c.css), c.expected) << c.css;
@@ -51,21 +51,21 @@ TEST(ReadClassStyles, TakesPlainClassRulesOnly)
 TEST(InlineClassStyles, WritesTheStylesIntoTagsThatNameAClass)
 {
     const ClassStyles styles = {
-        {"K", "color: red; font-weight: bold"}, {"C", "color: green"}, {"F", "font-family: \"A&B\""}};
+        {"K", "color:red;font-weight:bold"}, {"C", "color:green"}, {"F", "font-family:\"A&B\""}};
     struct Case
     {
         std::string html;
         std::string expected;
     };
     const Case cases[] = {
-        {"<SPAN CLASS=K>int</SPAN> x;", "<SPAN CLASS=K STYLE=\"color: red; font-weight: bold\">int</SPAN> x;"},
-        {"<span class=\"C\">a</span>", "<span class=\"C\" STYLE=\"color: green\">a</span>"},
-        {"<span\tclass = 'C'\n>", "<span\tclass = 'C'\n STYLE=\"color: green\">"},
-        {"<b class=\" C  K \">", "<b class=\" C  K \" STYLE=\"color: green; color: red; font-weight: bold\">"},
-        {"<i class=F>", "<i class=F STYLE=\"font-family: &quot;A&amp;B&quot;\">"},
-        {"<i title=\"a>b\" class=C>", "<i title=\"a>b\" class=C STYLE=\"color: green\">"},
+        {"<SPAN CLASS=K>int</SPAN> x;", "<SPAN CLASS=K STYLE=\"color:red;font-weight:bold\">int</SPAN> x;"},
+        {"<span class=\"C\">a</span>", "<span class=\"C\" STYLE=\"color:green\">a</span>"},
+        {"<span\tclass = 'C'\n>", "<span\tclass = 'C'\n STYLE=\"color:green\">"},
+        {"<b class=\" C  K \">", "<b class=\" C  K \" STYLE=\"color:green;color:red;font-weight:bold\">"},
+        {"<i class=F>", "<i class=F STYLE=\"font-family:&quot;A&amp;B&quot;\">"},
+        {"<i title=\"a>b\" class=C>", "<i title=\"a>b\" class=C STYLE=\"color:green\">"},
         {"<i class=C/>", "<i class=C/>"},
-        {"<i class=C />", "<i class=C / STYLE=\"color: green\">"},
+        {"<i class=C />", "<i class=C / STYLE=\"color:green\">"},
         // Only the first CLASS counts, as in a browser.
         {"<i class=X class=C>", "<i class=X class=C>"},
         // Left as they stand: an own STYLE, unknown or no classes, anything that is no start tag.
@@ -74,7 +74,7 @@ TEST(InlineClassStyles, WritesTheStylesIntoTagsThatNameAClass)
         {"</SPAN class=C><!-- <i --> a < b <", "</SPAN class=C><!-- <i --> a < b <"},
         {"a&lt;b\r\n&nbsp;\xE9\xFF"s + '\0' + "z", "a&lt;b\r\n&nbsp;\xE9\xFF"s + '\0' + "z"},
         // The text ends inside a tag: the rest passes unchanged.
-        {"<i class=C>a<i class=C", "<i class=C STYLE=\"color: green\">a<i class=C"},
+        {"<i class=C>a<i class=C", "<i class=C STYLE=\"color:green\">a<i class=C"},
         {"<i class=\"C>a<i class=C>", "<i class=\"C>a<i class=C>"},
         {"<i class=", "<i class="},
     };
@@ -85,8 +85,8 @@ TEST(InlineClassStyles, WritesTheStylesIntoTagsThatNameAClass)
 TEST(InlineClassStyles, AddsTheStyleAttributeAndNothingElse)
 {
     // Random HTML-like bytes: taking every inserted attribute out again gives back the input.
-    const ClassStyles styles = {{"K", "color: red"}};
-    const std::string inserted = " STYLE=\"color: red\"";
+    const ClassStyles styles = {{"K", "color:red"}};
+    const std::string inserted = " STYLE=\"color:red\"";
     const std::string alphabet = "<>=\"' \t/KkClass!-&x";
     std::mt19937 random(11);
     for (int round = 0; round < 2000; ++round)

@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     ReadClassStyles(input);
 
-    const ClassStyles styles = {{"K", "color: red"}};
-    const std::string inserted = " STYLE=\"color: red\"";
+    const ClassStyles styles = {{"K", "color:red"}};
+    const std::string inserted = " STYLE=\"color:red\"";
     std::string out = InlineClassStyles(input, styles);
     if (input.find(inserted) != std::string_view::npos)
         return 0;

@@ -140,4 +140,53 @@ TEST_F(ProfileTest, GarbageFileGivesDefaultsForWhatItLacks)
     Read(decorations, cfgName);
     EXPECT_EQ(decorations, DecorationSet::Defaults());
 }
+TEST_F(ProfileTest, SwitchesOfOurOwnAreOffWhenAbsent)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"", false},
+        {"[Configuration]\nRichPaste=1\n", true},
+        {"[Configuration]\nRichPaste= true \n", true},
+        {"[Configuration]\nRichPaste=0\n", false},
+        {"[Configuration]\nRichPaste=\n", false},
+        {"[Configuration]\nRichPaste=on, please\n", false},
+        {"[Other]\nRichPaste=1\n", false},
+    };
+    for (const auto& [text, on] : cases)
+    {
+        WriteFile(text);
+        QSettings profile(Path(), QSettings::IniFormat);
+        EXPECT_EQ(ReadSwitch(profile, "RichPaste"), on) << text;
+    }
+}
+
+TEST_F(ProfileTest, ASwitchOffLeavesAProfileWithoutItAsItWas)
+{
+    WriteFile("");
+    Write(DecorationSet::Defaults(), "Web");
+    const auto bytes = [this] {
+        QFile file(Path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+    };
+    const QByteArray before = bytes();
+    {
+        QSettings profile(Path(), QSettings::IniFormat);
+        WriteSwitch(profile, "RichPaste", false);
+    }
+    EXPECT_EQ(bytes(), before);
+
+    for (const bool on : {true, false})
+    {
+        {
+            QSettings profile(Path(), QSettings::IniFormat);
+            WriteSwitch(profile, "RichPaste", on);
+        }
+        QSettings profile(Path(), QSettings::IniFormat);
+        EXPECT_EQ(profile.value("Configuration/RichPaste").toString(), on ? "1" : "0");
+        DecorationSet decorations;
+        std::string cfgName;
+        ReadProfile(profile, decorations, cfgName);
+        EXPECT_EQ(decorations, DecorationSet::Defaults());
+        EXPECT_EQ(cfgName, "Web");
+    }
+}
 } // namespace
