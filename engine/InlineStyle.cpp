@@ -214,16 +214,6 @@ std::string StyleOfClasses(std::string_view classes, const ClassStyles& styles)
     return style;
 }
 
-void AppendAttributeValue(std::string& out, std::string_view value)
-{
-    for (const char c : value)
-        if (c == '"')
-            out += "&quot;";
-        else if (c == '&')
-            out += "&amp;";
-        else
-            out += c;
-}
 } // namespace
 
 ClassStyles ReadClassStyles(std::string_view text)
@@ -270,6 +260,21 @@ ClassStyles ReadClassStyles(std::string_view text)
     return styles;
 }
 
+std::string StyleAttribute(std::string_view declarations)
+{
+    if (declarations.empty())
+        return {};
+    std::string attribute = " STYLE=\"";
+    for (const char c : declarations)
+        if (c == '"')
+            attribute += "&quot;";
+        else if (c == '&')
+            attribute += "&amp;";
+        else
+            attribute += c;
+    return attribute + '"';
+}
+
 const ClassStyles& DefaultClassStyles()
 {
     static const ClassStyles styles = ReadClassStyles(DefaultStyleSheet());
@@ -304,13 +309,8 @@ std::string InlineClassStyles(std::string_view text, const ClassStyles& styles)
         }
         out.append(text.substr(lessThan, html.pos - lessThan));
         ++html.pos;
-        const std::string style = tag.bHasStyle ? std::string() : StyleOfClasses(tag.classes, styles);
-        if (!style.empty())
-        {
-            out += " STYLE=\"";
-            AppendAttributeValue(out, style);
-            out += '"';
-        }
+        if (!tag.bHasStyle)
+            out += StyleAttribute(StyleOfClasses(tag.classes, styles));
         out += '>';
     }
     out.append(text.substr(std::min(html.pos, text.size())));

@@ -16,6 +16,9 @@ ClassStyles ReadClassStyles(std::string_view css);
 std::string_view DefaultStyleSheet();
 const ClassStyles& DefaultClassStyles();
 
+// " STYLE=\"declarations\"", quoted for an attribute; empty for no declarations.
+std::string StyleAttribute(std::string_view declarations);
+
 // The HTML with styles written into each start tag whose CLASS attribute names a styled class
 // and that has no STYLE attribute of its own, so that it shows its colours without a stylesheet.
 // Every other byte, text and malformed tags included, passes unchanged.

@@ -1,4 +1,6 @@
 #include "configs/ConfigStore.h"
+#include "configs/ReadyMade.h"
+#include "engine/InlineStyle.h"
 #include "tests/cli/RunProgram.h"
 
 #include <fcntl.h>
@@ -345,6 +347,18 @@ TEST_F(ConvertTest, ANamedConfigurationDecoratesInsteadOfTheProfile)
         EXPECT_EQ(result.nExitCode, 0) << ::testing::PrintToString(c.args) << result.strErr;
         EXPECT_EQ(result.strOut, c.output) << ::testing::PrintToString(c.args);
     }
+}
+
+TEST_F(ConvertTest, TheReadyMadeSetsWorkOnceSaved)
+{
+    SaveConfigurations(ReadyMadeConfigurations());
+    const RunResult mail = Run({"--config", "Mail (inline colours)"}, "int x; // c");
+    EXPECT_EQ(mail.nExitCode, 0) << mail.strErr;
+    EXPECT_EQ(mail.strOut, "<PRE><SPAN" + StyleAttribute(DefaultClassStyles().at("KEYWORD")) +
+                               ">int</SPAN> x; <SPAN" + StyleAttribute(DefaultClassStyles().at("COMMENT")) +
+                               ">// c</SPAN></PRE>");
+    EXPECT_EQ(Run({"--config", "web (css classes)"}, "int x;").strOut,
+              kPre + Keyword("int") + " x;" + kEndPre);
 }
 
 TEST_F(ConvertTest, ListConfigsPrintsTheNamesInTheDialogsOrder)

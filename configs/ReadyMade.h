@@ -1,0 +1,13 @@
+#pragma once
+
+#include "configs/ConfigStore.h"
+
+// The named sets that the first opening of the Properties dialog offers, as if saved, while no
+// store exists: "Web (CSS classes)" (the defaults), "Mail (inline colours)" (the stylesheet's
+// colours in each tag, for mail that drops stylesheets) and "Dark block (inline colours)" (a
+// block with a dark background of its own). Sorted as the store keeps them.
+ConfigurationList ReadyMadeConfigurations();
+
+// True when anything is at a place a store is read from, also a store that cannot be read or
+// is no file: only where there is none at all may the ready-made sets come in.
+bool StoreExists(const StoreLocations& locations);
