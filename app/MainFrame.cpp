@@ -12,8 +12,9 @@
 
 namespace
 {
-// A command's object name, menu text, "prompt\ntooltip" string and toolbar image. The strings
-// are kept as Snipmark has always shown them, "preformatte" and "sintax" included.
+// A command's object name, menu text, "prompt\ntooltip" string and toolbar image; one without an
+// image is in a menu only. The strings are kept as Snipmark has always shown them, "preformatte"
+// and "sintax" included.
 struct CommandLook
 {
     const char* pszObjectName;
@@ -36,6 +37,9 @@ constexpr ViewCommand kViewCommands[] = {
     {kCommandPreformatted,
      {"actionPreformatted", "Preformatted text", "Generate preformatte text\nPreformatted text",
       ":/icons/pre.svg"}},
+    {kCommandRichPaste,
+     {"actionRichPaste", "Rich paste",
+      "Offer the result also as formatted text, in colour for rich editors\nRich paste", nullptr}},
 };
 
 // One row a language, in the order of g_languages: row i is command kFirstLanguageCommand + i.
@@ -111,7 +115,8 @@ void CMainFrame::CreateViewActions()
     auto addViewAction = [this](int nCommand, const CommandLook& look) {
         QAction* action = MakeAction(look.pszObjectName, look.pszText, look.pszString);
         action->setData(nCommand);
-        action->setIcon(QIcon(look.pszIcon));
+        if (look.pszIcon)
+            action->setIcon(QIcon(look.pszIcon));
         action->setCheckable(nCommand != kCommandProperties);
         connect(action, &QAction::triggered, this, [this, action] { OnViewCommand(action); });
         m_viewActions.push_back(action);
@@ -159,6 +164,7 @@ void CMainFrame::CreateMenus()
     for (size_t i = 0; i < g_languages.size(); ++i)
         convertMenu->addAction(ViewAction(kFirstLanguageCommand + static_cast<int>(i)));
     convertMenu->addSeparator();
+    convertMenu->addAction(ViewAction(kCommandRichPaste));
     convertMenu->addAction(ViewAction(kCommandProperties));
 
     QMenu* viewMenu = menuBar()->addMenu("&View");
@@ -180,6 +186,8 @@ void CMainFrame::CreateToolBar()
     for (QAction* action : m_viewActions)
     {
         const int nCommand = action->data().toInt();
+        if (action->icon().isNull())
+            continue;
         if (nCommand == kCommandProperties || nCommand == kFirstLanguageCommand)
             m_toolBar.addSeparator();
         m_toolBar.addAction(action);

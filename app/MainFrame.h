@@ -57,7 +57,7 @@ private:
     CTrayIcon m_trayIcon;
     CPreviewPane m_preview;
     ILockKeys& m_lockKeys;
-    std::vector<QAction*> m_viewActions; // in toolbar order
+    std::vector<QAction*> m_viewActions; // in toolbar order, those in a menu only last
     QAction* m_pExitAction = nullptr;
     QAction* m_pStatusBarAction = nullptr;
     QAction* m_pPreviewAction = nullptr;

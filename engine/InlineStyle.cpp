@@ -1,6 +1,6 @@
 #include "engine/InlineStyle.h"
 
-#include "engine/Converter.h"
+#include "engine/CharClasses.h"
 
 #include <vector>
 

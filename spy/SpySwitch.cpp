@@ -30,6 +30,8 @@ bool CSpyView::OnCmdMsg(int nCommand)
         OnProperties();
     else if (nCommand == kCommandPreformatted)
         OnPreformatted();
+    else if (nCommand == kCommandRichPaste)
+        OnRichPaste();
     else if (IsLanguageCommand(nCommand))
         OnLanguage(nCommand);
     else
@@ -44,6 +46,8 @@ bool CSpyView::OnUpdateCmdUI(QAction* item) const
         OnUpdateSpy(item);
     else if (nCommand == kCommandPreformatted)
         OnUpdatePreformatted(item);
+    else if (nCommand == kCommandRichPaste)
+        OnUpdateRichPaste(item);
     else if (IsLanguageCommand(nCommand))
         OnUpdateLanguage(item);
     else
@@ -77,6 +81,12 @@ void CSpyView::OnPreformatted()
     emit StateChanged();
 }
 
+void CSpyView::OnRichPaste()
+{
+    m_bRichPaste = m_bRichPaste ? 0 : 1;
+    emit StateChanged();
+}
+
 void CSpyView::OnLanguage(int nCommand)
 {
     SetLanguage(nCommand - kFirstLanguageCommand);
@@ -90,6 +100,11 @@ void CSpyView::OnUpdateSpy(QAction* item) const
 void CSpyView::OnUpdatePreformatted(QAction* item) const
 {
     item->setChecked(m_bPreformatted != 0);
+}
+
+void CSpyView::OnUpdateRichPaste(QAction* item) const
+{
+    item->setChecked(m_bRichPaste != 0);
 }
 
 void CSpyView::OnUpdateLanguage(QAction* item) const

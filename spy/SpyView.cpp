@@ -2,6 +2,11 @@
 
 #include "configs/PropertiesDlg.h"
 #include "profile/Profile.h"
+
+namespace
+{
+constexpr const char* kRichPasteKey = "RichPaste";
+} // namespace
 #include "res/Version.h"
 
 #include <QLocale>
@@ -32,7 +37,9 @@ CSpyView::CSpyView(IClipboard& clipboard, IHotKey& hotKey, IBeep& beep,
 void CSpyView::OnCreate()
 {
     SetLanguage(0);
-    ReadProfile(*OpenProfile(), m_decorations, m_strCfgName);
+    const auto profile = OpenProfile();
+    ReadProfile(*profile, m_decorations, m_strCfgName);
+    m_bRichPaste = ReadSwitch(*profile, kRichPasteKey) ? 1 : 0;
     connect(&m_clipboard, &IClipboard::Changed, this, &CSpyView::OnDrawClipboard);
     ShowText(kUsageText);
     // Another program may hold the keys; the other ways still switch.
@@ -43,7 +50,9 @@ void CSpyView::OnCreate()
 
 void CSpyView::OnDestroy()
 {
-    WriteProfile(*OpenProfile(), m_decorations, m_strCfgName);
+    const auto profile = OpenProfile();
+    WriteProfile(*profile, m_decorations, m_strCfgName);
+    WriteSwitch(*profile, kRichPasteKey, m_bRichPaste != 0);
     disconnect(&m_clipboard, &IClipboard::Changed, this, &CSpyView::OnDrawClipboard);
     m_hotKey.Unregister(kHotKeyId);
     disconnect(&m_hotKey, &IHotKey::Pressed, this, &CSpyView::OnHotKey);

@@ -21,6 +21,7 @@ class QAction;
 constexpr int kCommandSpy = 32771;
 constexpr int kCommandProperties = 32772;
 constexpr int kCommandPreformatted = 32775;
+constexpr int kCommandRichPaste = 32790; // clear of the languages' commands
 // The language at index i of g_languages is selected by command kFirstLanguageCommand + i.
 constexpr int kFirstLanguageCommand = 32776;
 
@@ -87,6 +88,9 @@ public:
     void OnHotKey(int nId);
 
     int m_bPreformatted = 1;
+    // Each result goes to the clipboard also as text/html with its styles inline; kept in the
+    // profile as a switch of our own.
+    int m_bRichPaste = 0;
     DecorationSet m_decorations;
     std::string m_strCfgName;
     int m_bSpy = 0;
@@ -96,7 +100,7 @@ public:
     StoreLocations m_storeLocations = StoreLocations::Standard();
 
 signals:
-    // m_bSpy, m_bPreformatted or m_nLanguage changed, whichever way.
+    // m_bSpy, m_bPreformatted, m_bRichPaste or m_nLanguage changed, whichever way.
     void StateChanged();
     // A spy cycle put this result on the clipboard.
     void ResultShown(const std::string& strResult);
@@ -110,9 +114,11 @@ private:
     void OnProperties();
     void OnSpy();
     void OnPreformatted();
+    void OnRichPaste();
     void OnLanguage(int nCommand);
     void OnUpdateSpy(QAction* item) const;
     void OnUpdatePreformatted(QAction* item) const;
+    void OnUpdateRichPaste(QAction* item) const;
     void OnUpdateLanguage(QAction* item) const;
     void ShowText(const std::string& text);
 

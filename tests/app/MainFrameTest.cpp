@@ -103,7 +103,7 @@ void MainFrameTest::menuAsInTheResource()
     const QList<QStringList> items = {
         {"E&xit"},
         {"Spy clipboard"},
-        {"C++", "Visual Basic", "IDL/ODL", "Def-file", "-", "Properties"},
+        {"C++", "Visual Basic", "IDL/ODL", "Def-file", "-", "Rich paste", "Properties"},
         {"&Toolbar", "&Status Bar", "&Preview"},
         {"&About Snipmark..."},
     };
@@ -192,6 +192,12 @@ void MainFrameTest::checkMarksFollowTheView()
     preformatted->trigger();
     QVERIFY(!preformatted->isChecked());
     QCOMPARE(view.m_bPreformatted, 0);
+
+    QAction* richPaste = Action("actionRichPaste");
+    QVERIFY(!richPaste->isChecked());
+    richPaste->trigger();
+    QVERIFY(richPaste->isChecked());
+    QCOMPARE(view.m_bRichPaste, 1);
 
     languages[2]->trigger();
     QCOMPARE(view.m_nLanguage, 2);
