@@ -1,5 +1,7 @@
 #include "configs/PropertiesDlg.h"
 
+#include "configs/ReadyMade.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -305,12 +307,16 @@ void CPropertiesDlg::OnInitDialog()
 {
     m_bOpen = true;
     DoDataExchange(false);
-    const StoreContents store = ReadStore(m_locations);
+    // Where no store exists at all, the ready-made sets come in as if they had been saved; any
+    // store, even an empty one, is read as it is.
+    const bool bReadyMade = !StoreExists(m_locations);
+    const StoreContents store =
+        bReadyMade ? StoreContents{ReadyMadeConfigurations(), {}, false} : ReadStore(m_locations);
     FillConfigurationList(store.list);
     // A damaged store keeps the entries read before the damage, but names none of them.
     if (store.bFailed)
         m_strCfgName.clear();
-    if (!store.strPath.empty())
+    if (bReadyMade || !store.strPath.empty())
         SelectItemStartingWith(m_strCfgName);
     m_pTabSizeEdit->setFocus();
 }

@@ -1,4 +1,5 @@
 #include "configs/PropertiesDlg.h"
+#include "configs/ReadyMade.h"
 #include "tests/configs/ModalHelpers.h"
 
 #include <QComboBox>
@@ -105,6 +106,9 @@ private slots:
     void aFailedWriteIsWarnedAndKeepsThePreviousStore_data();
     void aFailedWriteIsWarnedAndKeepsThePreviousStore();
     void aDamagedStoreKeepsWhatWasReadAndNamesNothing();
+    void withoutAnyStoreTheReadyMadeSetsComeAsIfSaved();
+    void anExistingStoreGetsNoReadyMadeSets_data();
+    void anExistingStoreGetsNoReadyMadeSets();
 
 private:
     std::string StorePath() const { return m_locations.strProgramDir + kStoreFileName; }
@@ -424,6 +428,7 @@ void PropertiesDlgTest::tabSizeIsValidated()
     QFETCH(int, accepted);
     QFETCH(QString, message);
     const CMessageBoxCloser closer;
+    Store(ConfigurationList()); // so that the list starts empty
     const auto dialog = Open();
 
     // The save button stores nothing with a refused size.
@@ -622,6 +627,68 @@ void PropertiesDlgTest::aDamagedStoreKeepsWhatWasReadAndNamesNothing()
     QCOMPARE(dialog->m_strCfgName, "");
     QCOMPARE(StoreBytes(), StoreImage({{"Forum", kForum}, {"Web", kWeb}}));
     QVERIFY(QFile::exists(QString::fromStdString(StorePath() + ".bak")));
+}
+
+void PropertiesDlgTest::withoutAnyStoreTheReadyMadeSetsComeAsIfSaved()
+{
+    const ConfigurationList readyMade = ReadyMadeConfigurations();
+    const auto dialog = Open(kView, "Mail");
+    QCOMPARE(Items(*dialog), QStringList({"Dark block (inline colours)", "Mail (inline colours)",
+                                          "Web (CSS classes)"}));
+    // As from a store: the view's name is selected, its values stay in the edits.
+    QCOMPARE(NameEdit(*dialog)->text(), "Mail (inline colours)");
+    QCOMPARE(Shown(*dialog), kView);
+    Pick(*dialog, 0);
+    QCOMPARE(Shown(*dialog), readyMade[0].set);
+    Click(*dialog, "cancelButton");
+    QCOMPARE(StoreBytes(), StoreImage(readyMade));
+
+    // From then on they are the store's, deleted like any other and not offered again.
+    const auto again = Open();
+    Type(NameEdit(*again), "web (css classes)");
+    Click(*again, "deleteConfigButton");
+    Type(NameEdit(*again), "dark block (inline colours)");
+    Click(*again, "deleteConfigButton");
+    Type(NameEdit(*again), "mail (inline colours)");
+    Click(*again, "deleteConfigButton");
+    Click(*again, "okButton");
+    QCOMPARE(StoreBytes(), StoreImage({}));
+    QCOMPARE(Items(*Open()), QStringList());
+}
+
+void PropertiesDlgTest::anExistingStoreGetsNoReadyMadeSets_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("items");
+    const QByteArray web = Bytes(StoreImage({{"Web", kWeb}}));
+    QTest::newRow("empty") << "bin" << Bytes(StoreImage({})) << QStringList();
+    QTest::newRow("one") << "bin" << web << QStringList({"Web"});
+    QTest::newRow("in the current directory") << "cwd" << web << QStringList({"Web"});
+    QTest::newRow("in the data directory") << "data" << web << QStringList({"Web"});
+}
+
+void PropertiesDlgTest::anExistingStoreGetsNoReadyMadeSets()
+{
+    QFETCH(QString, where);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, items);
+    QVERIFY(QDir(m_pDir->path()).mkpath(where));
+    m_locations.strCurrentDir = m_pDir->filePath("cwd/").toStdString();
+    if (where == "data")
+        // A program directory that cannot be written leaves the store where it is.
+        m_locations.strProgramDir = m_pDir->filePath("bin/nonexistent/").toStdString();
+    const QString path = m_pDir->filePath(where + "/" + kStoreFileName);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    const auto dialog = Open();
+    QCOMPARE(Items(*dialog), items);
+    Click(*dialog, "cancelButton");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
 }
 
 QTEST_MAIN(PropertiesDlgTest)

@@ -1,5 +1,7 @@
 # The Properties dialog from the menu, with the keyboard alone: a changed decoration is used by
 # the next conversion, and a configuration saved there is what snipmark-convert --config takes.
+# Without a store the dialog's first opening brings the ready-made configurations; an existing
+# store, even an empty one, is left as it was.
 # Usage: properties_test.sh PATH_OF_SNIPMARK (snipmark-convert and the keyword files beside it)
 BUILT=$(cd "$(dirname "$1")" && pwd)
 source "$(dirname "$0")/lib.sh"
@@ -25,15 +27,26 @@ properties_closed() {
     ! find_properties
 }
 
+# Convert ▸ Properties, the menu's last item: two menus to the right of File, then up.
+open_properties() {
+    xdotool key --clearmodifiers alt+f Right Right Up Return
+    wait_for find_properties || fail "Convert > Properties opened no dialog"
+    # Snipmark gives the dialog the keyboard itself (setting the focus from here would go to the
+    # main window, which the modal dialog blocks).
+    wait_for properties_has_focus || fail "the dialog did not take the keyboard"
+}
+
+# Closes the dialog with Escape and gives the keyboard back to the main window, which nobody
+# else does without a window manager.
+cancel_properties() {
+    xdotool key --clearmodifiers Escape
+    wait_for properties_closed || fail "Escape did not close the dialog"
+    timeout 10 xdotool windowfocus --sync "$WINDOW" || fail "the Snipmark window took no focus"
+}
+
 start_snipmark
 toggle_spy
-
-# Convert ▸ Properties, the menu's last item: two menus to the right of File, then up.
-xdotool key --clearmodifiers alt+f Right Right Up Return
-wait_for find_properties || fail "Convert > Properties opened no dialog"
-# Snipmark gives the dialog the keyboard itself (setting the focus from here would go to the
-# main window, which the modal dialog blocks).
-wait_for properties_has_focus || fail "the dialog did not take the keyboard"
+open_properties
 
 # The focus starts on the tab size; the next edit is the keyword's "Insert before:". Tabbing
 # into an edit selects its text, so typing replaces it.
@@ -55,7 +68,8 @@ wait_for view_is '<PRE><B>int</SPAN> x;</PRE>' ||
     fail "the next conversion did not use the new decoration: view shows '$(view_text)'"
 expect_equal "clipboard" "$(clipboard)" '<PRE><B>int</SPAN> x;</PRE>'
 
-expect_equal "configurations" "$("$CONVERT" --list-configs 2>/dev/null)" "Bold"
+expect_equal "configurations" "$("$CONVERT" --list-configs 2>/dev/null)" \
+    "$(printf '%s\n' Bold 'Dark block (inline colours)' 'Mail (inline colours)' 'Web (CSS classes)')"
 expect_equal "snipmark-convert --config bold" "$(printf 'int x;' | "$CONVERT" --config bold)" \
     '<PRE><B>int</SPAN> x;</PRE>'
 
@@ -63,3 +77,16 @@ expect_equal "snipmark-convert --config bold" "$(printf 'int x;' | "$CONVERT" --
 quit_snipmark || fail "Snipmark quit with an error"
 grep -qx 'CfgName=Bold' "$PROFILE" || fail "the profile does not name Bold: $(cat "$PROFILE")"
 grep -qx 'Keyword=<B>' "$PROFILE" || fail "the profile lacks the new decoration: $(cat "$PROFILE")"
+
+# A ready-made configuration, once saved, converts like any other.
+expect_equal "snipmark-convert --config 'Mail (inline colours)'" \
+    "$(printf 'int x;' | "$CONVERT" --config 'Mail (inline colours)')" \
+    '<PRE><SPAN STYLE="color:#3770e2;font-weight:bold">int</SPAN> x;</PRE>'
+
+# An empty store stays empty, byte for byte.
+printf '\0\0\0\0' >"$STORE"
+cp "$STORE" empty.cfg
+start_snipmark
+open_properties
+cancel_properties
+cmp -s "$STORE" empty.cfg || fail "opening the dialog changed an empty store: $(od -c "$STORE" | head -n 3)"

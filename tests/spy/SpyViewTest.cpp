@@ -4,6 +4,7 @@
 #include "spy/SpyView.h"
 
 #include "configs/PropertiesDlg.h"
+#include "configs/ReadyMade.h"
 #include "profile/Profile.h"
 
 #include <QAction>
@@ -377,8 +378,9 @@ void SpyViewTest::propertiesHandsTheSettingsBackOnlyOnOk()
     view.SetSpy(1);
     m_clipboard.Copy("int\tx;");
     QCOMPARE(m_clipboard.m_text, "<PRE><B>int</SPAN> x;</PRE>");
-    // The store is written after Cancel and OK alike: here an empty one.
-    QCOMPARE(QFile(storeDir.filePath("Snipmark.cfg")).size(), 4);
+    // The store is written after Cancel and OK alike: here with the ready-made sets that the
+    // first opening brought, there being no store before.
+    QCOMPARE(ReadStore(view.m_storeLocations).list.size(), ReadyMadeConfigurations().size());
 }
 
 void SpyViewTest::aTabTooWideForMemoryEndsInTheErrorText_data()
