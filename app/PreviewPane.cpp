@@ -21,7 +21,15 @@ CPreviewPane::CPreviewPane(QWidget* parent) : QTextBrowser(parent)
 
 void CPreviewPane::SetResult(const std::string& strResult)
 {
-    m_strResult = strResult;
+    // Only what is rendered is kept, so that a huge result is not held twice.
+    std::string_view shown = strResult;
+    if (shown.size() > kMaxRenderedBytes)
+    {
+        const size_t lineEnd = shown.rfind('\n', kMaxRenderedBytes);
+        shown = shown.substr(0, lineEnd == std::string_view::npos ? kMaxRenderedBytes : lineEnd);
+    }
+    m_strShown = shown;
+    m_nResultSize = strResult.size();
     m_bStale = true;
     if (isVisible())
         Render();
@@ -37,16 +45,11 @@ void CPreviewPane::showEvent(QShowEvent* event)
 void CPreviewPane::Render()
 {
     m_bStale = false;
-    std::string_view shown = m_strResult;
     QString html;
-    if (shown.size() > kMaxRenderedBytes)
-    {
-        const size_t lineEnd = shown.rfind('\n', kMaxRenderedBytes);
-        shown = shown.substr(0, lineEnd == std::string_view::npos ? kMaxRenderedBytes : lineEnd);
+    if (m_strShown.size() < m_nResultSize)
         html = tr("<p><i>The first %L1 of %L2 bytes; the clipboard holds all of them.</i></p>")
-                   .arg(shown.size())
-                   .arg(m_strResult.size());
-    }
-    html += QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+                   .arg(m_strShown.size())
+                   .arg(m_nResultSize);
+    html += QString::fromUtf8(m_strShown.data(), static_cast<qsizetype>(m_strShown.size()));
     setHtml(html);
 }

@@ -21,6 +21,7 @@ protected:
 private:
     void Render();
 
-    std::string m_strResult;
+    std::string m_strShown; // the result, or its beginning
+    size_t m_nResultSize = 0;
     bool m_bStale = false;
 };
