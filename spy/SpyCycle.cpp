@@ -2,6 +2,8 @@
 
 #include "spy/SpyView.h"
 
+#include "engine/InlineStyle.h"
+
 #include <cstring>
 #include <utility>
 
@@ -35,6 +37,16 @@ void CSpyCycle::Convert()
     result = ConvertClipboardText(pConverter, decorations, text.c_str());
     std::string().swap(text);
     pOwnConverter.reset();
+    try
+    {
+        if (bRichPaste)
+            html = RichHtmlFlavour(result);
+    }
+    catch (...)
+    {
+        // No room for the second flavour: the text goes alone.
+        std::string().swap(html);
+    }
 }
 
 std::string ConvertClipboardText(CConverter* pConverter, const DecorationSet& decorations,
@@ -89,6 +101,7 @@ void CSpyView::OnDrawClipboard()
     if (!m_clipboard.HasText())
         return;
     auto cycle = std::make_unique<CSpyCycle>();
+    cycle->bRichPaste = m_bRichPaste != 0;
     // A text that cannot be read, or is too large to hold, stays on the clipboard as it is.
     try
     {
@@ -152,7 +165,7 @@ void CSpyView::OnConversionDone()
 
 void CSpyView::WriteResult(const CSpyCycle& cycle)
 {
-    m_clipboard.WriteText(cycle.result);
+    m_clipboard.WriteText(cycle.result, cycle.html);
     ShowText(cycle.result);
     emit ResultShown(cycle.result);
 }

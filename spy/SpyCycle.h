@@ -38,9 +38,13 @@ struct CSpyCycle
     int bPreformatted = 0;
     DecorationSet decorations;
     std::unique_ptr<CConverter> pOwnConverter;
+    // Rich paste: the result also as text/html, made with it (in the background too).
+    bool bRichPaste = false;
+    std::string html;
     // Another copy came while it converted: the result must not replace it.
     bool bOvertaken = false;
 
-    // Converts the text into the result, then frees the text and the own converter.
+    // Converts the text into the result (and its html), then frees the text and the own
+    // converter.
     void Convert();
 };

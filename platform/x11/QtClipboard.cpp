@@ -18,6 +18,7 @@ const QString kTextFormat = QStringLiteral("text/plain");
 // In this process, Qt passes X11's UTF8_STRING through QString, which replaces invalid UTF-8; a
 // format named with its charset comes unconverted.
 const QString kUtf8TextFormat = QStringLiteral("text/plain;charset=utf-8");
+const QString kHtmlFormat = QStringLiteral("text/html");
 // How password managers (KeePassXC, KDE's) mark what the clipboard's history must not keep.
 const QString kPasswordManagerHint = QStringLiteral("x-kde-passwordManagerHint");
 
@@ -268,10 +269,12 @@ std::optional<std::string> CQtClipboard::ReadText() const
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-void CQtClipboard::WriteText(const std::string& text)
+void CQtClipboard::WriteText(const std::string& text, const std::string& html)
 {
     auto* content = new QMimeData;
     content->setData(kTextFormat, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    if (!html.empty())
+        content->setData(kHtmlFormat, QByteArray(html.data(), static_cast<qsizetype>(html.size())));
     m_readers.clear();
     m_nReofferer = 0;
     QGuiApplication::clipboard()->setMimeData(content, QClipboard::Clipboard);

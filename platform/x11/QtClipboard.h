@@ -29,7 +29,7 @@ public:
     bool HasText() const override;
     bool IsSecret() const override;
     std::optional<std::string> ReadText() const override;
-    void WriteText(const std::string& text) override;
+    void WriteText(const std::string& text, const std::string& html) override;
 
 private:
     void OnQtDataChanged();

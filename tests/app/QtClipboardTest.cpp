@@ -13,6 +13,7 @@ class QtClipboardTest : public QObject
 
 private slots:
     void writeReplacesEveryFormatAndKeepsEveryByte();
+    void htmlGoesBesideTheText();
     void textFormatDecidesWhetherThereIsText();
     void primarySelectionIsNotWatched();
     void newsThatLeavesOurWriteInPlaceIsNoChange();
@@ -28,16 +29,32 @@ void QtClipboardTest::writeReplacesEveryFormatAndKeepsEveryByte()
     QGuiApplication::clipboard()->setMimeData(rich);
 
     const std::string bytes("<PRE>\xff\x80\0z</PRE>", 12);
-    clipboard.WriteText(bytes);
+    clipboard.WriteText(bytes, {});
     QCOMPARE(changes.size(), 2); // synchronously, inside our own write
     QCOMPARE(clipboard.ReadText().value_or("(unreadable)"), bytes);
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList("text/plain"));
+}
+
+void QtClipboardTest::htmlGoesBesideTheText()
+{
+    CQtClipboard clipboard;
+    const std::string text("<PRE>a\xff</PRE>", 13);
+    const std::string html("<meta charset=\"utf-8\"><PRE>a\xff</PRE>", 35);
+    clipboard.WriteText(text, html);
+    const QMimeData* content = QGuiApplication::clipboard()->mimeData();
+    QCOMPARE(content->formats(), QStringList({"text/plain", "text/html"}));
+    QCOMPARE(content->data("text/html"), QByteArray(html.data(), qsizetype(html.size())));
+    QCOMPARE(clipboard.ReadText(), text);
+
+    // The next write without html offers none.
+    clipboard.WriteText(text, {});
     QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList("text/plain"));
 }
 
 void QtClipboardTest::textFormatDecidesWhetherThereIsText()
 {
     CQtClipboard clipboard;
-    clipboard.WriteText("");
+    clipboard.WriteText("", {});
     QVERIFY(clipboard.HasText());
     QCOMPARE(clipboard.ReadText().value_or("(unreadable)"), "");
 
@@ -72,7 +89,7 @@ void QtClipboardTest::primarySelectionIsNotWatched()
 void QtClipboardTest::newsThatLeavesOurWriteInPlaceIsNoChange()
 {
     CQtClipboard clipboard;
-    clipboard.WriteText("<PRE>x</PRE>");
+    clipboard.WriteText("<PRE>x</PRE>", {});
     QSignalSpy changes(&clipboard, &IClipboard::Changed);
     // As when the owner before us quits after our write.
     emit QGuiApplication::clipboard()->dataChanged();

@@ -21,10 +21,11 @@ public:
     {
         return m_bUnreadable ? std::nullopt : m_text;
     }
-    void WriteText(const std::string& text) override
+    void WriteText(const std::string& text, const std::string& html) override
     {
         ++m_nWrites;
         Copy(text);
+        m_html = html;
     }
 
     // Another program's copy; nullopt is content with no text format, such as an image.
@@ -36,6 +37,7 @@ public:
     }
 
     std::optional<std::string> m_text;
+    std::string m_html; // our write's text/html; empty when it offered none
     bool m_bSecret = false;
     // As an owner that never answers.
     bool m_bUnreadable = false;

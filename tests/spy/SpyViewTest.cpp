@@ -5,6 +5,7 @@
 
 #include "configs/PropertiesDlg.h"
 #include "configs/ReadyMade.h"
+#include "engine/InlineStyle.h"
 #include "profile/Profile.h"
 
 #include <QAction>
@@ -52,6 +53,7 @@ private slots:
     void failingConverterYieldsTheErrorText();
     void failedConverterConstructionYieldsTheErrorText();
     void commandsTheViewHandles();
+    void richPasteOffersTheSameResultAsHtmlToo();
     void propertiesHandsTheSettingsBackOnlyOnOk();
     void aTabTooWideForMemoryEndsInTheErrorText_data();
     void aTabTooWideForMemoryEndsInTheErrorText();
@@ -334,6 +336,45 @@ void SpyViewTest::commandsTheViewHandles()
 
     QVERIFY(!view.OnCmdMsg(kFirstLanguageCommand + 4));
     QVERIFY(!view.OnCmdMsg(kCommandSpy - 1));
+}
+
+void SpyViewTest::richPasteOffersTheSameResultAsHtmlToo()
+{
+    const std::string html = "<PRE><SPAN CLASS=KEYWORD>int</SPAN> x;</PRE>";
+    {
+        CSpyView view(m_clipboard, m_hotKey, m_beep);
+        view.OnCreate();
+        QCOMPARE(view.m_bRichPaste, 0);
+        view.SetSpy(1);
+        m_clipboard.Copy("int x;");
+        QCOMPARE(m_clipboard.m_text, html);
+        QCOMPARE(m_clipboard.m_html, "");
+
+        QSignalSpy changes(&view, &CSpyView::StateChanged);
+        QVERIFY(view.OnCmdMsg(kCommandRichPaste));
+        QCOMPARE(view.m_bRichPaste, 1);
+        QCOMPARE(changes.size(), 1);
+        QAction item;
+        item.setCheckable(true);
+        item.setData(kCommandRichPaste);
+        QVERIFY(view.OnUpdateCmdUI(&item));
+        QVERIFY(item.isChecked());
+        // Switching converts nothing; the next copy goes out twice, the text as before.
+        QCOMPARE(m_clipboard.m_nWrites, 1);
+        m_clipboard.Copy("int x;");
+        QCOMPARE(m_clipboard.m_nWrites, 2);
+        QCOMPARE(m_clipboard.m_text, html);
+        QCOMPARE(m_clipboard.m_html, RichHtmlFlavour(html));
+        view.OnDestroy();
+    }
+    // Kept from one run to the next.
+    QCOMPARE(QSettings(ProfilePath(), QSettings::IniFormat).value("Configuration/RichPaste").toInt(), 1);
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
+    view.OnCreate();
+    QCOMPARE(view.m_bRichPaste, 1);
+    QVERIFY(view.OnCmdMsg(kCommandRichPaste));
+    view.OnDestroy();
+    QCOMPARE(QSettings(ProfilePath(), QSettings::IniFormat).value("Configuration/RichPaste").toInt(), 0);
 }
 
 void SpyViewTest::propertiesHandsTheSettingsBackOnlyOnOk()
