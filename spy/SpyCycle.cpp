@@ -39,7 +39,7 @@ void CSpyCycle::Convert()
     pOwnConverter.reset();
     try
     {
-        if (bRichPaste)
+        if (bRichPaste && result.size() <= kMaxRichPasteResult)
             html = RichHtmlFlavour(result);
     }
     catch (...)

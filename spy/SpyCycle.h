@@ -11,6 +11,11 @@ extern int g_bInSpyCycle;
 
 extern const char* const kConversionErrorText;
 
+// Rich paste offers text/html for results up to this size; a larger one goes as text alone. Its
+// html, about twice as large again, would take the memory past all bounds, and rich editors
+// choke on far less.
+constexpr size_t kMaxRichPasteResult = size_t{8} << 20;
+
 // The conversion step: the converted text in the block decorations, or the error text when
 // anything fails (also when there is no converter).
 std::string ConvertClipboardText(CConverter* pConverter, const DecorationSet& decorations,

@@ -365,6 +365,20 @@ void SpyViewTest::richPasteOffersTheSameResultAsHtmlToo()
         QCOMPARE(m_clipboard.m_nWrites, 2);
         QCOMPARE(m_clipboard.m_text, html);
         QCOMPARE(m_clipboard.m_html, RichHtmlFlavour(html));
+
+        // A large text's html is made on the conversion thread too; beyond the bound the text
+        // goes alone.
+        std::string large;
+        while (large.size() < (5 << 20))
+            large += "x\n";
+        m_clipboard.Copy(large);
+        QTRY_COMPARE(m_clipboard.m_nWrites, 3);
+        QVERIFY(m_clipboard.m_text->size() < kMaxRichPasteResult);
+        QCOMPARE(m_clipboard.m_html, RichHtmlFlavour(*m_clipboard.m_text));
+        m_clipboard.Copy(std::string(kMaxRichPasteResult, 'x'));
+        QTRY_COMPARE(m_clipboard.m_nWrites, 4);
+        QVERIFY(m_clipboard.m_text->size() > kMaxRichPasteResult);
+        QCOMPARE(m_clipboard.m_html, "");
         view.OnDestroy();
     }
     // Kept from one run to the next.
