@@ -4,6 +4,7 @@
 
 #include "engine/InlineStyle.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -24,6 +25,24 @@ namespace
 constexpr size_t kBackgroundSize = size_t{4} << 20;
 
 // Gives the pages of a large text and its result back to the system.
+// The profile may hold any tab size. One tab may take this much in the form of its mode...
+constexpr long long kMaxTabOutput = 64 * 1024;
+// ... and the tabs of a text this much together, so that a modest copy cannot fill the memory.
+constexpr long long kMaxTabsOutput = 256LL << 20;
+
+bool TabsTooWide(const char* text, int bPreformatted, int nTabSize)
+{
+    const long long tabForm = (bPreformatted ? 1LL : 6LL) * std::max(nTabSize, 0);
+    if (tabForm == 0)
+        return false;
+    const long long maxTabs = tabForm > kMaxTabOutput ? 0 : kMaxTabsOutput / tabForm;
+    long long tabs = 0;
+    for (const char* tab = std::strchr(text, '\t'); tab; tab = std::strchr(tab + 1, '\t'))
+        if (++tabs > maxTabs)
+            return true;
+    return false;
+}
+
 void ReleaseFreedMemory()
 {
 #ifdef __GLIBC__
@@ -34,7 +53,7 @@ void ReleaseFreedMemory()
 
 void CSpyCycle::Convert()
 {
-    result = ConvertClipboardText(pConverter, decorations, text.c_str());
+    result = ConvertClipboardText(pConverter, bPreformatted, decorations, text.c_str());
     std::string().swap(text);
     pOwnConverter.reset();
     try
@@ -49,16 +68,12 @@ void CSpyCycle::Convert()
     }
 }
 
-std::string ConvertClipboardText(CConverter* pConverter, const DecorationSet& decorations,
-                                 const char* text)
+std::string ConvertClipboardText(CConverter* pConverter, int bPreformatted,
+                                 const DecorationSet& decorations, const char* text)
 {
     try
     {
-        // The profile may hold any tab size: one whose tab would not fit in kMaxTabOutput, in
-        // its wider form "&nbsp;", fails rather than fill the memory.
-        constexpr long long kMaxTabOutput = 64 * 1024;
-        const bool bTabTooWide = 6LL * decorations.m_nTabSize > kMaxTabOutput;
-        if (!pConverter || (bTabTooWide && std::strchr(text, '\t')))
+        if (!pConverter || TabsTooWide(text, bPreformatted, decorations.m_nTabSize))
             return kConversionErrorText;
         // Built in room of its final size: growing it would copy a large result once more.
         const std::string& converted = pConverter->Convert(text);
@@ -119,6 +134,7 @@ void CSpyView::OnDrawClipboard()
     if (cycle->text.size() < kBackgroundSize)
     {
         cycle->pConverter = m_pConverter.get();
+        cycle->bPreformatted = m_bPreformatted;
         cycle->decorations = m_decorations;
         cycle->Convert();
         WriteResult(*cycle);

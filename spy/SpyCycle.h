@@ -17,9 +17,10 @@ extern const char* const kConversionErrorText;
 constexpr size_t kMaxRichPasteResult = size_t{8} << 20;
 
 // The conversion step: the converted text in the block decorations, or the error text when
-// anything fails (also when there is no converter).
-std::string ConvertClipboardText(CConverter* pConverter, const DecorationSet& decorations,
-                                 const char* text);
+// anything fails (also when there is no converter, and when the tabs would grow too wide in
+// the form of the mode bPreformatted).
+std::string ConvertClipboardText(CConverter* pConverter, int bPreformatted,
+                                 const DecorationSet& decorations, const char* text);
 
 // Keeps g_bInSpyCycle set for its lifetime, also when a clipboard call throws.
 class CSpyCycleFlag

@@ -444,14 +444,25 @@ void SpyViewTest::aTabTooWideForMemoryEndsInTheErrorText_data()
     QTest::addColumn<int>("bPreformatted");
     QTest::addColumn<QByteArray>("copied");
     QTest::addColumn<QByteArray>("expected");
-    // One tab may become 64 KiB in its wider form, &nbsp;, whichever the mode.
-    const int widest = 64 * 1024 / 6;
+    // One tab may become 64 KiB in the form of the mode: spaces, or &nbsp; each.
+    const int widest = 64 * 1024;
+    const int widestNbsp = widest / 6;
     QTest::newRow("widest") << widest << 1 << QByteArray("a\tb")
                             << "<PRE>a" + QByteArray(widest, ' ') + "b</PRE>";
-    QTest::newRow("widest, not preformatted")
-        << widest << 0 << QByteArray("a\tb") << "<PRE>a" + QByteArray("&nbsp;").repeated(widest) + "b</PRE>";
     QTest::newRow("one more") << widest + 1 << 1 << QByteArray("a\tb")
                               << QByteArray(kConversionErrorText);
+    QTest::newRow("widest, not preformatted")
+        << widestNbsp << 0 << QByteArray("a\tb")
+        << "<PRE>a" + QByteArray("&nbsp;").repeated(widestNbsp) + "b</PRE>";
+    QTest::newRow("one more, not preformatted")
+        << widestNbsp + 1 << 0 << QByteArray("a\tb") << QByteArray(kConversionErrorText);
+    // All tabs together may become 256 MiB.
+    QTest::newRow("many wide tabs") << widest << 1 << QByteArray(100, '\t') + "x"
+                                    << "<PRE>" + QByteArray(100 * widest, ' ') + "x</PRE>";
+    QTest::newRow("too many wide tabs")
+        << widest << 1 << QByteArray(4097, '\t') + "x" << QByteArray(kConversionErrorText);
+    QTest::newRow("too many tabs, not preformatted")
+        << widestNbsp << 0 << QByteArray(4097, '\t') + "x" << QByteArray(kConversionErrorText);
     QTest::newRow("largest int") << 2147483647 << 0 << QByteArray("\t")
                                  << QByteArray(kConversionErrorText);
     QTest::newRow("no tab to widen") << 2147483647 << 1 << QByteArray("a b")
