@@ -34,6 +34,8 @@ public:
 
     const KeywordSet& Keywords() const { return m_keywords; }
     const std::string& Result() const { return m_strResult; }
+    // Moves the result out with the room reserved for it; the next Convert starts anew.
+    std::string TakeResult() { return std::move(m_strResult); }
 
 protected:
     // What the scanners build on. A scanner looks at the cursor, takes characters into the

@@ -22,8 +22,8 @@ public:
     // does not answer in time or the transfer fails.
     virtual std::optional<std::string> ReadText() const = 0;
     // Replaces every format on the clipboard with this text alone, or, when html is not empty,
-    // with the text and html beside it as text/html, for rich editors.
-    virtual void WriteText(const std::string& text, const std::string& html) = 0;
+    // with the text and html beside it as text/html, for rich editors. It takes both over.
+    virtual void WriteText(std::string text, std::string html) = 0;
 
 signals:
     // Every change of the content, also the one our own write causes; neither news that leaves

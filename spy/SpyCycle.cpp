@@ -75,13 +75,23 @@ std::string ConvertClipboardText(CConverter* pConverter, int bPreformatted,
     {
         if (!pConverter || TabsTooWide(text, bPreformatted, decorations.m_nTabSize))
             return kConversionErrorText;
-        // Built in room of its final size: growing it would copy a large result once more.
-        const std::string& converted = pConverter->Convert(text);
+        pConverter->Convert(text);
+        std::string result = pConverter->TakeResult();
         const std::string& before = decorations.Before(DecorationSet::All);
         const std::string& after = decorations.After(DecorationSet::All);
-        std::string result;
-        result.reserve(before.size() + converted.size() + after.size());
-        result.append(before).append(converted).append(after);
+        const size_t size = before.size() + result.size() + after.size();
+        // In the room that the converter reserved, the result moves; a copy into fresh memory
+        // would cost a large result its page faults once more.
+        if (size > result.capacity())
+        {
+            std::string whole;
+            whole.reserve(size);
+            whole.append(before).append(result);
+            result.swap(whole);
+        }
+        else
+            result.insert(0, before);
+        result.append(after);
         return result;
     }
     catch (...)
@@ -179,9 +189,10 @@ void CSpyView::OnConversionDone()
         OnDrawClipboard();
 }
 
-void CSpyView::WriteResult(const CSpyCycle& cycle)
+void CSpyView::WriteResult(CSpyCycle& cycle)
 {
-    m_clipboard.WriteText(cycle.result, cycle.html);
+    // Shown first: the clipboard takes the result over.
     ShowText(cycle.result);
     emit ResultShown(cycle.result);
+    m_clipboard.WriteText(std::move(cycle.result), std::move(cycle.html));
 }

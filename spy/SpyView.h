@@ -110,7 +110,7 @@ private:
     // finishes its cycle.
     void OnDrawClipboard();
     void OnConversionDone();
-    void WriteResult(const CSpyCycle& cycle);
+    void WriteResult(CSpyCycle& cycle);
     void OnProperties();
     void OnSpy();
     void OnPreformatted();

@@ -47,6 +47,44 @@ const QMimeData* Content()
     return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
 }
 
+} // namespace
+
+// Our write: the bytes of each format once. Qt asks for a copy of them only where it serves
+// them itself: to this process, and on X11 in the formats that it converts.
+class CWrittenText : public QMimeData
+{
+public:
+    void Add(const QString& format, std::string bytes)
+    {
+        m_formats.append(format);
+        m_bytes.push_back(std::make_shared<const std::string>(std::move(bytes)));
+    }
+
+    QStringList formats() const override { return m_formats; }
+    bool hasFormat(const QString& format) const override { return m_formats.contains(format); }
+    // Null when the format is not offered.
+    std::shared_ptr<const std::string> Bytes(const QString& format) const
+    {
+        const qsizetype index = m_formats.indexOf(format);
+        return index < 0 ? nullptr : m_bytes[static_cast<size_t>(index)];
+    }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override
+    {
+        const std::shared_ptr<const std::string> bytes = Bytes(format);
+        if (!bytes)
+            return {};
+        return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    }
+
+private:
+    QStringList m_formats;
+    std::vector<std::shared_ptr<const std::string>> m_bytes;
+};
+
+namespace
+{
 xcb_connection_t* X11Connection()
 {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -76,6 +114,10 @@ CQtClipboard::CQtClipboard(QObject* parent) : IClipboard(parent)
     m_nOwnerNotifyEvent = extension && extension->present ? extension->first_event : 0;
     m_clock.start();
     QCoreApplication::instance()->installNativeEventFilter(this);
+    // The text's bytes as they stand, as Qt gives them in these formats.
+    m_pServer = std::make_unique<CX11SelectionServer>(connection);
+    m_servedTargets = {InternAtom(connection, "UTF8_STRING"),
+                       InternAtom(connection, kTextFormat.toStdString())};
     m_pReader = std::make_unique<CX11SelectionReader>();
     if (!m_pReader->IsOpen())
     {
@@ -186,21 +228,29 @@ bool CQtClipboard::nativeEventFilter(const QByteArray& eventType, void* message,
     if (type == XCB_SELECTION_REQUEST)
     {
         const auto* request = static_cast<const xcb_selection_request_event_t*>(message);
+        if (request->selection != m_nClipboardAtom || !m_pWritten || Content() != m_pWritten)
+            return false;
         // Asking which formats there are reads nothing of our write yet.
-        if (request->selection == m_nClipboardAtom && request->target != m_nTargetsAtom &&
-            request->target != m_nTimestampAtom && m_pWritten && Content() == m_pWritten)
+        if (request->target != m_nTargetsAtom && request->target != m_nTimestampAtom)
             m_readers[ClientOf(request->requestor)] = m_clock.elapsed();
+        if (std::find(m_servedTargets.begin(), m_servedTargets.end(), request->target) ==
+            m_servedTargets.end())
+            return false;
+        m_pServer->Answer(*request, m_pWritten->Bytes(kTextFormat));
+        return true;
     }
-    else if (type == XCB_PROPERTY_NOTIFY && !m_readers.empty())
+    if (type == XCB_PROPERTY_NOTIFY)
     {
+        const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
         // A large text goes out in steps, each taken by the reader deleting a property of its
         // window: the read lasts until the last step.
-        const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
-        if (notify->state != XCB_PROPERTY_DELETE)
-            return false;
-        const auto reader = m_readers.find(ClientOf(notify->window));
-        if (reader != m_readers.end())
-            reader->second = m_clock.elapsed();
+        if (notify->state == XCB_PROPERTY_DELETE && !m_readers.empty())
+        {
+            const auto reader = m_readers.find(ClientOf(notify->window));
+            if (reader != m_readers.end())
+                reader->second = m_clock.elapsed();
+        }
+        return m_pServer && m_pServer->OnPropertyNotify(*notify);
     }
     return false;
 }
@@ -269,12 +319,14 @@ std::optional<std::string> CQtClipboard::ReadText() const
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-void CQtClipboard::WriteText(const std::string& text, const std::string& html)
+void CQtClipboard::WriteText(std::string text, std::string html)
 {
-    auto* content = new QMimeData;
-    content->setData(kTextFormat, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    auto* content = new CWrittenText;
+    content->Add(kTextFormat, std::move(text));
     if (!html.empty())
-        content->setData(kHtmlFormat, QByteArray(html.data(), static_cast<qsizetype>(html.size())));
+        content->Add(kHtmlFormat, std::move(html));
+    if (m_pServer)
+        m_pServer->DropStalled();
     m_readers.clear();
     m_nReofferer = 0;
     QGuiApplication::clipboard()->setMimeData(content, QClipboard::Clipboard);

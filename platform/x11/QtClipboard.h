@@ -2,6 +2,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/x11/X11SelectionReader.h"
+#include "platform/x11/X11SelectionServer.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
@@ -13,7 +14,7 @@
 #include <set>
 #include <vector>
 
-class QMimeData;
+class CWrittenText;
 
 // The clipboard through QClipboard: X11 on the desktop, in-process on the offscreen platform.
 // On X11 it also watches who reads our write and who takes the clipboard over after it, to tell
@@ -29,7 +30,7 @@ public:
     bool HasText() const override;
     bool IsSecret() const override;
     std::optional<std::string> ReadText() const override;
-    void WriteText(const std::string& text, const std::string& html) override;
+    void WriteText(std::string text, std::string html) override;
 
 private:
     void OnQtDataChanged();
@@ -54,7 +55,10 @@ private:
     uint32_t m_nHintTarget = 0;
 
     // Our last write while it is on the clipboard; the clipboard deletes it when replaced.
-    QPointer<QMimeData> m_pWritten;
+    QPointer<CWrittenText> m_pWritten;
+    // Hands our write to other programs over X11; the formats it serves itself.
+    std::unique_ptr<CX11SelectionServer> m_pServer;
+    std::vector<uint32_t> m_servedTargets;
 
     // X11 only: our connection, the mask that gives a window's client, our own windows' client
     // part, and the atoms we look for.

@@ -1,4 +1,6 @@
 #include "platform/x11/QtClipboard.h"
+#include "platform/x11/X11SelectionReader.h"
+#include "platform/x11/Xcb.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -6,6 +8,8 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <future>
 
 class QtClipboardTest : public QObject
 {
@@ -17,6 +21,7 @@ private slots:
     void textFormatDecidesWhetherThereIsText();
     void primarySelectionIsNotWatched();
     void newsThatLeavesOurWriteInPlaceIsNoChange();
+    void anotherProgramReadsALargeWriteWhole();
 };
 
 void QtClipboardTest::writeReplacesEveryFormatAndKeepsEveryByte()
@@ -100,6 +105,37 @@ void QtClipboardTest::newsThatLeavesOurWriteInPlaceIsNoChange()
     QCOMPARE(changes.size(), 1);
     emit QGuiApplication::clipboard()->dataChanged();
     QCOMPARE(changes.size(), 2);
+}
+
+// Over X11, as another program pastes: a large text goes in steps, whole in each format, also
+// in one that Qt converts and serves itself.
+void QtClipboardTest::anotherProgramReadsALargeWriteWhole()
+{
+    if (QGuiApplication::platformName() != "xcb")
+        QSKIP("another program's read needs an X server");
+    CQtClipboard clipboard;
+    std::string bytes;
+    for (int i = 0; bytes.size() < (3 << 20) + 17; ++i)
+        bytes += "<PRE>\xff\x80" + std::to_string(i) + std::string(1, '\0');
+    clipboard.WriteText(bytes, {});
+    CX11SelectionReader reader;
+    QVERIFY(reader.IsOpen());
+    const auto read = [&reader](const char* format) {
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        const uint32_t target = InternAtom(connection, format);
+        xcb_disconnect(connection);
+        // The reader waits for our answers: it reads while the event loop runs.
+        auto content = std::async(std::launch::async, [&reader, target] { return reader.Read(target); });
+        while (content.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+            QCoreApplication::processEvents();
+        return content.get();
+    };
+    for (const char* format : {"UTF8_STRING", "text/plain"})
+        QVERIFY2(read(format) == bytes, format);
+    QCOMPARE(read("STRING").value_or("").size(), bytes.size());
+
+    clipboard.WriteText("small", {});
+    QCOMPARE(read("UTF8_STRING").value_or("(unreadable)"), "small");
 }
 
 QTEST_MAIN(QtClipboardTest)

@@ -21,11 +21,11 @@ public:
     {
         return m_bUnreadable ? std::nullopt : m_text;
     }
-    void WriteText(const std::string& text, const std::string& html) override
+    void WriteText(std::string text, std::string html) override
     {
         ++m_nWrites;
-        Copy(text);
-        m_html = html;
+        Copy(std::move(text));
+        m_html = std::move(html);
     }
 
     // Another program's copy; nullopt is content with no text format, such as an image.
