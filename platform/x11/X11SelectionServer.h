@@ -12,9 +12,9 @@ struct xcb_selection_request_event_t;
 struct xcb_property_notify_event_t;
 
 // Hands a text that this process owns on a selection to the programs that ask for it, over the
-// connection that owns it, a large one in steps (INCR) of at most kStep bytes. Qt's steps are
-// as large as a request may be (16 MiB), and each step of that size costs the X server and the
-// reader fresh memory: a 37 MB text took about half as long again as in steps of 1 MiB.
+// connection that owns it, a large one in steps (INCR) of at most 1 MiB. Qt's steps are as
+// large as a request may be (16 MiB), and each step of that size costs the X server and the
+// reader fresh memory: a 37 MB text took about 1.4 times as long as in steps of 1 MiB.
 class CX11SelectionServer
 {
 public:
