@@ -2,17 +2,13 @@
 
 #include "configs/PropertiesDlg.h"
 #include "profile/Profile.h"
-
-namespace
-{
-constexpr const char* kRichPasteKey = "RichPaste";
-} // namespace
 #include "res/Version.h"
 
 #include <QLocale>
 
 namespace
 {
+constexpr const char* kRichPasteKey = "RichPaste";
 // The view shows at most this much of a result: a text document slows down far beyond it.
 constexpr size_t kShownSize = size_t{256} << 10;
 } // namespace
