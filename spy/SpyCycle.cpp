@@ -24,7 +24,6 @@ namespace
 // answering; smaller ones take some 20 ms at most.
 constexpr size_t kBackgroundSize = size_t{4} << 20;
 
-// Gives the pages of a large text and its result back to the system.
 // The profile may hold any tab size. One tab may take this much in the form of its mode...
 constexpr long long kMaxTabOutput = 64 * 1024;
 // ... and the tabs of a text this much together, so that a modest copy cannot fill the memory.
@@ -43,6 +42,7 @@ bool TabsTooWide(const char* text, int bPreformatted, int nTabSize)
     return false;
 }
 
+// Gives the pages of a large text and its result back to the system.
 void ReleaseFreedMemory()
 {
 #ifdef __GLIBC__

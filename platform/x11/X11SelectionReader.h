@@ -10,8 +10,8 @@ struct xcb_connection_t;
 
 // Reads the CLIPBOARD selection from its owner over an X connection of its own: the bytes as
 // they come, every transfer step and every whole transfer bounded in time, and no event of
-// Qt's handled meanwhile. Not
-// for a selection that this process owns: it would wait for its own answer.
+// Qt's handled meanwhile. Not for a selection that this process owns: it would wait for its
+// own answer.
 class CX11SelectionReader
 {
 public:
