@@ -1,9 +1,10 @@
 #include "platform/x11/X11HotKey.h"
 
+#include "platform/x11/Xcb.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-#include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 // The XKB header names a field "explicit".
 #define explicit explicit_
@@ -47,14 +48,6 @@ xcb_keysym_t KeysymOf(Qt::Key key)
         return static_cast<xcb_keysym_t>('0' + (key - Qt::Key_0));
     return XCB_NO_SYMBOL;
 }
-
-template <typename Reply>
-struct FreeReply
-{
-    void operator()(Reply* reply) const { std::free(reply); }
-};
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, FreeReply<Reply>>;
 } // namespace
 
 // The keyboard mapping as the server has it now: which keycodes make a keysym and which modifier
@@ -65,8 +58,10 @@ public:
     explicit CKeymap(xcb_connection_t* connection)
         : m_pSymbols(xcb_key_symbols_alloc(connection))
     {
-        ReplyPtr<xcb_get_modifier_mapping_reply_t> reply(xcb_get_modifier_mapping_reply(
-            connection, xcb_get_modifier_mapping(connection), nullptr));
+        const ReplyPtr<xcb_get_modifier_mapping_reply_t> reply(
+            xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection),
+                                           nullptr),
+            &free);
         if (!reply)
             return;
         m_nKeysPerModifier = reply->keycodes_per_modifier;
