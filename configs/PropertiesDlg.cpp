@@ -39,14 +39,6 @@ constexpr DecorationRow kRows[] = {
     {"Whole block:", "", DecorationSet::All, "block"},
 };
 
-// The order in which the controls are read and written: each kind's before-edit, then the
-// after-edits in the same order.
-constexpr DecorationSet::Slot kExchangeOrder[] = {
-    DecorationSet::Character, DecorationSet::Comment, DecorationSet::Keyword,
-    DecorationSet::Number,    DecorationSet::Preprocessor, DecorationSet::String,
-    DecorationSet::All,
-};
-
 constexpr const char* kTitle = "Snipmark";
 
 QString Shown(const std::string& bytes)
@@ -246,8 +238,9 @@ QGroupBox* CPropertiesDlg::CreateDecorationGroup()
 
 bool CPropertiesDlg::DoDataExchange(bool bSave)
 {
+    // Each kind's before-edit, then the after-edits, in the profile's order.
     for (const int after : {0, DecorationSet::kAfter})
-        for (const DecorationSet::Slot kind : kExchangeOrder)
+        for (const DecorationSet::Slot kind : DecorationSet::kProfileOrder)
         {
             const int slot = kind + after;
             if (bSave)

@@ -30,6 +30,11 @@ struct DecorationSet
         "Keyword",  "Comment",  "Preprocessor",  "Character",  "Number",  "String",  "All",
         "Keyword2", "Comment2", "Preprocessor2", "Character2", "Number2", "String2", "All2",
     };
+    // The kinds in the order the profile keeps them and the Properties dialog exchanges them;
+    // each kind's after-slot follows in the same order once the seven before-slots are done.
+    static constexpr std::array<Slot, 7> kProfileOrder = {
+        Character, Comment, Keyword, Number, Preprocessor, String, All,
+    };
 
     std::array<std::string, kSlotCount> m_slots;
     int m_nTabSize = 0;

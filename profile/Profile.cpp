@@ -8,21 +8,15 @@ namespace
 {
 constexpr const char* kGroup = "Configuration";
 
-// The kinds of element in the order the profile keeps them; each "...2" key follows the same
-// order after the seven before-keys.
-constexpr std::array<DecorationSet::Slot, 7> kProfileOrder = {
-    DecorationSet::Character, DecorationSet::Comment, DecorationSet::Keyword,
-    DecorationSet::Number,    DecorationSet::Preprocessor, DecorationSet::String,
-    DecorationSet::All,
-};
-
+// Every slot in the profile's order: the seven before-keys, then each "...2" key.
 std::array<int, DecorationSet::kSlotCount> ProfileSlots()
 {
+    constexpr auto& kOrder = DecorationSet::kProfileOrder;
     std::array<int, DecorationSet::kSlotCount> order{};
-    for (size_t i = 0; i < kProfileOrder.size(); ++i)
+    for (size_t i = 0; i < kOrder.size(); ++i)
     {
-        order[i] = kProfileOrder[i];
-        order[i + kProfileOrder.size()] = kProfileOrder[i] + DecorationSet::kAfter;
+        order[i] = kOrder[i];
+        order[i + kOrder.size()] = kOrder[i] + DecorationSet::kAfter;
     }
     return order;
 }
