@@ -110,8 +110,14 @@ void CSpyView::OnDrawClipboard()
 {
     if (g_bInSpyCycle)
     {
+        // A copy during a background conversion wins; a secret among such copies makes the
+        // next one, which may be its clearing, count as coming after a secret.
         if (m_pCycle)
+        {
             m_pCycle->bOvertaken = true;
+            if (m_clipboard.IsSecret())
+                m_bAfterSecret = 1;
+        }
         return;
     }
     if (!m_bSpy)
@@ -166,15 +172,25 @@ void CSpyView::OnDrawClipboard()
     }
     cycle->pConverter = cycle->pOwnConverter.get();
     m_pCycle = std::move(cycle);
-    m_conversion = std::thread([this, pCycle = m_pCycle.get()] {
-        pCycle->Convert();
-        QMetaObject::invokeMethod(this, &CSpyView::OnConversionDone, Qt::QueuedConnection);
-    });
+    try
+    {
+        m_conversion = std::thread([this, pCycle = m_pCycle.get()] {
+            pCycle->Convert();
+            QMetaObject::invokeMethod(this, &CSpyView::OnConversionDone, Qt::QueuedConnection);
+        });
+    }
+    catch (...)
+    {
+        // No thread to be had: convert here rather than leave the cycle's flag set for good.
+        m_pCycle->Convert();
+        OnConversionDone();
+    }
 }
 
 void CSpyView::OnConversionDone()
 {
-    m_conversion.join();
+    if (m_conversion.joinable())
+        m_conversion.join();
     std::unique_ptr<CSpyCycle> cycle = std::move(m_pCycle);
     const bool bOvertaken = cycle->bOvertaken;
     if (!bOvertaken && m_bSpy)

@@ -50,6 +50,7 @@ private slots:
     void unreadableTextIsLeftAloneAndTheNextCopyConverts();
     void largeTextConvertsInTheBackground();
     void copyDuringABackgroundConversionWins();
+    void secretAndItsClearingDuringABackgroundConversionAreLeftAlone();
     void failingConverterYieldsTheErrorText();
     void failedConverterConstructionYieldsTheErrorText();
     void commandsTheViewHandles();
@@ -265,6 +266,21 @@ void SpyViewTest::copyDuringABackgroundConversionWins()
     QTRY_COMPARE(m_clipboard.m_nWrites, 1);
     QCOMPARE(m_clipboard.m_text, "<PRE>a&lt;b</PRE>");
     QCOMPARE(view.toPlainText(), "<PRE>a&lt;b</PRE>");
+}
+
+// A password manager's copy and its clearing both come while a large text converts.
+void SpyViewTest::secretAndItsClearingDuringABackgroundConversionAreLeftAlone()
+{
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
+    view.OnCreate();
+    view.SetSpy(1);
+    m_clipboard.Copy(std::string(5 << 20, 'x'));
+    m_clipboard.Copy("hunter2<pw>", true);
+    m_clipboard.Copy("");
+    QTRY_COMPARE(g_bInSpyCycle, 0);
+    QCOMPARE(m_clipboard.m_nWrites, 0);
+    QCOMPARE(m_clipboard.m_text, "");
+    QCOMPARE(view.toPlainText(), Shown(kUsageText));
 }
 
 void SpyViewTest::secretAndItsClearingAreLeftAlone()
