@@ -83,20 +83,11 @@ private:
     std::vector<std::shared_ptr<const std::string>> m_bytes;
 };
 
-namespace
-{
-xcb_connection_t* X11Connection()
-{
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-} // namespace
-
 CQtClipboard::CQtClipboard(QObject* parent) : IClipboard(parent)
 {
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &CQtClipboard::OnQtDataChanged);
-    xcb_connection_t* connection = X11Connection();
+    xcb_connection_t* connection = QtConnection();
     if (!connection)
         return;
     m_pConnection = connection;

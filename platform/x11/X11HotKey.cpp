@@ -3,7 +3,6 @@
 #include "platform/x11/Xcb.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <xcb/xcb_keysyms.h>
 // The XKB header names a field "explicit".
@@ -24,12 +23,6 @@ constexpr uint16_t kModifierBits = 0xff;
 // The grabbed key's events, its repeats included, all come to the root window, also while one
 // of our own windows has the focus.
 constexpr uint8_t kToRootOnly = 0;
-
-xcb_connection_t* Connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 std::vector<xcb_window_t> Roots(xcb_connection_t* connection)
 {
@@ -133,7 +126,7 @@ private:
 
 CX11HotKey::CX11HotKey(QObject* parent) : IHotKey(parent)
 {
-    xcb_connection_t* connection = Connection();
+    xcb_connection_t* connection = QtConnection();
     if (!connection)
         return;
     m_pKeymap = std::make_unique<CKeymap>(connection);
@@ -182,7 +175,7 @@ void CX11HotKey::Unregister(int nId)
 
 bool CX11HotKey::Grab(Registration& registration)
 {
-    xcb_connection_t* connection = Connection();
+    xcb_connection_t* connection = QtConnection();
     registration.keycodes = m_pKeymap->Keycodes(KeysymOf(registration.keys.key()));
     registration.nModifiers = m_pKeymap->MaskOf(registration.keys.keyboardModifiers());
     std::vector<xcb_void_cookie_t> grabs;
@@ -207,7 +200,7 @@ bool CX11HotKey::Grab(Registration& registration)
 
 void CX11HotKey::Ungrab(const Registration& registration)
 {
-    xcb_connection_t* connection = Connection();
+    xcb_connection_t* connection = QtConnection();
     // Ungrabbing what another client grabbed leaves its grab alone.
     for (xcb_window_t root : Roots(connection))
         for (xcb_keycode_t keycode : registration.keycodes)
@@ -222,7 +215,7 @@ void CX11HotKey::OnMappingChanged()
     // The old grabs go with the old mapping's lock variants.
     for (const Registration& registration : m_registrations)
         Ungrab(registration);
-    m_pKeymap = std::make_unique<CKeymap>(Connection());
+    m_pKeymap = std::make_unique<CKeymap>(QtConnection());
     for (Registration& registration : m_registrations)
         Grab(registration);
 }

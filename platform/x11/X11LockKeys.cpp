@@ -1,10 +1,6 @@
 #include "platform/x11/X11LockKeys.h"
 
-#include <QGuiApplication>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
+#include "platform/x11/Xcb.h"
 
 namespace
 {
@@ -16,16 +12,14 @@ constexpr uint32_t kScrollLed = 1u << 2;
 
 LockState CX11LockKeys::State() const
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = QtConnection();
     if (!connection)
         return {};
-    xcb_get_keyboard_control_reply_t* reply = xcb_get_keyboard_control_reply(
-        connection, xcb_get_keyboard_control(connection), nullptr);
+    const ReplyPtr<xcb_get_keyboard_control_reply_t> reply(
+        xcb_get_keyboard_control_reply(connection, xcb_get_keyboard_control(connection), nullptr),
+        &free);
     if (!reply)
         return {};
-    const LockState state{(reply->led_mask & kCapsLed) != 0, (reply->led_mask & kNumLed) != 0,
-                          (reply->led_mask & kScrollLed) != 0};
-    std::free(reply);
-    return state;
+    return {(reply->led_mask & kCapsLed) != 0, (reply->led_mask & kNumLed) != 0,
+            (reply->led_mask & kScrollLed) != 0};
 }

@@ -1,11 +1,20 @@
 #pragma once
 
+#include <QGuiApplication>
+
 #include <xcb/xcb.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+
+// Qt's own X connection; null on another platform, or before the application exists.
+inline xcb_connection_t* QtConnection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
 
 // An xcb reply, freed as xcb asks.
 template <class Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&free)>;
