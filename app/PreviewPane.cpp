@@ -1,6 +1,7 @@
 #include "app/PreviewPane.h"
 
 #include "engine/InlineStyle.h"
+#include "spy/SpyView.h"
 
 #include <string_view>
 
@@ -22,13 +23,7 @@ CPreviewPane::CPreviewPane(QWidget* parent) : QTextBrowser(parent)
 void CPreviewPane::SetResult(const std::string& strResult)
 {
     // Only what is rendered is kept, so that a huge result is not held twice.
-    std::string_view shown = strResult;
-    if (shown.size() > kMaxRenderedBytes)
-    {
-        const size_t lineEnd = shown.rfind('\n', kMaxRenderedBytes);
-        shown = shown.substr(0, lineEnd == std::string_view::npos ? kMaxRenderedBytes : lineEnd);
-    }
-    m_strShown = shown;
+    m_strShown = BeginningOf(strResult, kMaxRenderedBytes);
     m_nResultSize = strResult.size();
     m_bStale = true;
     if (isVisible())

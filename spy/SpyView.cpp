@@ -84,15 +84,20 @@ void CSpyView::OnProperties()
     m_strCfgName = dialog.m_strCfgName;
 }
 
+std::string_view BeginningOf(std::string_view text, size_t nLimit)
+{
+    if (text.size() <= nLimit)
+        return text;
+    const size_t lineEnd = nLimit ? text.rfind('\n', nLimit - 1) : std::string_view::npos;
+    return text.substr(0, lineEnd != std::string_view::npos ? lineEnd + 1 : nLimit);
+}
+
 void CSpyView::ShowText(const std::string& text)
 {
-    std::string_view shown(text);
+    const std::string_view shown = BeginningOf(text, kShownSize);
     QString note;
-    if (text.size() > kShownSize)
+    if (shown.size() < text.size())
     {
-        // Cut at a line's end where there is one, so that no line is shown in part.
-        const size_t lineEnd = shown.rfind('\n', kShownSize);
-        shown = shown.substr(0, lineEnd != std::string_view::npos ? lineEnd + 1 : kShownSize);
         const QLocale locale;
         note = QStringLiteral("Snipmark: this result is too long to show whole. Below are its "
                               "first %1 bytes; the other %2 bytes are not shown. The clipboard "

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 class QAction;
@@ -54,6 +55,10 @@ using ConverterFactory = std::function<std::unique_ptr<CConverter>(
     int nLanguage, int* pPreformatted, DecorationSet* pDecorations)>;
 
 extern const char* const kUsageText;
+
+// The beginning of a text too long to show whole: at most nLimit bytes, cut after the last line
+// end within them where there is one, so that no line is shown in part.
+std::string_view BeginningOf(std::string_view text, size_t nLimit);
 
 // The main window's client: shows the usage text and the last result, owns the live settings
 // and the converter, and runs the spy cycle on every clipboard change.
