@@ -39,9 +39,8 @@ for file in bin/snipmark bin/snipmark-convert \
     [ -f "$TREE/usr/$file" ] || fail "the package has no /usr/$file"
 done
 
-# Overrides, if any, must say why: lintian shows their comments with --show-overrides.
-lintian --fail-on error,warning --info --show-overrides "$OUT_DIR/$DEB" 2>&1 |
-    grep -v '^running with root privileges' || true
-lintian --fail-on error,warning "$OUT_DIR/$DEB" >/dev/null 2>&1 || fail "lintian found errors or warnings"
+# An override, if ever one is needed, carries its reason as a comment, which lintian shows.
+lintian --fail-on error,warning --info --show-overrides "$OUT_DIR/$DEB" >"$OUT_DIR/lintian.log" 2>&1 ||
+    { cat "$OUT_DIR/lintian.log" >&2; fail "lintian found errors or warnings"; }
 
 appstreamcli validate-tree --no-net --pedantic "$TREE" || fail "appstreamcli rejects the tree"
