@@ -269,6 +269,14 @@ int ListConfigurations()
     const int written = WriteAndClose(names);
     return contents.bFailed ? kFailure : written;
 }
+
+int ListLanguages()
+{
+    std::string names;
+    for (const Language& language : g_languages)
+        names += std::string(language.pszName) + "\n";
+    return WriteAndClose(names);
+}
 } // namespace
 
 int RunCommandLine(int argc, char** argv)
@@ -291,6 +299,8 @@ int RunCommandLine(int argc, char** argv)
         return WriteAndClose("snipmark-convert (Snipmark) " SNIPMARK_FILE_VERSION "\n");
     case ConvertOptions::ListConfigs:
         return ListConfigurations();
+    case ConvertOptions::ListLanguages:
+        return ListLanguages();
     case ConvertOptions::Convert:
         break;
     }

@@ -26,6 +26,7 @@ const std::string kHelp =
     "  --config NAME    the decorations and tab size of the named configuration NAME, as\n"
     "                   saved in the Properties dialog (the name matched ignoring case)\n"
     "  --list-configs   list the names of the named configurations and exit\n"
+    "  --list-languages list the names --lang takes, one a line, and exit\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -88,6 +89,8 @@ bool ApplyFlag(std::string_view name, ConvertOptions& options)
         options.m_action = ConvertOptions::Version;
     else if (name == "--list-configs")
         options.m_action = ConvertOptions::ListConfigs;
+    else if (name == "--list-languages")
+        options.m_action = ConvertOptions::ListLanguages;
     else
         return false;
     return true;

@@ -139,6 +139,8 @@ StoreLocations StoreLocations::Standard()
 {
     StoreLocations locations;
     locations.strProgramDir = GetModuleDir();
+    locations.bInstalled =
+        !locations.strProgramDir.empty() && access(GetDataDir().c_str(), F_OK) == 0;
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     // A relative XDG_DATA_HOME is to be ignored.
@@ -151,8 +153,8 @@ StoreLocations StoreLocations::Standard()
 
 const std::string& StoreLocations::WriteDir() const
 {
-    const bool programDirWritable =
-        !strProgramDir.empty() && access(strProgramDir.c_str(), W_OK | X_OK) == 0;
+    const bool programDirWritable = !bInstalled && !strProgramDir.empty() &&
+                                    access(strProgramDir.c_str(), W_OK | X_OK) == 0;
     return programDirWritable ? strProgramDir : strDataDir;
 }
 

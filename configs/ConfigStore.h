@@ -36,10 +36,14 @@ struct StoreLocations
     std::string strCurrentDir = "./";
     std::string strProgramDir;
     std::string strDataDir;
+    // The program runs from an installed tree (its data directory lies beside it), where the
+    // store is read but never written: root could write /usr/bin.
+    bool bInstalled = false;
 
     // The program's directory and $XDG_DATA_HOME/Snipmark/ (by default ~/.local/share/Snipmark/).
     static StoreLocations Standard();
-    // The program's directory when it can be written, else the data directory.
+    // The program's directory when it is not installed and can be written, else the data
+    // directory.
     const std::string& WriteDir() const;
 };
 

@@ -1,6 +1,7 @@
 #include "configs/ConfigStore.h"
 #include "configs/ReadyMade.h"
 #include "engine/InlineStyle.h"
+#include "engine/Languages.h"
 #include "tests/cli/RunProgram.h"
 
 #include <fcntl.h>
@@ -368,6 +369,20 @@ TEST_F(ConvertTest, ListConfigsPrintsTheNamesInTheDialogsOrder)
     EXPECT_EQ(result.nExitCode, 0);
     EXPECT_EQ(result.strOut, "Forum\nplain text\nweb\nWeb\n");
     EXPECT_THAT(result.strErr, HasSubstr("./Snipmark.cfg"));
+}
+
+// Shell completion offers these after --lang.
+TEST_F(ConvertTest, ListLanguagesPrintsTheNamesLangTakes)
+{
+    const RunResult result = Run({"--list-languages"});
+    EXPECT_EQ(result.nExitCode, 0);
+    std::string expected;
+    for (const Language& language : g_languages)
+    {
+        expected += std::string(language.pszName) + "\n";
+        EXPECT_EQ(Run({"--lang", language.pszName}, "x").nExitCode, 0) << language.pszName;
+    }
+    EXPECT_EQ(result.strOut, expected);
 }
 
 TEST_F(ConvertTest, ConfigurationsThatCannotBeHadAreErrors)

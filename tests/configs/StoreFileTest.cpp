@@ -99,6 +99,19 @@ TEST_F(StoreFile, UnknownProgramDirectoryWritesTheDataDirectory)
     EXPECT_EQ(ReadStore(m_locations).strPath, InData());
 }
 
+// Installed, even where the program's directory can be written (root and /usr/bin): a store
+// there is still read, but the write goes to the data directory.
+TEST_F(StoreFile, InstalledProgramDirectoryIsNeverWritten)
+{
+    m_locations.bInstalled = true;
+    WriteBytes(InBin(), StoreBytes(Named("Bin")));
+    EXPECT_EQ(ReadStore(m_locations).strPath, InBin());
+    EXPECT_TRUE(WriteStore(Named("Mine"), m_locations));
+    EXPECT_EQ(ReadBytes(InBin()), StoreBytes(Named("Bin")));
+    EXPECT_EQ(ReadBytes(InData()), StoreBytes(Named("Mine")));
+    EXPECT_EQ(ReadStore(m_locations).strPath, InData());
+}
+
 // As installed in /usr/bin: the program's directory cannot be written by its user. Run as an
 // unprivileged user, since permissions do not bind root.
 TEST_F(StoreFile, UnwritableProgramDirectoryMovesTheStoreToTheDataDirectory)
