@@ -223,7 +223,7 @@ int CSpyApp::Run(int argc, char** argv)
 {
     if (HasArgument(argc, argv, "--version", "-v"))
     {
-        std::printf("Snipmark Version %s (%s %s)\n%s.\n", kVersion, kProductName, kFileVersion,
+        std::printf("%s (%s %s)\n%s.\n", kVersionLine, kProductName, kFileVersion,
                     kFileDescription);
         return 0;
     }

@@ -1,5 +1,7 @@
 #include "app/TrayIcon.h"
 
+#include "app/ThemedIcon.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
@@ -67,7 +69,8 @@ std::optional<TrayMouse> MouseMessage(const QObject& watched, const QEvent& even
 } // namespace
 
 CTrayIcon::CTrayIcon(CSpyView& view)
-    : m_view(view), m_hIconOn(":/icons/tray-on.svg"), m_hIconOff(":/icons/tray-off.svg")
+    : m_view(view), m_hIconOn(ThemedIcon(":/icons/tray-on.svg", QApplication::palette())),
+      m_hIconOff(ThemedIcon(":/icons/tray-off.svg", QApplication::palette()))
 {
     connect(&m_view, &CSpyView::StateChanged, this, &CTrayIcon::OnStateChanged);
     connect(this, &QSystemTrayIcon::activated, this, &CTrayIcon::OnActivated);
