@@ -29,7 +29,7 @@ QString OutcomeText(CycleOutcome outcome, size_t nBytes, const QString& language
     case CycleOutcome::Secret:
         return Tr("Left alone: a password manager's secret");
     case CycleOutcome::NoText:
-        return Tr("Left alone: no text among the copied formats");
+        return Tr("Left alone: no text on the clipboard");
     case CycleOutcome::Unreadable:
         return Tr("Left alone: the copied text could not be read");
     }

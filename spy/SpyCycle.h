@@ -28,7 +28,7 @@ enum class CycleOutcome
     Converted,
     Failed,     // the error text took the text's place
     Secret,     // a password manager's secret, left alone
-    NoText,     // no text among the formats, left alone
+    NoText,     // no text on the clipboard (an image, or nothing at all), left alone
     Unreadable, // the text could not be read, left alone
 };
 

@@ -306,7 +306,7 @@ void MainFrameTest::statusBarTellsWhatEachCopyCameTo()
         {[&] { m_clipboard.Copy(text); },
          "Converted " + QLocale().toString(1234) + " bytes of Visual Basic"},
         {[&] { m_clipboard.Copy("hunter2", true); }, "Left alone: a password manager's secret"},
-        {[&] { m_clipboard.Copy(std::nullopt); }, "Left alone: no text among the copied formats"},
+        {[&] { m_clipboard.Copy(std::nullopt); }, "Left alone: no text on the clipboard"},
         {[&] {
              m_clipboard.m_bUnreadable = true;
              m_clipboard.Copy("x");
