@@ -234,7 +234,7 @@ void CMainFrame::UpdateIcons()
 {
     for (QAction* action : m_viewActions)
         if (const char* pszIcon = IconOf(action->data().toInt()))
-            action->setIcon(ThemedIcon(pszIcon, palette()));
+            action->setIcon(ThemedIcon(pszIcon, QApplication::palette(&m_toolBar)));
 }
 
 void CMainFrame::CreateStatusBar()
@@ -302,16 +302,13 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-void CMainFrame::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        UpdateIcons();
-    QMainWindow::changeEvent(event);
-}
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (ChangesLockState(event->type()))
         UpdateIndicators();
+    // A switch of the desktop's theme, to a dark one for instance.
+    else if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+        UpdateIcons();
     return QMainWindow::eventFilter(watched, event);
 }

@@ -41,7 +41,6 @@ signals:
     void AboutRequested();
 
 protected:
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -55,7 +54,7 @@ private:
     void OnViewCommand(QAction* item);
     void UpdateCommandStates();
     void UpdateIndicators();
-    // The toolbar's images in the colours of the palette.
+    // The toolbar's images in the colours of the application's palette.
     void UpdateIcons();
     QString LanguageName() const;
     void OnCycleEnded(CycleOutcome outcome, size_t nBytes);

@@ -6,6 +6,7 @@
 #include "configs/PropertiesDlg.h"
 
 #include "app/PreviewPane.h"
+#include "app/ThemedIcon.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -64,6 +65,7 @@ private slots:
     void viewIsReadOnlyFixedPitchAndSizedForItsLines();
     void keysGoToTheViewAndF6DoesNothing();
     void trayIconFollowsTheView();
+    void iconsFollowTheApplicationsPalette();
     void trayActivationsToggle();
     void exitWritesTheProfile();
     void previewShowsTheLastResult();
@@ -401,6 +403,24 @@ void MainFrameTest::trayIconFollowsTheView()
     // Other changes of the view leave the image alone.
     Action("actionVb")->trigger();
     QCOMPARE(Image(tray.icon()), on);
+}
+
+// A switch to a dark theme redraws the toolbar's and the tray's images for it, and back.
+void MainFrameTest::iconsFollowTheApplicationsPalette()
+{
+    const QPalette light = QApplication::palette();
+    QPalette dark(QColor("#e6e6e6"), QColor("#2b2b2b"));
+    dark.setColor(QPalette::Window, QColor("#2b2b2b"));
+    dark.setColor(QPalette::WindowText, QColor("#e6e6e6"));
+    QAction* pre = Action("actionPreformatted");
+    CTrayIcon& tray = m_pFrame->TrayIcon();
+    for (const QPalette& palette : {dark, light})
+    {
+        QApplication::setPalette(palette);
+        QCOMPARE(Image(pre->icon()), Image(ThemedIcon(":/icons/pre.svg", palette)));
+        QCOMPARE(Image(tray.icon()), Image(ThemedIcon(":/icons/tray-off.svg", palette)));
+    }
+    QVERIFY(Image(ThemedIcon(":/icons/pre.svg", dark)) != Image(ThemedIcon(":/icons/pre.svg", light)));
 }
 
 void MainFrameTest::trayActivationsToggle()
