@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QtMath>
 
 #include <iterator>
 
@@ -301,7 +302,6 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     profile->setValue(kGeometryKey, saveGeometry());
     QMainWindow::closeEvent(event);
 }
-
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
