@@ -2,18 +2,8 @@
 # every run of the code keeps a monospace font and the keyword its colour, whatever AbiWord
 # makes of <PRE>.
 # Usage: abiword_test.sh PATH_OF_SNIPMARK_CONVERT
-set -euo pipefail
+source "$(dirname "$0")/scratch.sh"
 CONVERT=$1
-
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_CACHE_HOME=$WORK/cache
-cd "$WORK"
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 printf 'int main(void)\n{\n    return 0;\n}\n' >sample.c
 "$CONVERT" --defaults --inline sample.c >rich.html

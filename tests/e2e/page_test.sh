@@ -1,20 +1,9 @@
 # snipmark-convert --page and --inline, opened in a browser as they are: headless Chromium shows
 # the keyword in the stylesheet's colour, which the bare fragment lacks.
 # Usage: page_test.sh PATH_OF_SNIPMARK_CONVERT
-set -euo pipefail
+source "$(dirname "$0")/scratch.sh"
 CONVERT=$1
 KEYWORD_COLOUR='#3770e2'
-
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-# The browser and the converter keep everything of theirs in here.
-export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_CACHE_HOME=$WORK/cache
-cd "$WORK"
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 command -v chromium >/dev/null || fail "chromium is not installed (./test installs it)"
 
