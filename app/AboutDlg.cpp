@@ -10,21 +10,31 @@
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle("About Snipmark");
+    setWindowTitle(tr("About Snipmark"));
 
     auto* icon = new QLabel;
-    icon->setPixmap(QIcon(":/icons/snipmark.svg").pixmap(32, 32));
+    icon->setPixmap(QIcon(":/icons/snipmark.svg").pixmap(48, 48));
     icon->setAlignment(Qt::AlignTop);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, Qt::Vertical);
+    auto* version = new QLabel(kVersionLine);
+    QFont bold = version->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    version->setFont(bold);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     auto* layout = new QGridLayout(this);
+    const int nSpace = 2 * fontMetrics().height();
+    layout->setContentsMargins(nSpace, nSpace, nSpace, nSpace / 2);
+    layout->setHorizontalSpacing(nSpace);
     layout->addWidget(icon, 0, 0, 3, 1);
-    layout->addWidget(new QLabel(QString("Snipmark Version ") + kVersion), 0, 1);
-    layout->addWidget(new QLabel("Written by the Snipmark developers"), 1, 1);
-    layout->addWidget(new QLabel("Free software: share and change it"), 2, 1);
-    layout->addWidget(buttons, 0, 2, 3, 1, Qt::AlignTop);
+    layout->addWidget(version, 0, 1);
+    layout->addWidget(new QLabel(tr("Written by the Snipmark developers")), 1, 1);
+    layout->addWidget(new QLabel(tr("Free software: share and change it")), 2, 1);
+    layout->setRowMinimumHeight(3, nSpace / 2);
+    layout->addWidget(buttons, 4, 0, 1, 2);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

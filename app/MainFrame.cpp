@@ -1,5 +1,7 @@
 #include "app/MainFrame.h"
 
+#include "app/StatusTexts.h"
+#include "app/ThemedIcon.h"
 #include "profile/Profile.h"
 
 #include <QAction>
@@ -7,6 +9,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QtMath>
 
 #include <iterator>
 
@@ -57,6 +61,20 @@ constexpr const char* kIndicatorTexts[] = {"CAP", "NUM", "SCRL"};
 
 // The profile's switch that keeps View ▸ Preview from one run to the next.
 constexpr const char* kPreviewKey = "Preview";
+// The window's place and size, as Qt saves them, outside the group of the settings.
+constexpr const char* kGeometryKey = "Window/Geometry";
+
+// The toolbar image of a command, or null.
+const char* IconOf(int nCommand)
+{
+    for (const ViewCommand& command : kViewCommands)
+        if (command.nCommand == nCommand)
+            return command.look.pszIcon;
+    const int nLanguage = nCommand - kFirstLanguageCommand;
+    if (nLanguage >= 0 && nLanguage < static_cast<int>(std::size(kLanguageCommands)))
+        return kLanguageCommands[nLanguage].pszIcon;
+    return nullptr;
+}
 
 bool ChangesLockState(QEvent::Type type)
 {
@@ -88,6 +106,7 @@ void CMainFrame::OnCreate()
     setFocusProxy(&m_view);
     connect(&m_view, &CSpyView::StateChanged, this, &CMainFrame::UpdateCommandStates);
     connect(&m_view, &CSpyView::ResultShown, &m_preview, &CPreviewPane::SetResult);
+    connect(&m_view, &CSpyView::CycleEnded, this, &CMainFrame::OnCycleEnded);
 
     CreateViewActions();
     CreateToolBar();
@@ -96,7 +115,19 @@ void CMainFrame::OnCreate()
     UpdateCommandStates();
     qApp->installEventFilter(this);
     m_view.setFocus();
-    resize(640, 480);
+    if (!restoreGeometry(OpenProfile()->value(kGeometryKey).toByteArray()))
+        resize(FirstSize());
+}
+
+QSize CMainFrame::FirstSize() const
+{
+    const QFontMetrics metrics(m_view.font());
+    const int nMargins = 2 * (m_view.frameWidth() + qCeil(m_view.document()->documentMargin()));
+    const QSize text(kViewColumns * metrics.horizontalAdvance(QLatin1Char('0')) +
+                         m_view.cursorWidth() + m_view.verticalScrollBar()->sizeHint().width(),
+                     kViewLines * metrics.lineSpacing() +
+                         m_view.horizontalScrollBar()->sizeHint().height());
+    return sizeHint() - m_view.sizeHint() + text + QSize(nMargins, nMargins);
 }
 
 QAction* CMainFrame::MakeAction(const char* pszObjectName, const char* pszText,
@@ -115,8 +146,6 @@ void CMainFrame::CreateViewActions()
     auto addViewAction = [this](int nCommand, const CommandLook& look) {
         QAction* action = MakeAction(look.pszObjectName, look.pszText, look.pszString);
         action->setData(nCommand);
-        if (look.pszIcon)
-            action->setIcon(QIcon(look.pszIcon));
         action->setCheckable(nCommand != kCommandProperties);
         connect(action, &QAction::triggered, this, [this, action] { OnViewCommand(action); });
         m_viewActions.push_back(action);
@@ -125,6 +154,7 @@ void CMainFrame::CreateViewActions()
         addViewAction(command.nCommand, command.look);
     for (size_t i = 0; i < std::size(kLanguageCommands); ++i)
         addViewAction(kFirstLanguageCommand + static_cast<int>(i), kLanguageCommands[i]);
+    UpdateIcons();
 
     m_pExitAction = MakeAction("actionExit", "E&xit", "Quit the application\nExit");
     connect(m_pExitAction, &QAction::triggered, this, &QWidget::close);
@@ -201,10 +231,20 @@ void CMainFrame::CreateToolBar()
     addToolBar(Qt::TopToolBarArea, &m_toolBar);
 }
 
+void CMainFrame::UpdateIcons()
+{
+    for (QAction* action : m_viewActions)
+        if (const char* pszIcon = IconOf(action->data().toInt()))
+            action->setIcon(ThemedIcon(pszIcon, QApplication::palette(&m_toolBar)));
+}
+
 void CMainFrame::CreateStatusBar()
 {
-    // A normal widget hides while a prompt shows, so "Ready" stands whenever none does.
-    m_statusBar.addWidget(new QLabel("Ready"), 1);
+    // A normal widget hides while a prompt or a cycle's outcome shows, so the state stands
+    // whenever neither does.
+    m_pStateLabel = new QLabel;
+    m_pStateLabel->setObjectName("stateLabel");
+    m_statusBar.addWidget(m_pStateLabel, 1);
     for (size_t i = 0; i < m_indicators.size(); ++i)
     {
         auto* indicator = new QLabel;
@@ -228,6 +268,21 @@ void CMainFrame::UpdateCommandStates()
 {
     for (QAction* action : m_viewActions)
         action->setEnabled(m_view.OnUpdateCmdUI(action));
+    if (m_pStateLabel)
+        m_pStateLabel->setText(StateText(m_view.m_bSpy != 0, LanguageName()));
+}
+
+QString CMainFrame::LanguageName() const
+{
+    const int nLanguage = m_view.m_nLanguage;
+    if (nLanguage < 0 || nLanguage >= static_cast<int>(std::size(kLanguageCommands)))
+        return {};
+    return tr(kLanguageCommands[nLanguage].pszText);
+}
+
+void CMainFrame::OnCycleEnded(CycleOutcome outcome, size_t nBytes)
+{
+    m_statusBar.showMessage(OutcomeText(outcome, nBytes, LanguageName()), kOutcomeShownMs);
 }
 
 void CMainFrame::UpdateIndicators()
@@ -242,7 +297,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 {
     m_trayIcon.Remove();
     m_view.OnDestroy();
-    WriteSwitch(*OpenProfile(), kPreviewKey, m_pPreviewAction->isChecked());
+    const auto profile = OpenProfile();
+    WriteSwitch(*profile, kPreviewKey, m_pPreviewAction->isChecked());
+    profile->setValue(kGeometryKey, saveGeometry());
     QMainWindow::closeEvent(event);
 }
 
@@ -250,5 +307,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (ChangesLockState(event->type()))
         UpdateIndicators();
+    // A switch of the desktop's theme, to a dark one for instance.
+    else if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+        UpdateIcons();
     return QMainWindow::eventFilter(watched, event);
 }

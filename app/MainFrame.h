@@ -15,6 +15,11 @@
 
 class QLabel;
 
+constexpr int kViewColumns = 100;
+constexpr int kViewLines = 30;
+// How long the status bar tells what a spy cycle did before it shows the state again.
+constexpr int kOutcomeShownMs = 6000;
+
 // The main window: the menu, the toolbar and the status bar around the spy view, which gets
 // every command of its own first.
 class CMainFrame : public QMainWindow
@@ -49,6 +54,13 @@ private:
     void OnViewCommand(QAction* item);
     void UpdateCommandStates();
     void UpdateIndicators();
+    // The toolbar's images in the colours of the application's palette.
+    void UpdateIcons();
+    QString LanguageName() const;
+    void OnCycleEnded(CycleOutcome outcome, size_t nBytes);
+    // The window's size at first, and once its saved geometry cannot be had: the view shows
+    // kViewColumns by kViewLines characters.
+    QSize FirstSize() const;
 
     QStatusBar m_statusBar;
     QToolBar m_toolBar;
@@ -63,4 +75,5 @@ private:
     QAction* m_pPreviewAction = nullptr;
     QAction* m_pAboutAction = nullptr;
     std::array<QLabel*, 3> m_indicators{};
+    QLabel* m_pStateLabel = nullptr;
 };

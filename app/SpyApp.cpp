@@ -24,7 +24,8 @@ const char* const kHelpText =
     "  --spy on|off|toggle  switch spying in the running Snipmark (starting it first when none\n"
     "                       runs), print the new state, on or off, and exit\n"
     "\n"
-    "Settings are kept in $XDG_CONFIG_HOME/Snipmark/Snipmark.ini (~/.config by default).\n";
+    "Settings are kept in $XDG_CONFIG_HOME/Snipmark/Snipmark.ini (~/.config by default), the\n"
+    "named configurations in $XDG_DATA_HOME/Snipmark/Snipmark.cfg (~/.local/share by default).\n";
 
 // How long a start waits for another start's check of the running copy, and for the copy that
 // --spy starts.
@@ -223,7 +224,7 @@ int CSpyApp::Run(int argc, char** argv)
 {
     if (HasArgument(argc, argv, "--version", "-v"))
     {
-        std::printf("Snipmark Version %s (%s %s)\n%s.\n", kVersion, kProductName, kFileVersion,
+        std::printf("%s (%s %s)\n%s.\n", kVersionLine, kProductName, kFileVersion,
                     kFileDescription);
         return 0;
     }

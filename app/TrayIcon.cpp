@@ -1,5 +1,7 @@
 #include "app/TrayIcon.h"
 
+#include "app/ThemedIcon.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
@@ -67,8 +69,9 @@ std::optional<TrayMouse> MouseMessage(const QObject& watched, const QEvent& even
 } // namespace
 
 CTrayIcon::CTrayIcon(CSpyView& view)
-    : m_view(view), m_hIconOn(":/icons/tray-on.svg"), m_hIconOff(":/icons/tray-off.svg")
+    : m_view(view)
 {
+    LoadIcons();
     connect(&m_view, &CSpyView::StateChanged, this, &CTrayIcon::OnStateChanged);
     connect(this, &QSystemTrayIcon::activated, this, &CTrayIcon::OnActivated);
 }
@@ -87,6 +90,12 @@ void CTrayIcon::Remove()
     qApp->removeEventFilter(this);
 }
 
+void CTrayIcon::LoadIcons()
+{
+    m_hIconOn = ThemedIcon(":/icons/tray-on.svg", QApplication::palette());
+    m_hIconOff = ThemedIcon(":/icons/tray-off.svg", QApplication::palette());
+}
+
 void CTrayIcon::OnStateChanged()
 {
     setIcon(m_view.m_bSpy ? m_hIconOn : m_hIconOff);
@@ -98,6 +107,11 @@ bool CTrayIcon::eventFilter(QObject* watched, QEvent* event)
     // the icon's own window shows the releases.
     if (const std::optional<TrayMouse> message = MouseMessage(*watched, *event))
         m_view.OnTrayNotify(0, *message);
+    else if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+    {
+        LoadIcons();
+        OnStateChanged();
+    }
     return QSystemTrayIcon::eventFilter(watched, event);
 }
 

@@ -24,8 +24,10 @@ protected:
 private:
     void OnStateChanged();
     void OnActivated(ActivationReason reason);
+    // The two images in the colours of the application's palette.
+    void LoadIcons();
 
     CSpyView& m_view;
-    const QIcon m_hIconOn;
-    const QIcon m_hIconOff;
+    QIcon m_hIconOn;
+    QIcon m_hIconOff;
 };

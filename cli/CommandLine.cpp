@@ -2,8 +2,10 @@
 
 #include "cli/FileIo.h"
 #include "cli/Options.h"
+#include "cli/OutputForm.h"
 
 #include "configs/ConfigStore.h"
+#include "configs/ReadyMade.h"
 #include "engine/Languages.h"
 #include "profile/Profile.h"
 #include "res/Version.h"
@@ -72,10 +74,11 @@ int LanguageOfFile(std::string_view path)
     return index < 0 ? 0 : index;
 }
 
-// The store of named configurations as the Properties dialog reads it; damage is reported.
+// The named configurations as the Properties dialog reads them, the ready-made ones where no
+// store exists; damage is reported.
 StoreContents ReadNamedConfigurations()
 {
-    StoreContents contents = ReadStore(StoreLocations::Standard());
+    StoreContents contents = ReadStoreOrReadyMade(StoreLocations::Standard());
     if (contents.bFailed)
         Report(contents.strPath, "damaged configuration store: only the configurations before "
                                  "the damage could be read");
@@ -91,8 +94,8 @@ bool TakeNamedConfiguration(const std::string& name, DecorationSet& decorations)
     const int index = FindConfiguration(contents.list, name);
     if (index < 0)
     {
-        Report(contents.strPath.empty() ? std::string(kStoreFileName) + " (not found)"
-                                        : contents.strPath,
+        Report(contents.bReadyMade ? "ready-made configurations (no " + std::string(kStoreFileName) + " yet)"
+                                   : contents.strPath,
                "no configuration named '" + name + "'");
         return false;
     }
@@ -138,12 +141,15 @@ class CFileConverter
 public:
     CFileConverter(const ConvertOptions& options, const DecorationSet& decorations)
         : m_options(options), m_bPreformatted(options.m_bPreformatted ? 1 : 0),
-          m_decorations(decorations)
+          m_decorations(decorations),
+          m_form{options.m_bInline, options.m_bPage, options.m_bPreformatted}
     {
     }
 
     int Run()
     {
+        if (!WriteOut(m_form.Start(m_options.m_files)))
+            return kFailure;
         bool allConverted = true;
         for (const std::string& path : m_options.m_files)
         {
@@ -155,7 +161,7 @@ public:
                 return kFailure;
             allConverted = allConverted && outcome == Converted;
         }
-        if (!CloseOutput())
+        if (!WriteOut(m_form.End()) || !CloseOutput())
             return kFailure;
         return allConverted ? kSuccess : kFailure;
     }
@@ -238,16 +244,20 @@ private:
 
     bool WriteText(const std::string& result) const
     {
-        if (m_options.m_bBare)
-            return WriteOut(result);
-        return WriteOut(m_decorations.Before(DecorationSet::All)) && WriteOut(result) &&
-               WriteOut(m_decorations.After(DecorationSet::All));
+        static const std::string kNone;
+        const bool bBare = m_options.m_bBare;
+        const std::string& before = bBare ? kNone : m_decorations.Before(DecorationSet::All);
+        const std::string& after = bBare ? kNone : m_decorations.After(DecorationSet::All);
+        if (m_form.bInline)
+            return WriteOut(m_form.Text(before + result + after));
+        return WriteOut(before) && WriteOut(result) && WriteOut(after);
     }
 
     const ConvertOptions& m_options;
     int m_bPreformatted;
     DecorationSet m_decorations;
     std::array<std::unique_ptr<CConverter>, g_languages.size()> m_converters;
+    OutputForm m_form;
 };
 
 int WriteAndClose(std::string_view text)
@@ -259,8 +269,11 @@ int WriteAndClose(std::string_view text)
 int ListConfigurations()
 {
     const StoreContents contents = ReadNamedConfigurations();
-    if (contents.strPath.empty())
-        std::fprintf(stderr, "snipmark-convert: no configuration store %s found\n", kStoreFileName);
+    if (contents.bReadyMade)
+        std::fprintf(stderr,
+                     "snipmark-convert: no configuration store %s yet: these are the ready-made "
+                     "configurations\n",
+                     kStoreFileName);
     else if (!contents.bFailed)
         std::fprintf(stderr, "snipmark-convert: configurations of %s\n", contents.strPath.c_str());
     std::string names;

@@ -21,6 +21,9 @@ const std::string kHelp =
     "  --tab-size N     a tab becomes N spaces, 0 to " + std::to_string(kMaxTabSize) +
     " (default: the profile's)\n"
     "  --bare           no <PRE> ... </PRE> around each text\n"
+    "  --inline         the styles written into the tags, in a monospace block, as Rich paste\n"
+    "                   puts them on the clipboard: colours without a stylesheet\n"
+    "  --page           a complete HTML5 page around the texts, the stylesheet embedded\n"
     "  --keywords FILE  read the keywords from FILE instead of the language's keyword file\n"
     "  --defaults       ignore the settings profile: the built-in decorations, tab size 4\n"
     "  --config NAME    the decorations and tab size of the named configuration NAME, as\n"
@@ -81,6 +84,10 @@ bool ApplyFlag(std::string_view name, ConvertOptions& options)
         options.m_bPreformatted = false;
     else if (name == "--bare")
         options.m_bBare = true;
+    else if (name == "--inline")
+        options.m_bInline = true;
+    else if (name == "--page")
+        options.m_bPage = true;
     else if (name == "--defaults")
         options.m_bDefaults = true;
     else if (name == "--help")

@@ -24,6 +24,10 @@ struct ConvertOptions
     std::optional<int> m_nTabSize;
     // No slots 6 and 13 around each text.
     bool m_bBare = false;
+    // Each text in the inline-style flavour of Rich paste.
+    bool m_bInline = false;
+    // The texts inside one complete HTML5 page.
+    bool m_bPage = false;
     // The built-in decorations and tab size instead of the settings profile's.
     bool m_bDefaults = false;
     // A named configuration of the store, instead of the settings profile's decorations.

@@ -139,8 +139,6 @@ StoreLocations StoreLocations::Standard()
 {
     StoreLocations locations;
     locations.strProgramDir = GetModuleDir();
-    locations.bInstalled =
-        !locations.strProgramDir.empty() && access(GetDataDir().c_str(), F_OK) == 0;
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     // A relative XDG_DATA_HOME is to be ignored.
@@ -151,20 +149,16 @@ StoreLocations StoreLocations::Standard()
     return locations;
 }
 
-const std::string& StoreLocations::WriteDir() const
+std::string StoreLocations::WritePath() const
 {
-    const bool programDirWritable = !bInstalled && !strProgramDir.empty() &&
-                                    access(strProgramDir.c_str(), W_OK | X_OK) == 0;
-    return programDirWritable ? strProgramDir : strDataDir;
+    return strDataDir.empty() ? std::string() : strDataDir + kStoreFileName;
 }
 
 StoreContents ReadStore(const StoreLocations& locations)
 {
-    const std::string& writeDir = locations.WriteDir();
-    const std::string& otherDir =
-        &writeDir == &locations.strProgramDir ? locations.strDataDir : locations.strProgramDir;
     StoreContents contents;
-    for (const std::string* dir : {&locations.strCurrentDir, &writeDir, &otherDir})
+    for (const std::string* dir :
+         {&locations.strDataDir, &locations.strCurrentDir, &locations.strProgramDir})
     {
         CFile file = dir->empty() ? CFile() : CFile::OpenForReading(*dir + kStoreFileName);
         if (!file.IsOpen())
@@ -180,7 +174,7 @@ StoreContents ReadStore(const StoreLocations& locations)
 
 bool WriteStore(const ConfigurationList& list, const StoreLocations& locations)
 {
-    const std::string& dir = locations.WriteDir();
+    const std::string& dir = locations.strDataDir;
     if (dir.empty() || !MakeDirectories(dir) || !KeepDamagedStore(dir))
         return false;
     return ReplaceFile(dir + kStoreFileName, [&](CArchive& archive) {

@@ -30,21 +30,19 @@ int FindConfiguration(const ConfigurationList& list, std::string_view name);
 bool ReadConfigurations(CArchive& archive, ConfigurationList& list);
 void WriteConfigurations(CArchive& archive, const ConfigurationList& list);
 
-// The directories that may hold the store, each empty or ending with "/".
+// The directories that may hold the store, each empty or ending with "/". The user's data
+// directory holds it; the current directory and the program's directory may hold one of an
+// older Snipmark, which wrote it beside itself.
 struct StoreLocations
 {
     std::string strCurrentDir = "./";
     std::string strProgramDir;
     std::string strDataDir;
-    // The program runs from an installed tree (its data directory lies beside it), where the
-    // store is read but never written: root could write /usr/bin.
-    bool bInstalled = false;
 
     // The program's directory and $XDG_DATA_HOME/Snipmark/ (by default ~/.local/share/Snipmark/).
     static StoreLocations Standard();
-    // The program's directory when it is not installed and can be written, else the data
-    // directory.
-    const std::string& WriteDir() const;
+    // Where the store is written: in the data directory; empty when there is none.
+    std::string WritePath() const;
 };
 
 struct StoreContents
@@ -52,12 +50,15 @@ struct StoreContents
     ConfigurationList list;  // sorted
     std::string strPath;     // the file read; empty when no store was found
     bool bFailed = false;    // the list holds only the entries before the damage
+    bool bReadyMade = false; // no store exists: the list holds the ready-made sets
 };
 
-// From the current directory, else the write directory, else the other one.
+// From the data directory; while it has none, from the current directory, else the program's
+// directory, so that the first write moves an older store's configurations over.
 StoreContents ReadStore(const StoreLocations& locations);
 
-// Replaces the store in the write directory, creating that directory when missing; the previous
+// Replaces the store in the data directory, creating that directory when missing; the previous
 // store stays whole when anything fails, and one that does not read cleanly is first copied to
-// kBackupFileName beside it. False when the list could not be written.
+// kBackupFileName beside it. An older store elsewhere is left as it was. False when the list
+// could not be written.
 bool WriteStore(const ConfigurationList& list, const StoreLocations& locations);

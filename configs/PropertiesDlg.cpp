@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -79,6 +81,28 @@ void CByteEdit::SetBytes(const std::string& bytes)
     setCursorPosition(0);
     m_strBytes = bytes;
     m_shown = text();
+}
+
+namespace
+{
+// The room QLineEdit keeps on either side of its text within its contents.
+constexpr int kTextMargin = 2;
+} // namespace
+
+int CByteEdit::ShownTextWidth() const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QMargins margins = textMargins();
+    return style()->subElementRect(QStyle::SE_LineEditContents, &option, this).width() -
+           margins.left() - margins.right() - 2 * kTextMargin;
+}
+
+int CByteEdit::WidthFor(const QString& text) const
+{
+    // The frame takes the same whatever the width; the cursor after the last character, one
+    // pixel more.
+    return width() - ShownTextWidth() + fontMetrics().horizontalAdvance(text) + 1;
 }
 
 std::string CByteEdit::Bytes() const
@@ -190,8 +214,9 @@ QGroupBox* CPropertiesDlg::CreateConfigurationsGroup()
           ToolButton{":/icons/delete-config.svg", "deleteConfigButton", "Delete configuration",
                      &CPropertiesDlg::OnDeleteConfig}})
     {
-        // No text, so that no tooltip shows either; screen readers get the accessible name.
+        // An image alone; the tooltip and screen readers name it.
         QAction* action = m_cfgToolBar->addAction(QIcon(tool.pszIcon), QString());
+        action->setToolTip(tr(tool.pszAccessibleName));
         connect(action, &QAction::triggered, this, tool.pHandler);
         QWidget* button = m_cfgToolBar->widgetForAction(action);
         button->setObjectName(tool.pszName);
@@ -214,16 +239,25 @@ QGroupBox* CPropertiesDlg::CreateDecorationGroup()
     auto* grid = new QGridLayout(group);
     grid->addWidget(MakeLabel("Insert before:"), 0, 1);
     grid->addWidget(MakeLabel("Insert after:"), 0, 3);
+    // Each column is wide enough for the ready-made configurations' values in it, whole.
+    const ConfigurationList readyMade = ReadyMadeConfigurations();
+    const auto widestOf = [&](const CByteEdit& edit, int nColumnStart) {
+        int nWidth = DialogUnits(77);
+        for (const NamedConfiguration& configuration : readyMade)
+            for (int slot = nColumnStart; slot < nColumnStart + DecorationSet::kAfter; ++slot)
+                nWidth = std::max(nWidth, edit.WidthFor(Shown(configuration.set.m_slots[slot])));
+        return nWidth;
+    };
     int nRow = 1;
     for (const DecorationRow& row : kRows)
     {
         auto* label = MakeLabel(row.pszLabel, Qt::AlignRight);
         auto* sample = MakeLabel(row.pszSample);
-        sample->setMinimumWidth(DialogUnits(57));
+        sample->setMinimumWidth(std::max(DialogUnits(57), sample->sizeHint().width()));
         auto* before = new CByteEdit((std::string(row.pszName) + "BeforeEdit").c_str());
         auto* after = new CByteEdit((std::string(row.pszName) + "AfterEdit").c_str());
-        for (CByteEdit* edit : {before, after})
-            edit->setMinimumWidth(DialogUnits(77));
+        before->setMinimumWidth(widestOf(*before, 0));
+        after->setMinimumWidth(widestOf(*after, DecorationSet::kAfter));
         label->setBuddy(before);
         m_slotEdits[row.slot] = before;
         m_slotEdits[row.slot + DecorationSet::kAfter] = after;
@@ -300,16 +334,13 @@ void CPropertiesDlg::OnInitDialog()
 {
     m_bOpen = true;
     DoDataExchange(false);
-    // Where no store exists at all, the ready-made sets come in as if they had been saved; any
-    // store, even an empty one, is read as it is.
-    const bool bReadyMade = !StoreExists(m_locations);
-    const StoreContents store =
-        bReadyMade ? StoreContents{ReadyMadeConfigurations(), {}, false} : ReadStore(m_locations);
+    // Where no store exists at all, the ready-made sets come in as if they had been saved.
+    const StoreContents store = ReadStoreOrReadyMade(m_locations);
     FillConfigurationList(store.list);
     // A damaged store keeps the entries read before the damage, but names none of them.
     if (store.bFailed)
         m_strCfgName.clear();
-    if (bReadyMade || !store.strPath.empty())
+    if (store.bReadyMade || !store.strPath.empty())
         SelectItemStartingWith(m_strCfgName);
     m_pTabSizeEdit->setFocus();
 }
@@ -457,7 +488,7 @@ void CPropertiesDlg::OnDestroy()
     m_bOpen = false;
     if (WriteStore(TakeConfigurations(), m_locations))
         return;
-    const QString path = Shown(m_locations.WriteDir() + kStoreFileName);
+    const QString path = Shown(m_locations.WritePath());
     Warn(parentWidget(), QString("The named configurations could not be saved to %1.\n"
                                  "The previous store is kept.")
                              .arg(path));

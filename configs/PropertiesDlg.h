@@ -25,6 +25,10 @@ public:
     void SetBytes(const std::string& bytes);
     std::string Bytes() const;
 
+    // The width at which the edit shows text whole, and the width it shows of a text now.
+    int WidthFor(const QString& text) const;
+    int ShownTextWidth() const;
+
 private:
     std::string m_strBytes;
     QString m_shown; // the text as the edit held it right after SetBytes

@@ -66,3 +66,13 @@ bool StoreExists(const StoreLocations& locations)
             return true;
     return false;
 }
+
+StoreContents ReadStoreOrReadyMade(const StoreLocations& locations)
+{
+    if (StoreExists(locations))
+        return ReadStore(locations);
+    StoreContents contents;
+    contents.list = ReadyMadeConfigurations();
+    contents.bReadyMade = true;
+    return contents;
+}

@@ -11,3 +11,7 @@ ConfigurationList ReadyMadeConfigurations();
 // True when anything is at a place a store is read from, also a store that cannot be read or
 // is no file: only where there is none at all may the ready-made sets come in.
 bool StoreExists(const StoreLocations& locations);
+
+// The store as the Properties dialog and snipmark-convert read it: the ready-made sets, marked as
+// such, where no store exists at all; any store, even an empty one, as it is.
+StoreContents ReadStoreOrReadyMade(const StoreLocations& locations);

@@ -317,7 +317,16 @@ std::string InlineClassStyles(std::string_view text, const ClassStyles& styles)
     return out;
 }
 
-std::string RichHtmlFlavour(std::string_view result, const ClassStyles& styles)
+std::string InlineStyledBlock(std::string_view result, bool bPreformatted,
+                              const ClassStyles& styles)
 {
-    return "<meta charset=\"utf-8\">" + InlineClassStyles(result, styles);
+    // Without the mode, the result's own line ends follow its <BR>s and must not show.
+    const std::string_view blockStyle =
+        bPreformatted ? "font-family:monospace;white-space:pre" : "font-family:monospace";
+    return "<DIV" + StyleAttribute(blockStyle) + ">" + InlineClassStyles(result, styles) + "</DIV>";
+}
+
+std::string RichHtmlFlavour(std::string_view result, bool bPreformatted, const ClassStyles& styles)
+{
+    return std::string(kUtf8Meta) + InlineStyledBlock(result, bPreformatted, styles);
 }

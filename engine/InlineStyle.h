@@ -24,7 +24,16 @@ std::string StyleAttribute(std::string_view declarations);
 // Every other byte, text and malformed tags included, passes unchanged.
 std::string InlineClassStyles(std::string_view html, const ClassStyles& styles);
 
-// The text/html flavour of a conversion result for rich editors: its class styles inline, the
+// A conversion result with its class styles inline, in a block of its own that keeps it in a
+// monospace font, and its white space as it stands (bPreformatted: the "Preformatted text"
+// mode's), where an editor drops what <PRE> means.
+std::string InlineStyledBlock(std::string_view result, bool bPreformatted,
+                              const ClassStyles& styles = DefaultClassStyles());
+
+// Declares the bytes that follow as UTF-8.
+inline constexpr std::string_view kUtf8Meta = "<meta charset=\"utf-8\">";
+
+// The text/html flavour of a conversion result for rich editors: its inline-styled block, the
 // bytes declared as UTF-8.
-std::string RichHtmlFlavour(std::string_view result,
+std::string RichHtmlFlavour(std::string_view result, bool bPreformatted,
                             const ClassStyles& styles = DefaultClassStyles());

@@ -54,12 +54,13 @@ void ReleaseFreedMemory()
 void CSpyCycle::Convert()
 {
     result = ConvertClipboardText(pConverter, bPreformatted, decorations, text.c_str());
+    nTextSize = text.size();
     std::string().swap(text);
     pOwnConverter.reset();
     try
     {
         if (bRichPaste && result.size() <= kMaxRichPasteResult)
-            html = RichHtmlFlavour(result);
+            html = RichHtmlFlavour(result, bPreformatted != 0);
     }
     catch (...)
     {
@@ -126,11 +127,15 @@ void CSpyView::OnDrawClipboard()
     if (m_clipboard.IsSecret())
     {
         m_bAfterSecret = 1;
+        emit CycleEnded(CycleOutcome::Secret, 0);
         return;
     }
     const bool bAfterSecret = std::exchange(m_bAfterSecret, 0);
     if (!m_clipboard.HasText())
+    {
+        emit CycleEnded(CycleOutcome::NoText, 0);
         return;
+    }
     auto cycle = std::make_unique<CSpyCycle>();
     cycle->bRichPaste = m_bRichPaste != 0;
     // A text that cannot be read, or is too large to hold, stays on the clipboard as it is.
@@ -138,11 +143,15 @@ void CSpyView::OnDrawClipboard()
     {
         std::optional<std::string> text = m_clipboard.ReadText();
         if (!text)
+        {
+            emit CycleEnded(CycleOutcome::Unreadable, 0);
             return;
+        }
         cycle->text = std::move(*text);
     }
     catch (...)
     {
+        emit CycleEnded(CycleOutcome::Unreadable, 0);
         return;
     }
     if (bAfterSecret && cycle->text.empty())
@@ -210,5 +219,8 @@ void CSpyView::WriteResult(CSpyCycle& cycle)
     // Shown first: the clipboard takes the result over.
     ShowText(cycle.result);
     emit ResultShown(cycle.result);
+    const CycleOutcome outcome =
+        cycle.result == kConversionErrorText ? CycleOutcome::Failed : CycleOutcome::Converted;
     m_clipboard.WriteText(std::move(cycle.result), std::move(cycle.html));
+    emit CycleEnded(outcome, cycle.nTextSize);
 }

@@ -22,6 +22,16 @@ constexpr size_t kMaxRichPasteResult = size_t{8} << 20;
 std::string ConvertClipboardText(CConverter* pConverter, int bPreformatted,
                                  const DecorationSet& decorations, const char* text);
 
+// What a spy cycle did with a change of the clipboard's content.
+enum class CycleOutcome
+{
+    Converted,
+    Failed,     // the error text took the text's place
+    Secret,     // a password manager's secret, left alone
+    NoText,     // no text on the clipboard (an image, or nothing at all), left alone
+    Unreadable, // the text could not be read, left alone
+};
+
 // Keeps g_bInSpyCycle set for its lifetime, also when a clipboard call throws.
 class CSpyCycleFlag
 {
@@ -39,6 +49,7 @@ struct CSpyCycle
 {
     CSpyCycleFlag flag;
     std::string text;
+    size_t nTextSize = 0; // the text's, once it is freed
     std::string result;
     CConverter* pConverter = nullptr;
     int bPreformatted = 0;

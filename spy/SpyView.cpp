@@ -4,6 +4,7 @@
 #include "profile/Profile.h"
 #include "res/Version.h"
 
+#include <QFontDatabase>
 #include <QLocale>
 
 namespace
@@ -11,6 +12,27 @@ namespace
 constexpr const char* kRichPasteKey = "RichPaste";
 // The view shows at most this much of a result: a text document slows down far beyond it.
 constexpr size_t kShownSize = size_t{256} << 10;
+
+// The system's fixed-width font. Where fontconfig does not mark it as one (Noto Sans Mono), a
+// Latin family that it marks, and whose letters are all as wide.
+QFont FixedWidthFont()
+{
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(font).fixedPitch())
+        return font;
+    for (const QString& family : QFontDatabase::families(QFontDatabase::Latin))
+    {
+        if (!QFontDatabase::isFixedPitch(family) || QFontDatabase::isPrivateFamily(family))
+            continue;
+        QFont candidate = font;
+        candidate.setFamily(family);
+        const QFontMetrics metrics(candidate);
+        if (QFontInfo(candidate).fixedPitch() &&
+            metrics.horizontalAdvance(QLatin1Char('i')) == metrics.horizontalAdvance(QLatin1Char('W')))
+            return candidate;
+    }
+    return font;
+}
 } // namespace
 
 // Kept word for word as Snipmark has always shown it, "raskbar" included.
@@ -27,6 +49,11 @@ CSpyView::CSpyView(IClipboard& clipboard, IHotKey& hotKey, IBeep& beep,
     : QPlainTextEdit(parent), m_clipboard(clipboard), m_hotKey(hotKey), m_beep(beep),
       m_createConverter(std::move(createConverter))
 {
+    // The HTML's indentation lines up, each line stays one line, and nothing typed lands in
+    // it; selecting and copying still work.
+    setFont(FixedWidthFont());
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(NoWrap);
 }
 

@@ -109,6 +109,9 @@ signals:
     void StateChanged();
     // A spy cycle put this result on the clipboard.
     void ResultShown(const std::string& strResult);
+    // A change of the clipboard's content was handled: converted, or left alone and why;
+    // nBytes is the size of the text read, 0 where none was.
+    void CycleEnded(CycleOutcome outcome, size_t nBytes);
 
 private:
     // The spy cycle: a large text converts on a thread of its own, and OnConversionDone

@@ -6,9 +6,12 @@
 #include "configs/PropertiesDlg.h"
 
 #include "app/PreviewPane.h"
+#include "app/ThemedIcon.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFontInfo>
+#include <QLocale>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -57,9 +60,12 @@ private slots:
     void checkMarksFollowTheView();
     void propertiesOpensTheDialogOverTheFrame();
     void barsToggleFromTheViewMenu();
-    void statusBarShowsReadyAndLockKeys();
+    void statusBarTellsTheStateAndLockKeys();
+    void statusBarTellsWhatEachCopyCameTo();
+    void viewIsReadOnlyFixedPitchAndSizedForItsLines();
     void keysGoToTheViewAndF6DoesNothing();
     void trayIconFollowsTheView();
+    void iconsFollowTheApplicationsPalette();
     void trayActivationsToggle();
     void exitWritesTheProfile();
     void previewShowsTheLastResult();
@@ -215,7 +221,7 @@ void MainFrameTest::checkMarksFollowTheView()
 void MainFrameTest::propertiesOpensTheDialogOverTheFrame()
 {
     const QTemporaryDir storeDir;
-    m_pFrame->View().m_storeLocations = {"", storeDir.path().toStdString() + "/", ""};
+    m_pFrame->View().m_storeLocations = {"", "", storeDir.path().toStdString() + "/"};
     QAction* properties = Action("actionProperties");
     QVERIFY(properties->isEnabled());
     QVERIFY(!properties->isCheckable());
@@ -257,26 +263,100 @@ void MainFrameTest::barsToggleFromTheViewMenu()
     QVERIFY(statusBarAction->isChecked());
 }
 
-void MainFrameTest::statusBarShowsReadyAndLockKeys()
+void MainFrameTest::statusBarTellsTheStateAndLockKeys()
 {
     m_pFrame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_pFrame.get()));
     QStatusBar* statusBar = m_pFrame->statusBar();
-    QCOMPARE(LabelTexts(*statusBar), QStringList({"Ready"}));
+    QCOMPARE(LabelTexts(*statusBar), QStringList({"Spying off · C++"}));
 
     m_lockKeys.m_state = {true, false, true};
     QTest::keyClick(&m_pFrame->View(), Qt::Key_CapsLock);
-    QCOMPARE(LabelTexts(*statusBar), QStringList({"Ready", "CAP", "SCRL"}));
+    QCOMPARE(LabelTexts(*statusBar), QStringList({"Spying off · C++", "CAP", "SCRL"}));
     m_lockKeys.m_state = {false, true, false};
     QTest::keyClick(&m_pFrame->View(), Qt::Key_NumLock);
-    QCOMPARE(LabelTexts(*statusBar), QStringList({"Ready", "NUM"}));
+    QCOMPARE(LabelTexts(*statusBar), QStringList({"Spying off · C++", "NUM"}));
 
-    // A prompt hides "Ready" while it shows.
-    QLabel* ready = statusBar->findChildren<QLabel*>().first();
+    // A prompt hides the state while it shows.
+    QLabel* state = m_pFrame->findChild<QLabel*>("stateLabel");
     statusBar->showMessage(Action("actionSpy")->statusTip());
-    QVERIFY(!ready->isVisible());
+    QVERIFY(!state->isVisible());
     statusBar->clearMessage();
-    QVERIFY(ready->isVisible());
+    QVERIFY(state->isVisible());
+}
+
+// Each way the state changes shows at once; what a copy came to shows for a while, then the
+// state again.
+void MainFrameTest::statusBarTellsWhatEachCopyCameTo()
+{
+    m_pFrame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pFrame.get()));
+    QStatusBar* statusBar = m_pFrame->statusBar();
+    QLabel* state = m_pFrame->findChild<QLabel*>("stateLabel");
+    Action("actionSpy")->trigger();
+    QCOMPARE(state->text(), "Spying on · C++");
+    Action("actionVb")->trigger();
+    QCOMPARE(state->text(), "Spying on · Visual Basic");
+
+    const std::string text(1234, 'x');
+    struct Case
+    {
+        std::function<void()> copy;
+        QString message;
+    };
+    const Case cases[] = {
+        {[&] { m_clipboard.Copy(text); },
+         "Converted " + QLocale().toString(1234) + " bytes of Visual Basic"},
+        {[&] { m_clipboard.Copy("hunter2", true); }, "Left alone: a password manager's secret"},
+        {[&] { m_clipboard.Copy(std::nullopt); }, "Left alone: no text on the clipboard"},
+        {[&] {
+             m_clipboard.m_bUnreadable = true;
+             m_clipboard.Copy("x");
+             m_clipboard.m_bUnreadable = false;
+         },
+         "Left alone: the copied text could not be read"},
+    };
+    for (const Case& c : cases)
+    {
+        c.copy();
+        QCOMPARE(statusBar->currentMessage(), c.message);
+        QVERIFY(!state->isVisible());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(state->isVisible(), kOutcomeShownMs + 2000);
+    QCOMPARE(statusBar->currentMessage(), "");
+    QCOMPARE(state->text(), "Spying on · Visual Basic");
+
+    // Spying off: nothing happens to a copy, and nothing is said.
+    Action("actionSpy")->trigger();
+    m_clipboard.Copy(text);
+    QCOMPARE(statusBar->currentMessage(), "");
+    QCOMPARE(state->text(), "Spying off · Visual Basic");
+}
+
+// Code lines up in a fixed-width font; the window opens wide and high enough for kViewColumns
+// by kViewLines characters, then where it was left.
+void MainFrameTest::viewIsReadOnlyFixedPitchAndSizedForItsLines()
+{
+    m_pFrame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pFrame.get()));
+    CSpyView& view = m_pFrame->View();
+    QVERIFY(QFontInfo(view.font()).fixedPitch());
+    const QFontMetrics metrics(view.font());
+    QVERIFY2(view.viewport()->width() >= kViewColumns * metrics.horizontalAdvance('0'),
+             qPrintable(QString::number(view.viewport()->width())));
+    QVERIFY2(view.viewport()->height() >= kViewLines * metrics.lineSpacing(),
+             qPrintable(QString::number(view.viewport()->height())));
+
+    const QRect placed(40, 30, 700, 500);
+    m_pFrame->setGeometry(placed);
+    QTRY_COMPARE(m_pFrame->geometry().size(), placed.size());
+    m_pFrame->close();
+    m_pFrame = std::make_unique<CMainFrame>(m_clipboard, m_lockKeys, m_hotKey, m_beep);
+    m_pFrame->OnCreate();
+    m_pFrame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pFrame.get()));
+    QCOMPARE(m_pFrame->geometry().size(), placed.size());
+    m_pFrame->close();
 }
 
 void MainFrameTest::keysGoToTheViewAndF6DoesNothing()
@@ -292,9 +372,12 @@ void MainFrameTest::keysGoToTheViewAndF6DoesNothing()
     QCOMPARE(view.toPlainText(), text);
     QCOMPARE(QApplication::focusWidget(), &view);
 
+    // Alt+C has no menu to open: the "c" must not land in the view.
     view.moveCursor(QTextCursor::End);
     QTest::keyClicks(QApplication::focusWidget(), "typed");
-    QVERIFY(view.toPlainText().endsWith("typed"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(view.toPlainText(), text);
 }
 
 void MainFrameTest::trayIconFollowsTheView()
@@ -320,6 +403,24 @@ void MainFrameTest::trayIconFollowsTheView()
     // Other changes of the view leave the image alone.
     Action("actionVb")->trigger();
     QCOMPARE(Image(tray.icon()), on);
+}
+
+// A switch to a dark theme redraws the toolbar's and the tray's images for it, and back.
+void MainFrameTest::iconsFollowTheApplicationsPalette()
+{
+    const QPalette light = QApplication::palette();
+    QPalette dark(QColor("#e6e6e6"), QColor("#2b2b2b"));
+    dark.setColor(QPalette::Window, QColor("#2b2b2b"));
+    dark.setColor(QPalette::WindowText, QColor("#e6e6e6"));
+    QAction* pre = Action("actionPreformatted");
+    CTrayIcon& tray = m_pFrame->TrayIcon();
+    for (const QPalette& palette : {dark, light})
+    {
+        QApplication::setPalette(palette);
+        QCOMPARE(Image(pre->icon()), Image(ThemedIcon(":/icons/pre.svg", palette)));
+        QCOMPARE(Image(tray.icon()), Image(ThemedIcon(":/icons/tray-off.svg", palette)));
+    }
+    QVERIFY(Image(ThemedIcon(":/icons/pre.svg", dark)) != Image(ThemedIcon(":/icons/pre.svg", light)));
 }
 
 void MainFrameTest::trayActivationsToggle()
@@ -351,8 +452,10 @@ void MainFrameTest::exitWritesTheProfile()
     QSettings profile(path, QSettings::IniFormat);
     QCOMPARE(profile.value("Configuration/CfgName").toString(), "mine");
     QCOMPARE(profile.value("Configuration/Tabsize").toInt(), 4);
-    // Our own switches that were never on stay out of it.
-    QCOMPARE(profile.allKeys().size(), 16);
+    // Our own switches that were never on stay out of it; the window's geometry has a key of
+    // its own.
+    QVERIFY(profile.contains("Window/Geometry"));
+    QCOMPARE(profile.allKeys().size(), 17);
 }
 
 void MainFrameTest::previewShowsTheLastResult()

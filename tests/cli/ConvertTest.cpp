@@ -41,7 +41,7 @@ protected:
     void SaveConfigurations(const ConfigurationList& list)
     {
         StoreLocations here;
-        here.strProgramDir = m_strDir + "/";
+        here.strDataDir = m_strDir + "/";
         ASSERT_TRUE(WriteStore(list, here));
     }
 
@@ -350,16 +350,66 @@ TEST_F(ConvertTest, ANamedConfigurationDecoratesInsteadOfTheProfile)
     }
 }
 
-TEST_F(ConvertTest, TheReadyMadeSetsWorkOnceSaved)
+// On a fresh install, as the dialog's first opening offers them; once saved, from the store.
+TEST_F(ConvertTest, TheReadyMadeSetsWorkBeforeAndAfterTheyAreSaved)
 {
-    SaveConfigurations(ReadyMadeConfigurations());
-    const RunResult mail = Run({"--config", "Mail (inline colours)"}, "int x; // c");
-    EXPECT_EQ(mail.nExitCode, 0) << mail.strErr;
-    EXPECT_EQ(mail.strOut, "<PRE><SPAN" + StyleAttribute(DefaultClassStyles().at("KEYWORD")) +
-                               ">int</SPAN> x; <SPAN" + StyleAttribute(DefaultClassStyles().at("COMMENT")) +
-                               ">// c</SPAN></PRE>");
-    EXPECT_EQ(Run({"--config", "web (css classes)"}, "int x;").strOut,
-              kPre + Keyword("int") + " x;" + kEndPre);
+    const std::string mailOutput = "<PRE><SPAN" + StyleAttribute(DefaultClassStyles().at("KEYWORD")) +
+                                   ">int</SPAN> x; <SPAN" + StyleAttribute(DefaultClassStyles().at("COMMENT")) +
+                                   ">// c</SPAN></PRE>";
+    for (const bool bSaved : {false, true})
+    {
+        if (bSaved)
+            SaveConfigurations(ReadyMadeConfigurations());
+        const RunResult mail = Run({"--config", "Mail (inline colours)"}, "int x; // c");
+        EXPECT_EQ(mail.nExitCode, 0) << mail.strErr;
+        EXPECT_EQ(mail.strOut, mailOutput);
+        EXPECT_EQ(Run({"--config", "web (css classes)"}, "int x;").strOut,
+                  kPre + Keyword("int") + " x;" + kEndPre);
+        const RunResult list = Run({"--list-configs"});
+        EXPECT_EQ(list.strOut, "Dark block (inline colours)\nMail (inline colours)\nWeb (CSS classes)\n");
+        EXPECT_EQ(list.strErr.find("ready-made") != std::string::npos, !bSaved) << list.strErr;
+    }
+}
+
+TEST_F(ConvertTest, AFreshInstallKnowsOnlyTheReadyMadeNames)
+{
+    const RunResult missing = Run({"--config", "Bold"}, "x");
+    EXPECT_EQ(missing.nExitCode, 1);
+    EXPECT_THAT(missing.strErr, HasSubstr("ready-made configurations"));
+    EXPECT_THAT(missing.strErr, HasSubstr("no configuration named 'Bold'"));
+    EXPECT_FALSE(std::filesystem::exists(m_strDir + "/Snipmark/Snipmark.cfg"));
+}
+
+// The page and the inline flavour, each alone and together; a browser's view of them is the
+// end-to-end test's.
+TEST_F(ConvertTest, PageAndInlineWrapTheConvertedTexts)
+{
+    Write("a&b.c", "int x;");
+    Write("two.h", "y");
+    const std::string keyword = "<SPAN CLASS=KEYWORD STYLE=\"color:#3770e2;font-weight:bold\">int</SPAN>";
+    const std::string block = "<DIV STYLE=\"font-family:monospace;white-space:pre\">";
+    const std::string pageStart = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
+    const std::string pageEnd = "\n</body>\n</html>\n";
+
+    const RunResult inlined = Run({"--inline", "--defaults"}, "int x;");
+    EXPECT_EQ(inlined.strOut, "<meta charset=\"utf-8\">" + block + kPre + keyword + " x;" + kEndPre + "</DIV>");
+    EXPECT_EQ(Run({"--inline", "--defaults", "--no-pre", "--bare"}, "int x;").strOut,
+              "<meta charset=\"utf-8\"><DIV STYLE=\"font-family:monospace\">" + keyword + "&nbsp;x;</DIV>");
+
+    const RunResult page = Run({"--page", "--defaults", "a&b.c", "dir/../two.h"});
+    EXPECT_EQ(page.nExitCode, 1) << "dir/ does not exist";
+    EXPECT_TRUE(page.strOut.ends_with(pageEnd)) << "the page is whole all the same";
+    const RunResult pages = Run({"--page", "--defaults", "a&b.c", "./two.h"});
+    EXPECT_EQ(pages.nExitCode, 0) << pages.strErr;
+    EXPECT_TRUE(pages.strOut.starts_with(pageStart + "a&amp;b.c, two.h</title>\n<style>\n"));
+    EXPECT_THAT(pages.strOut, HasSubstr(std::string(DefaultStyleSheet()) + "</style>\n</head>\n<body>\n" +
+                                        kPre + Keyword("int") + " x;" + kEndPre + kPre + "y" + kEndPre + pageEnd));
+    EXPECT_TRUE(pages.strOut.ends_with(pageEnd));
+
+    const RunResult both = Run({"--page", "--inline", "--defaults"}, "int x;");
+    EXPECT_TRUE(both.strOut.starts_with(pageStart + "standard input</title>")) << both.strOut;
+    EXPECT_TRUE(both.strOut.ends_with("<body>\n" + block + kPre + keyword + " x;" + kEndPre + "</DIV>" + pageEnd))
+        << both.strOut;
 }
 
 TEST_F(ConvertTest, ListConfigsPrintsTheNamesInTheDialogsOrder)

@@ -88,6 +88,7 @@ class PropertiesDlgTest : public QObject
 private slots:
     void init();
     void controlsTheirLabelsAndTabOrder();
+    void theOpeningSizeShowsTheReadyMadeValuesWhole();
     void openingSelectsTheCurrentName_data();
     void openingSelectsTheCurrentName();
     void pickingAndOkTakesTheConfigurationAndItsName();
@@ -111,7 +112,7 @@ private slots:
     void anExistingStoreGetsNoReadyMadeSets();
 
 private:
-    std::string StorePath() const { return m_locations.strProgramDir + kStoreFileName; }
+    std::string StorePath() const { return m_locations.strDataDir + kStoreFileName; }
     std::string StoreBytes() const;
     void Store(const std::string& bytes);
     void Store(const ConfigurationList& entries) { Store(StoreImage(entries)); }
@@ -134,7 +135,8 @@ private:
 void PropertiesDlgTest::init()
 {
     m_pDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_pDir->isValid() && QDir(m_pDir->path()).mkdir("bin"));
+    QVERIFY(m_pDir->isValid() && QDir(m_pDir->path()).mkdir("bin") &&
+            QDir(m_pDir->path()).mkdir("data"));
     m_locations.strCurrentDir.clear();
     m_locations.strProgramDir = m_pDir->filePath("bin/").toStdString();
     m_locations.strDataDir = m_pDir->filePath("data/").toStdString();
@@ -263,7 +265,7 @@ void PropertiesDlgTest::controlsTheirLabelsAndTabOrder()
         auto* button = dialog->findChild<QToolButton*>(name);
         QVERIFY2(button, name);
         QCOMPARE(button->accessibleName(), accessibleName);
-        QCOMPARE(button->toolTip(), QString());
+        QCOMPARE(button->toolTip(), accessibleName);
         QCOMPARE(button->text(), QString());
         QCOMPARE(button->size(), QSize(22, 22));
         QVERIFY(!button->icon().isNull());
@@ -578,9 +580,9 @@ void PropertiesDlgTest::longValuesAreNotCut()
 void PropertiesDlgTest::aFailedWriteIsWarnedAndKeepsThePreviousStore_data()
 {
     QTest::addColumn<bool>("bNoDirectory");
-    // The program's directory takes the new store, but its temporary name is taken.
+    // The data directory takes the new store, but its temporary name is taken.
     QTest::newRow("write fails") << false;
-    // Neither the program's directory nor the data directory can be made, not even by root.
+    // The data directory cannot be made, not even by root.
     QTest::newRow("no directory") << true;
 }
 
@@ -611,7 +613,7 @@ void PropertiesDlgTest::aFailedWriteIsWarnedAndKeepsThePreviousStore()
              qPrintable(closer.m_texts[0]));
     QVERIFY2(closer.m_texts[0].contains("previous store is kept"), qPrintable(closer.m_texts[0]));
     QCOMPARE(closer.m_icons.first(), QMessageBox::Warning);
-    m_locations.strProgramDir = m_pDir->filePath("bin/").toStdString();
+    m_locations.strDataDir = m_pDir->filePath("data/").toStdString();
     QCOMPARE(StoreBytes(), StoreImage({{"Web", kWeb}}));
 }
 
@@ -662,8 +664,9 @@ void PropertiesDlgTest::anExistingStoreGetsNoReadyMadeSets_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("items");
     const QByteArray web = Bytes(StoreImage({{"Web", kWeb}}));
-    QTest::newRow("empty") << "bin" << Bytes(StoreImage({})) << QStringList();
-    QTest::newRow("one") << "bin" << web << QStringList({"Web"});
+    QTest::newRow("empty") << "data" << Bytes(StoreImage({})) << QStringList();
+    QTest::newRow("one") << "data" << web << QStringList({"Web"});
+    QTest::newRow("beside the program") << "bin" << web << QStringList({"Web"});
     QTest::newRow("in the current directory") << "cwd" << web << QStringList({"Web"});
     QTest::newRow("in the data directory") << "data" << web << QStringList({"Web"});
 }
@@ -675,9 +678,6 @@ void PropertiesDlgTest::anExistingStoreGetsNoReadyMadeSets()
     QFETCH(QStringList, items);
     QVERIFY(QDir(m_pDir->path()).mkpath(where));
     m_locations.strCurrentDir = m_pDir->filePath("cwd/").toStdString();
-    if (where == "data")
-        // A program directory that cannot be written leaves the store where it is.
-        m_locations.strProgramDir = m_pDir->filePath("bin/nonexistent/").toStdString();
     const QString path = m_pDir->filePath(where + "/" + kStoreFileName);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -689,6 +689,32 @@ void PropertiesDlgTest::anExistingStoreGetsNoReadyMadeSets()
     Click(*dialog, "cancelButton");
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), content);
+}
+
+// As it opens, at the size its layout asks for, every field shows each ready-made value in
+// full and every label its text (run at QT_SCALE_FACTOR=2 too).
+void PropertiesDlgTest::theOpeningSizeShowsTheReadyMadeValuesWhole()
+{
+    const auto dialog = Open();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const int nCount = dialog->m_cfgCombo->count();
+    QCOMPARE(nCount, int(ReadyMadeConfigurations().size()));
+    for (int i = 0; i < nCount; ++i)
+    {
+        Pick(*dialog, i);
+        for (int slot = 0; slot < DecorationSet::kSlotCount; ++slot)
+        {
+            const CByteEdit* edit = Edit(*dialog, slot);
+            const int nTextWidth = edit->fontMetrics().horizontalAdvance(edit->text());
+            QVERIFY2(nTextWidth <= edit->ShownTextWidth(),
+                     qPrintable(QString("%1 in %2: %3 of %4 px shown").arg(edit->text(),
+                                edit->objectName()).arg(edit->ShownTextWidth()).arg(nTextWidth)));
+        }
+    }
+    for (const QLabel* label : dialog->findChildren<QLabel*>())
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                 qPrintable(label->text()));
+    Click(*dialog, "cancelButton");
 }
 
 QTEST_MAIN(PropertiesDlgTest)

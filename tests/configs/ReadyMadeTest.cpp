@@ -104,7 +104,7 @@ TEST(ReadyMade, SetsRoundTripThroughTheStore)
     TempDir root;
     StoreLocations locations;
     locations.strCurrentDir = root.Make("cwd");
-    locations.strProgramDir = root.Make("bin");
+    locations.strDataDir = root.Make("data");
     ASSERT_TRUE(WriteStore(ReadyMadeConfigurations(), locations));
     const StoreContents read = ReadStore(locations);
     EXPECT_FALSE(read.bFailed);
@@ -114,4 +114,22 @@ TEST(ReadyMade, SetsRoundTripThroughTheStore)
         EXPECT_EQ(read.list[i].strName, ReadyMadeConfigurations()[i].strName);
         EXPECT_EQ(read.list[i].set, ReadyMadeConfigurations()[i].set);
     }
+}
+
+TEST(ReadyMade, OfferedWhereNoStoreExistsAndMarkedSo)
+{
+    TempDir root;
+    StoreLocations locations;
+    locations.strCurrentDir = root.Make("cwd");
+    locations.strDataDir = root.Path() + "data/";
+    const StoreContents offered = ReadStoreOrReadyMade(locations);
+    EXPECT_TRUE(offered.bReadyMade);
+    EXPECT_EQ(offered.strPath, "");
+    EXPECT_EQ(Names(offered.list), Names(ReadyMadeConfigurations()));
+
+    ASSERT_TRUE(WriteStore({}, locations));
+    const StoreContents empty = ReadStoreOrReadyMade(locations);
+    EXPECT_FALSE(empty.bReadyMade);
+    EXPECT_EQ(empty.strPath, locations.strDataDir + kStoreFileName);
+    EXPECT_TRUE(empty.list.empty());
 }

@@ -18,11 +18,6 @@ ConfigurationList Named(const std::string& name)
     return {{name, DecorationSet::Defaults()}};
 }
 
-bool Exists(const std::string& path)
-{
-    return std::filesystem::exists(path);
-}
-
 std::vector<std::string> Listing(const std::string& dir)
 {
     std::vector<std::string> names;
@@ -59,36 +54,46 @@ protected:
 };
 } // namespace
 
-TEST_F(StoreFile, CurrentDirectoryIsReadFirstAndNeverWritten)
+// An older Snipmark wrote its store beside itself (or the user ran it in a directory that
+// holds one): read while the data directory has none, and never written.
+TEST_F(StoreFile, AnOlderStoreIsReadUntilTheDataDirectoryHasOne)
 {
-    WriteBytes(InCwd(), StoreBytes(Named("Cwd")));
-    WriteBytes(InBin(), StoreBytes(Named("Bin")));
+    EXPECT_EQ(ReadStore(m_locations).strPath, "");
+    EXPECT_TRUE(ReadStore(m_locations).list.empty());
 
+    WriteBytes(InBin(), StoreBytes(Named("Bin")));
+    EXPECT_EQ(ReadStore(m_locations).strPath, InBin());
+    WriteBytes(InCwd(), StoreBytes(Named("Cwd")));
     const StoreContents contents = ReadStore(m_locations);
     EXPECT_EQ(contents.strPath, InCwd());
     EXPECT_EQ(Names(contents.list), std::vector<std::string>{"Cwd"});
     EXPECT_FALSE(contents.bFailed);
 
     EXPECT_TRUE(WriteStore(Named("New"), m_locations));
+    EXPECT_EQ(ReadBytes(InData()), StoreBytes(Named("New")));
+    EXPECT_EQ(ReadStore(m_locations).strPath, InData());
     EXPECT_EQ(ReadBytes(InCwd()), StoreBytes(Named("Cwd")));
-    EXPECT_EQ(ReadBytes(InBin()), StoreBytes(Named("New")));
-    EXPECT_FALSE(Exists(m_locations.strDataDir));
+    EXPECT_EQ(ReadBytes(InBin()), StoreBytes(Named("Bin")));
     EXPECT_EQ(Listing(m_locations.strProgramDir), std::vector<std::string>{kStoreFileName});
+    EXPECT_EQ(Listing(m_locations.strDataDir), std::vector<std::string>{kStoreFileName});
 }
 
-TEST_F(StoreFile, WritableProgramDirectoryIsReadBeforeTheDataDirectory)
+// The build tree of ./run, where the program's directory can be written: the store moves to
+// the data directory with every configuration, byte for byte, at the first write.
+TEST_F(StoreFile, TheFirstWriteMovesAnOlderStoreOverWhole)
 {
-    EXPECT_EQ(ReadStore(m_locations).strPath, "");
-    EXPECT_TRUE(ReadStore(m_locations).list.empty());
+    ConfigurationList old = {{"Web", DecorationSet::Defaults()}, {"Bold", {}}, {"bold", {}}};
+    old[1].set.m_slots[0] = "<B>";
+    old[1].set.m_nTabSize = 8;
+    old[2].set.m_slots[DecorationSet::All] = std::string("\xff\x00<PRE>", 7);
+    SortConfigurations(old);
+    WriteBytes(InBin(), StoreBytes(old));
 
-    std::filesystem::create_directories(m_locations.strDataDir);
-    WriteBytes(InData(), StoreBytes(Named("Data")));
-    EXPECT_EQ(ReadStore(m_locations).strPath, InData());
-
-    WriteBytes(InBin(), StoreBytes(Named("Bin")));
     const StoreContents contents = ReadStore(m_locations);
-    EXPECT_EQ(contents.strPath, InBin());
-    EXPECT_EQ(Names(contents.list), std::vector<std::string>{"Bin"});
+    ASSERT_EQ(contents.strPath, InBin());
+    EXPECT_TRUE(WriteStore(contents.list, m_locations));
+    EXPECT_EQ(ReadBytes(InData()), StoreBytes(old));
+    EXPECT_EQ(ReadBytes(InBin()), StoreBytes(old));
 }
 
 TEST_F(StoreFile, UnknownProgramDirectoryWritesTheDataDirectory)
@@ -99,17 +104,12 @@ TEST_F(StoreFile, UnknownProgramDirectoryWritesTheDataDirectory)
     EXPECT_EQ(ReadStore(m_locations).strPath, InData());
 }
 
-// Installed, even where the program's directory can be written (root and /usr/bin): a store
-// there is still read, but the write goes to the data directory.
-TEST_F(StoreFile, InstalledProgramDirectoryIsNeverWritten)
+TEST_F(StoreFile, NoDataDirectoryIsNoPlaceToWrite)
 {
-    m_locations.bInstalled = true;
-    WriteBytes(InBin(), StoreBytes(Named("Bin")));
-    EXPECT_EQ(ReadStore(m_locations).strPath, InBin());
-    EXPECT_TRUE(WriteStore(Named("Mine"), m_locations));
-    EXPECT_EQ(ReadBytes(InBin()), StoreBytes(Named("Bin")));
-    EXPECT_EQ(ReadBytes(InData()), StoreBytes(Named("Mine")));
-    EXPECT_EQ(ReadStore(m_locations).strPath, InData());
+    m_locations.strDataDir.clear();
+    EXPECT_EQ(m_locations.WritePath(), "");
+    EXPECT_FALSE(WriteStore(Named("Lost"), m_locations));
+    EXPECT_EQ(Listing(m_locations.strProgramDir), std::vector<std::string>{});
 }
 
 // As installed in /usr/bin: the program's directory cannot be written by its user. Run as an
@@ -145,8 +145,9 @@ TEST_F(StoreFile, UnwritableProgramDirectoryMovesTheStoreToTheDataDirectory)
 // A file size limit makes the write fail after its first buffers have reached the disk.
 TEST_F(StoreFile, WriteFailingPartWayKeepsTheOldStore)
 {
+    std::filesystem::create_directories(m_locations.strDataDir);
     const std::string old = StoreBytes(Named("Old"));
-    WriteBytes(InBin(), old);
+    WriteBytes(InData(), old);
     ConfigurationList big = Named("Big");
     big[0].set.m_slots[0] = std::string(5 * CArchive::kBufferSize, 'x');
 
@@ -155,8 +156,8 @@ TEST_F(StoreFile, WriteFailingPartWayKeepsTheOldStore)
         const rlimit limit = {3 * CArchive::kBufferSize, RLIM_INFINITY};
         setrlimit(RLIMIT_FSIZE, &limit);
         bool ok = Check(!WriteStore(big, m_locations), "the write reports failure");
-        ok &= Check(ReadBytes(InBin()) == old, "the old store is intact");
-        ok &= Check(Listing(m_locations.strProgramDir) == std::vector<std::string>{kStoreFileName},
+        ok &= Check(ReadBytes(InData()) == old, "the old store is intact");
+        ok &= Check(Listing(m_locations.strDataDir) == std::vector<std::string>{kStoreFileName},
                     "no temporary file is left");
         return ok;
     });
@@ -164,54 +165,57 @@ TEST_F(StoreFile, WriteFailingPartWayKeepsTheOldStore)
 
 TEST_F(StoreFile, SomethingThatCannotBeReplacedStopsTheWrite)
 {
-    std::filesystem::create_directories(InBin());
-    WriteBytes(InBin() + "/keep", "x");
+    std::filesystem::create_directories(InData());
+    WriteBytes(InData() + "/keep", "x");
     EXPECT_FALSE(WriteStore(Named("New"), m_locations));
-    EXPECT_EQ(ReadBytes(InBin() + "/keep"), "x");
+    EXPECT_EQ(ReadBytes(InData() + "/keep"), "x");
 }
 
 // The backup keeps what could not be read (or would be dropped) before the store is replaced.
 TEST_F(StoreFile, StoreThatDoesNotReadCleanlyIsBackedUpBeforeTheWrite)
 {
-    const std::string backup = m_locations.strProgramDir + kBackupFileName;
+    std::filesystem::create_directories(m_locations.strDataDir);
+    const std::string backup = m_locations.strDataDir + kBackupFileName;
     for (const std::string& original : {Damaged(), StoreBytes(Named("Web")) + "trailing"})
     {
-        WriteBytes(InBin(), original);
+        WriteBytes(InData(), original);
         WriteBytes(backup, "an older backup");
         const StoreContents contents = ReadStore(m_locations);
         EXPECT_TRUE(WriteStore(contents.list, m_locations));
         EXPECT_EQ(ReadBytes(backup), original);
-        EXPECT_EQ(ReadBytes(InBin()), StoreBytes(contents.list));
+        EXPECT_EQ(ReadBytes(InData()), StoreBytes(contents.list));
 
         // The store is sound now: the next write leaves the backup alone.
         EXPECT_TRUE(WriteStore({}, m_locations));
         EXPECT_EQ(ReadBytes(backup), original);
-        EXPECT_EQ(ReadBytes(InBin()), "\x00\x00\x00\x00"s);
+        EXPECT_EQ(ReadBytes(InData()), "\x00\x00\x00\x00"s);
     }
 }
 
 TEST_F(StoreFile, DamagedStoreReadsWhatPrecedesTheDamage)
 {
-    WriteBytes(InBin(), Damaged());
+    std::filesystem::create_directories(m_locations.strDataDir);
+    WriteBytes(InData(), Damaged());
     const StoreContents contents = ReadStore(m_locations);
     EXPECT_TRUE(contents.bFailed);
-    EXPECT_EQ(contents.strPath, InBin());
+    EXPECT_EQ(contents.strPath, InData());
     EXPECT_EQ(Names(contents.list), (std::vector<std::string>{"A", "B", "C"}));
 }
 
 TEST_F(StoreFile, BackupThatCannotBeWrittenKeepsTheDamagedStore)
 {
-    WriteBytes(InBin(), Damaged());
-    std::filesystem::create_directories(m_locations.strProgramDir + kBackupFileName + "/x");
+    std::filesystem::create_directories(m_locations.strDataDir);
+    WriteBytes(InData(), Damaged());
+    std::filesystem::create_directories(m_locations.strDataDir + kBackupFileName + "/x");
     EXPECT_FALSE(WriteStore({}, m_locations));
-    EXPECT_EQ(ReadBytes(InBin()), Damaged());
+    EXPECT_EQ(ReadBytes(InData()), Damaged());
 }
 
 TEST_F(StoreFile, NonRegularFilesAreNoStore)
 {
-    ASSERT_EQ(mkfifo(InCwd().c_str(), 0600), 0);
-    std::filesystem::create_directories(InBin());
     std::filesystem::create_directories(m_locations.strDataDir);
-    WriteBytes(InData(), StoreBytes(Named("Data")));
-    EXPECT_EQ(ReadStore(m_locations).strPath, InData());
+    ASSERT_EQ(mkfifo(InData().c_str(), 0600), 0);
+    std::filesystem::create_directories(InCwd());
+    WriteBytes(InBin(), StoreBytes(Named("Bin")));
+    EXPECT_EQ(ReadStore(m_locations).strPath, InBin());
 }

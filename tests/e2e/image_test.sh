@@ -1,4 +1,5 @@
-# A copy with no text format (an image alone) is left alone, with spying on.
+# A copy with no text format (an image alone) is left alone, with spying on; the view takes no
+# typing.
 source "$(dirname "$0")/lib.sh"
 
 clipboard_is_picture() {
@@ -7,6 +8,10 @@ clipboard_is_picture() {
 
 start_snipmark
 usage=$(view_text)
+# The view is read-only: typing, Enter and Alt+C (no menu has C) change nothing in it.
+xdotool type --delay 20 'typed'
+xdotool key --clearmodifiers Return alt+c
+expect_equal "view after typing into it" "$(view_text)" "$usage"
 toggle_spy
 
 convert -size 8x8 xc:red picture.png

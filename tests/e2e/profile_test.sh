@@ -6,7 +6,8 @@ start_snipmark
 quit_snipmark || fail "Snipmark quit with an error"
 [ -f "$PROFILE" ] || fail "no profile at $PROFILE after quitting"
 
-expect_equal "profile groups" "$(grep '^\[' "$PROFILE")" "[Configuration]"
+# The window's geometry goes under a group of its own.
+expect_equal "profile groups" "$(grep '^\[' "$PROFILE")" "[Configuration]"$'\n'"[Window]"
 keys=$(sed -n 's/=.*//p' "$PROFILE" | sort | tr '\n' ' ')
-expect_equal "profile keys" "$keys" "All All2 CfgName Character Character2 Comment Comment2 Keyword Keyword2 Number Number2 Preprocessor Preprocessor2 String String2 Tabsize "
+expect_equal "profile keys" "$keys" "All All2 CfgName Character Character2 Comment Comment2 Geometry Keyword Keyword2 Number Number2 Preprocessor Preprocessor2 String String2 Tabsize "
 grep -qx 'Tabsize=4' "$PROFILE" || fail "Tabsize is not 4: $(cat "$PROFILE")"

@@ -1,18 +1,31 @@
 # The Properties dialog from the menu, with the keyboard alone: a changed decoration is used by
 # the next conversion, and a configuration saved there is what snipmark-convert --config takes.
-# Without a store the dialog's first opening brings the ready-made configurations; an existing
-# store, even an empty one, is left as it was.
+# Without a store the dialog's first opening brings the ready-made configurations, and
+# snipmark-convert knows them as well; an existing store, even an empty one, is left as it was.
+# The store lives in the user's data folder, also when the program's folder could be written; an
+# older one beside the program moves over whole.
 # Usage: properties_test.sh PATH_OF_SNIPMARK (snipmark-convert and the keyword files beside it)
 BUILT=$(cd "$(dirname "$1")" && pwd)
 source "$(dirname "$0")/lib.sh"
 
-# The programs keep the store next to themselves: copies of their own, with the keyword files.
+# Copies of the programs in a folder they can write, as in a build tree, with the keyword files.
 mkdir "$WORK/bin"
 cp "$BUILT"/snipmark "$BUILT"/snipmark-convert "$BUILT"/cpp.txt "$BUILT"/vb.txt "$BUILT"/idl.txt \
     "$BUILT"/def.txt "$WORK/bin/"
 SNIPMARK=$WORK/bin/snipmark
 CONVERT=$WORK/bin/snipmark-convert
-STORE=$WORK/bin/Snipmark.cfg
+STORE=$XDG_DATA_HOME/Snipmark/Snipmark.cfg
+OLD_STORE=$WORK/bin/Snipmark.cfg
+READY_MADE=$(printf '%s\n' 'Dark block (inline colours)' 'Mail (inline colours)' 'Web (CSS classes)')
+MAIL_INT='<PRE><SPAN STYLE="color:#3770e2;font-weight:bold">int</SPAN> x;</PRE>'
+
+# A fresh install: the ready-made configurations work from the command line, and reading them
+# writes no store.
+expect_equal "fresh --config 'Mail (inline colours)'" \
+    "$(printf 'int x;' | "$CONVERT" --config 'Mail (inline colours)')" "$MAIL_INT"
+expect_equal "fresh --list-configs" "$("$CONVERT" --list-configs 2>list.err)" "$READY_MADE"
+grep -q ready-made list.err || fail "--list-configs does not mark the ready-made ones: $(cat list.err)"
+[ ! -e "$STORE" ] && [ ! -e "$OLD_STORE" ] || fail "reading the ready-made configurations wrote a store"
 
 PROPERTIES=
 find_properties() {
@@ -62,14 +75,14 @@ wait_for properties_closed || fail "OK did not close the dialog"
 # Without a window manager nobody hands the keyboard back to the main window.
 timeout 10 xdotool windowfocus --sync "$WINDOW" || fail "the Snipmark window took no focus"
 [ -s "$STORE" ] || fail "closing the dialog wrote no store at $STORE"
+[ ! -e "$OLD_STORE" ] || fail "closing the dialog wrote a store beside the program"
 
 copy_text 'int x;'
 wait_for view_is '<PRE><B>int</SPAN> x;</PRE>' ||
     fail "the next conversion did not use the new decoration: view shows '$(view_text)'"
 expect_equal "clipboard" "$(clipboard)" '<PRE><B>int</SPAN> x;</PRE>'
 
-expect_equal "configurations" "$("$CONVERT" --list-configs 2>/dev/null)" \
-    "$(printf '%s\n' Bold 'Dark block (inline colours)' 'Mail (inline colours)' 'Web (CSS classes)')"
+expect_equal "configurations" "$("$CONVERT" --list-configs 2>/dev/null)" "Bold"$'\n'"$READY_MADE"
 expect_equal "snipmark-convert --config bold" "$(printf 'int x;' | "$CONVERT" --config bold)" \
     '<PRE><B>int</SPAN> x;</PRE>'
 
@@ -80,8 +93,21 @@ grep -qx 'Keyword=<B>' "$PROFILE" || fail "the profile lacks the new decoration:
 
 # A ready-made configuration, once saved, converts like any other.
 expect_equal "snipmark-convert --config 'Mail (inline colours)'" \
-    "$(printf 'int x;' | "$CONVERT" --config 'Mail (inline colours)')" \
-    '<PRE><SPAN STYLE="color:#3770e2;font-weight:bold">int</SPAN> x;</PRE>'
+    "$(printf 'int x;' | "$CONVERT" --config 'Mail (inline colours)')" "$MAIL_INT"
+
+# A store beside the program, as an older Snipmark wrote it, is what the dialog shows while the
+# data folder has none; its closing moves every configuration over, byte for byte.
+cp "$STORE" all.cfg
+mv "$STORE" "$OLD_STORE"
+expect_equal "configurations beside the program" "$("$CONVERT" --list-configs 2>/dev/null)" "Bold"$'\n'"$READY_MADE"
+start_snipmark
+open_properties
+cancel_properties
+quit_snipmark || fail "Snipmark quit with an error"
+cmp -s "$STORE" all.cfg || fail "the store moved over is not the old one: $(od -c "$STORE" | head -n 3)"
+cmp -s "$OLD_STORE" all.cfg || fail "the old store was changed"
+expect_equal "snipmark-convert --config bold, moved over" "$(printf 'int x;' | "$CONVERT" --config bold)" \
+    '<PRE><B>int</SPAN> x;</PRE>'
 
 # An empty store stays empty, byte for byte.
 printf '\0\0\0\0' >"$STORE"

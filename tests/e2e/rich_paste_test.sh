@@ -1,12 +1,13 @@
 # Rich paste. Off, as at first, the clipboard offers the HTML as text alone, byte for byte as
 # ever. On (Convert ▸ Rich paste), it offers the same text and the same result as text/html with
-# the stylesheet's colours inline, which a rich-text editor shows in colour; the switch is kept.
+# the stylesheet's colours inline in a monospace block, which a rich-text editor shows in colour;
+# the switch is kept.
 source "$(dirname "$0")/lib.sh"
 RICH_EDITOR=$3
 
 SOURCE='int x; // c'
 HTML='<PRE><SPAN CLASS=KEYWORD>int</SPAN> x; <SPAN CLASS=COMMENT>// c</SPAN></PRE>'
-RICH_HTML='<meta charset="utf-8"><PRE><SPAN CLASS=KEYWORD STYLE="color:#3770e2;font-weight:bold">int</SPAN> x; <SPAN CLASS=COMMENT STYLE="color:#228722;font-style:italic">// c</SPAN></PRE>'
+RICH_HTML='<meta charset="utf-8"><DIV STYLE="font-family:monospace;white-space:pre"><PRE><SPAN CLASS=KEYWORD STYLE="color:#3770e2;font-weight:bold">int</SPAN> x; <SPAN CLASS=COMMENT STYLE="color:#228722;font-style:italic">// c</SPAN></PRE></DIV>'
 
 # Convert ▸ Rich paste, from the keyboard: the item above Properties, the last.
 toggle_rich_paste() {

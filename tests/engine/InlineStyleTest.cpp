@@ -102,9 +102,16 @@ TEST(InlineClassStyles, AddsTheStyleAttributeAndNothingElse)
     }
 }
 
-TEST(RichHtmlFlavour, DeclaresUtf8AndCarriesTheDefaultColours)
+// Editors that drop what <PRE> means (AbiWord makes it a "Normal" paragraph) keep the block's
+// own monospace font and white space; without the mode, the <BR>s break the lines and the line
+// ends after them must not.
+TEST(RichHtmlFlavour, DeclaresUtf8AndCarriesTheDefaultColoursInAMonospaceBlock)
 {
-    const std::string flavour = RichHtmlFlavour("<PRE><SPAN CLASS=KEYWORD>int</SPAN> x;</PRE>");
-    EXPECT_EQ(flavour, "<meta charset=\"utf-8\"><PRE><SPAN CLASS=KEYWORD STYLE=\"" +
-                           DefaultClassStyles().at("KEYWORD") + "\">int</SPAN> x;</PRE>");
+    const std::string keyword = "<SPAN CLASS=KEYWORD STYLE=\"" + DefaultClassStyles().at("KEYWORD") + "\">";
+    EXPECT_EQ(RichHtmlFlavour("<PRE><SPAN CLASS=KEYWORD>int</SPAN> x;</PRE>", true),
+              "<meta charset=\"utf-8\"><DIV STYLE=\"font-family:monospace;white-space:pre\"><PRE>" +
+                  keyword + "int</SPAN> x;</PRE></DIV>");
+    EXPECT_EQ(RichHtmlFlavour("<SPAN CLASS=KEYWORD>int</SPAN>&nbsp;x;<BR>\r\ny", false),
+              "<meta charset=\"utf-8\"><DIV STYLE=\"font-family:monospace\">" + keyword +
+                  "int</SPAN>&nbsp;x;<BR>\r\ny</DIV>");
 }

@@ -100,8 +100,13 @@ void SpyViewTest::firstStartWithoutProfile()
     QCOMPARE(view.m_bPreformatted, 1);
     QCOMPARE(view.m_bSpy, 0);
     QCOMPARE(view.toPlainText(), Shown(kUsageText));
-    QVERIFY(!view.isReadOnly());
+    // Read-only in a fixed-width font, each line one line; its text can still be selected and
+    // copied.
+    QVERIFY(view.isReadOnly());
+    QVERIFY(QFontInfo(view.font()).fixedPitch());
     QCOMPARE(view.lineWrapMode(), QPlainTextEdit::NoWrap);
+    QVERIFY(view.textInteractionFlags().testFlags(Qt::TextSelectableByMouse |
+                                                  Qt::TextSelectableByKeyboard));
 }
 
 void SpyViewTest::shutDownWritesTheProfile()
@@ -380,7 +385,7 @@ void SpyViewTest::richPasteOffersTheSameResultAsHtmlToo()
         m_clipboard.Copy("int x;");
         QCOMPARE(m_clipboard.m_nWrites, 2);
         QCOMPARE(m_clipboard.m_text, html);
-        QCOMPARE(m_clipboard.m_html, RichHtmlFlavour(html));
+        QCOMPARE(m_clipboard.m_html, RichHtmlFlavour(html, true));
 
         // A large text's html is made on the conversion thread too; beyond the bound the text
         // goes alone.
@@ -390,7 +395,7 @@ void SpyViewTest::richPasteOffersTheSameResultAsHtmlToo()
         m_clipboard.Copy(large);
         QTRY_COMPARE(m_clipboard.m_nWrites, 3);
         QVERIFY(m_clipboard.m_text->size() < kMaxRichPasteResult);
-        QCOMPARE(m_clipboard.m_html, RichHtmlFlavour(*m_clipboard.m_text));
+        QCOMPARE(m_clipboard.m_html, RichHtmlFlavour(*m_clipboard.m_text, true));
         m_clipboard.Copy(std::string(kMaxRichPasteResult, 'x'));
         QTRY_COMPARE(m_clipboard.m_nWrites, 4);
         QVERIFY(m_clipboard.m_text->size() > kMaxRichPasteResult);
@@ -412,7 +417,7 @@ void SpyViewTest::propertiesHandsTheSettingsBackOnlyOnOk()
     const QTemporaryDir storeDir;
     CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
-    view.m_storeLocations = {"", storeDir.path().toStdString() + "/", ""};
+    view.m_storeLocations = {"", "", storeDir.path().toStdString() + "/"};
     view.m_strCfgName = "mine";
     QAction properties;
     properties.setData(kCommandProperties);
