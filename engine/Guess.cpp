@@ -1,0 +1,220 @@
+#include "engine/Guess.h"
+
+#include "engine/GuessTable.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// A linear model over hashed features of the text: each token, each pair of neighbouring tokens
+// on a line, and the first and the last token of each line, each counted once. The weights are
+// learnt from real files by bench/guess/guess.py, whose feature code this mirrors exactly.
+namespace
+{
+constexpr size_t kMaxWord = 24; // longer words are told apart by their start
+
+bool IsWhite(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool IsWordStart(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+}
+
+bool IsDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsWordPart(unsigned char c)
+{
+    return IsWordStart(c) || IsDigit(c);
+}
+
+bool IsPunct(unsigned char c)
+{
+    return !IsWhite(c) && !IsWordPart(c);
+}
+
+uint32_t Fnv(uint32_t hash, std::string_view bytes)
+{
+    for (const char c : bytes)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+uint32_t Hash(char kind, std::string_view token)
+{
+    return Fnv(Fnv(2166136261u, std::string_view(&kind, 1)), token);
+}
+
+uint32_t HashPair(std::string_view first, std::string_view second)
+{
+    return Fnv(Fnv(Hash('b', first), " "), second);
+}
+
+// The tokens of one line: a word (its first kMaxWord bytes), any number as "0", or a run of up
+// to three other characters.
+void Tokenize(std::string_view line, std::vector<std::string_view>& tokens)
+{
+    tokens.clear();
+    size_t i = 0;
+    while (i < line.size())
+    {
+        const auto c = static_cast<unsigned char>(line[i]);
+        size_t end = i + 1;
+        if (IsWhite(c))
+        {
+            i = end;
+            continue;
+        }
+        if (IsWordStart(c))
+        {
+            while (end < line.size() && IsWordPart(static_cast<unsigned char>(line[end])))
+                ++end;
+            tokens.push_back(line.substr(i, std::min(end - i, kMaxWord)));
+        }
+        else if (IsDigit(c))
+        {
+            while (end < line.size() && (IsWordPart(static_cast<unsigned char>(line[end])) ||
+                                         line[end] == '.'))
+                ++end;
+            tokens.push_back("0");
+        }
+        else
+        {
+            while (end < line.size() && end - i < 3 && IsPunct(static_cast<unsigned char>(line[end])))
+                ++end;
+            tokens.push_back(line.substr(i, end - i));
+        }
+        i = end;
+    }
+}
+
+// The hashes of the text's features, sorted, each once.
+std::vector<uint32_t> Features(std::string_view text)
+{
+    std::vector<uint32_t> hashes;
+    std::vector<std::string_view> tokens;
+    text = text.substr(0, kGuessReadLimit);
+    while (true)
+    {
+        const size_t newline = text.find('\n');
+        Tokenize(text.substr(0, newline), tokens);
+        if (!tokens.empty())
+        {
+            hashes.push_back(Hash('s', tokens.front()));
+            hashes.push_back(Hash('e', tokens.back()));
+            for (size_t i = 0; i < tokens.size(); ++i)
+            {
+                hashes.push_back(Hash('u', tokens[i]));
+                if (i + 1 < tokens.size())
+                    hashes.push_back(HashPair(tokens[i], tokens[i + 1]));
+            }
+        }
+        if (newline == std::string_view::npos)
+            break;
+        text.remove_prefix(newline + 1);
+    }
+    std::sort(hashes.begin(), hashes.end());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    return hashes;
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && IsWhite(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && IsWhite(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+// One piece without white space that is plainly no code: a URL, an e-mail address, a path, a
+// word or a number; code rarely comes without brackets, quotes or an operator there.
+bool IsPlainWord(std::string_view text)
+{
+    if (text.find("://") != std::string_view::npos)
+        return true;
+    const size_t at = text.find('@');
+    if (at != std::string_view::npos && at > 0 && text.find('.', at) != std::string_view::npos)
+        return true;
+    return text.find_first_of("(){}[];=<>\"'`$,*+|&!?%^#") == std::string_view::npos;
+}
+
+struct Scores
+{
+    std::array<int64_t, kGuessLanguageCount> an{};
+    int nMatched = 0;
+};
+
+Scores Score(const std::vector<uint32_t>& hashes)
+{
+    Scores scores;
+    std::copy(kGuessBias, kGuessBias + kGuessLanguageCount, scores.an.begin());
+    const GuessFeature* const begin = kGuessFeatures;
+    const GuessFeature* const end = kGuessFeatures + kGuessFeatureCount;
+    const GuessFeature* from = begin;
+    for (const uint32_t hash : hashes)
+    {
+        from = std::lower_bound(from, end, hash, [](const GuessFeature& feature, uint32_t h) {
+            return feature.nHash < h;
+        });
+        if (from == end)
+            break;
+        if (from->nHash != hash)
+            continue;
+        ++scores.nMatched;
+        for (uint32_t i = from->nFirstWeight; i < from[1].nFirstWeight; ++i)
+        {
+            const uint16_t packed = kGuessWeights[i];
+            const int weight = (packed & 0x3ff) - (packed & 0x400); // 11-bit two's complement
+            scores.an[packed >> 11] += weight;
+        }
+    }
+    return scores;
+}
+
+bool IsCode(std::string_view language)
+{
+    return !language.empty() && language != kNoCode;
+}
+} // namespace
+
+LanguageGuess GuessLanguage(std::string_view text, std::string_view previous)
+{
+    LanguageGuess guess;
+    const std::string_view trimmed = Trimmed(text.substr(0, kGuessReadLimit));
+    if (trimmed.empty() ||
+        (std::none_of(trimmed.begin(), trimmed.end(),
+                      [](char c) { return IsWhite(static_cast<unsigned char>(c)); }) &&
+         IsPlainWord(trimmed)))
+    {
+        guess.strLanguage = guess.strBest = kNoCode;
+        return guess;
+    }
+    const Scores scores = Score(Features(text));
+    int best = 0;
+    int second = 1;
+    for (int i = 1; i < kGuessLanguageCount; ++i)
+    {
+        if (scores.an[i] > scores.an[best])
+        {
+            second = best;
+            best = i;
+        }
+        else if (i != best && scores.an[i] > scores.an[second])
+            second = i;
+    }
+    guess.strBest = kGuessLanguages[best];
+    guess.strRunnerUp = kGuessLanguages[second];
+    guess.bClose = static_cast<double>(scores.an[best] - scores.an[second]) <
+                   kGuessCloseMargin * (scores.nMatched + 1);
+    const bool previousWins = guess.bClose && previous == guess.strRunnerUp &&
+                              IsCode(previous) && IsCode(guess.strBest);
+    guess.strLanguage = previousWins ? guess.strRunnerUp : guess.strBest;
+    return guess;
+}
