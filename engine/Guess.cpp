@@ -13,6 +13,7 @@
 namespace
 {
 constexpr size_t kMaxWord = 24; // longer words are told apart by their start
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsWhite(unsigned char c)
 {
@@ -51,9 +52,15 @@ uint32_t Hash(char kind, std::string_view token)
     return Fnv(Fnv(2166136261u, std::string_view(&kind, 1)), token);
 }
 
-uint32_t HashPair(std::string_view first, std::string_view second)
+uint32_t HashPair(char kind, std::string_view first, std::string_view second)
 {
-    return Fnv(Fnv(Hash('b', first), " "), second);
+    return Fnv(Fnv(Hash(kind, first), " "), second);
+}
+
+// A word stands for every word in a line's shape.
+std::string_view Shape(std::string_view token)
+{
+    return IsWordStart(static_cast<unsigned char>(token.front())) ? "w" : token;
 }
 
 // The tokens of one line: a word (its first kMaxWord bytes), any number as "0", or a run of up
@@ -94,12 +101,15 @@ void Tokenize(std::string_view line, std::vector<std::string_view>& tokens)
     }
 }
 
-// The hashes of the text's features, sorted, each once.
+// The hashes of the text's features, sorted, each once: each token, each pair of neighbours on
+// a line, each line's first and last token, and the shape of its first two and last two.
 std::vector<uint32_t> Features(std::string_view text)
 {
     std::vector<uint32_t> hashes;
     std::vector<std::string_view> tokens;
     text = text.substr(0, kGuessReadLimit);
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
     while (true)
     {
         const size_t newline = text.find('\n');
@@ -108,11 +118,15 @@ std::vector<uint32_t> Features(std::string_view text)
         {
             hashes.push_back(Hash('s', tokens.front()));
             hashes.push_back(Hash('e', tokens.back()));
-            for (size_t i = 0; i < tokens.size(); ++i)
+            const size_t n = tokens.size();
+            hashes.push_back(HashPair('p', Shape(tokens[0]), n > 1 ? Shape(tokens[1]) : ""));
+            if (n > 1)
+                hashes.push_back(HashPair('q', Shape(tokens[n - 2]), Shape(tokens[n - 1])));
+            for (size_t i = 0; i < n; ++i)
             {
                 hashes.push_back(Hash('u', tokens[i]));
-                if (i + 1 < tokens.size())
-                    hashes.push_back(HashPair(tokens[i], tokens[i + 1]));
+                if (i + 1 < n)
+                    hashes.push_back(HashPair('b', tokens[i], tokens[i + 1]));
             }
         }
         if (newline == std::string_view::npos)
@@ -151,6 +165,12 @@ struct Scores
     int nMatched = 0;
 };
 
+int FindGuessClass(std::string_view name)
+{
+    return static_cast<int>(std::find(kGuessLanguages, kGuessLanguages + kGuessLanguageCount, name) -
+                            kGuessLanguages);
+}
+
 Scores Score(const std::vector<uint32_t>& hashes)
 {
     Scores scores;
@@ -182,6 +202,99 @@ bool IsCode(std::string_view language)
 {
     return !language.empty() && language != kNoCode;
 }
+
+// Markers: what the counts of a linear model miss, the absence of a language's sign above all.
+
+template <size_t N> int CountFound(std::string_view text, const std::array<std::string_view, N>& signs)
+{
+    return static_cast<int>(std::count_if(signs.begin(), signs.end(), [text](std::string_view sign) {
+        return text.find(sign) != std::string_view::npos;
+    }));
+}
+
+// Type annotations and declarations that JavaScript has not.
+constexpr std::array<std::string_view, 26> kTypeScriptSigns = {
+    ": string", ": number", ": boolean", ": any", ": void", ": unknown", ": never", "?: ",
+    "): ", "}: ", "]: ", "interface ", "implements ", "readonly ", "private ", "protected ",
+    "public ", "keyof ", "<T>", "<T,", " as const", "import type ", "export type ", "declare ",
+    "enum ", "namespace "};
+
+// A parameter with a type, "(name: " or "(name?: ", which JavaScript cannot write.
+bool HasTypedParameter(std::string_view text)
+{
+    for (size_t at = text.find('('); at != std::string_view::npos; at = text.find('(', at + 1))
+    {
+        size_t end = at + 1;
+        while (end < text.size() && IsWordPart(static_cast<unsigned char>(text[end])))
+            ++end;
+        if (end > at + 1 && end < text.size() && text[end] == '?')
+            ++end;
+        if (end > at + 1 && text.substr(end, 2) == ": ")
+            return true;
+    }
+    return false;
+}
+
+// JSX elements: a self-closing element, a closing tag or a fragment, or an element that opens
+// a line or follows "(" or "return ", as "<View".
+bool HasJsx(std::string_view text)
+{
+    if (text.find("/>") != std::string_view::npos)
+        return true;
+    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1))
+    {
+        const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+        if (next == '/' || next == '>')
+            return true;
+        size_t before = at;
+        while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '\t'))
+            --before;
+        const bool opens = before == 0 || text[before - 1] == '\n' || text[before - 1] == '(' ||
+                           text.substr(0, before).ends_with("return");
+        if (opens && IsWordStart(next))
+            return true;
+    }
+    return false;
+}
+
+// Interface definitions: declarations of COM, WinRT and the web that no other language has,
+// each enough alone, and parameter attributes, two of which are needed (a documentation
+// comment may say "@param[in]", hence not after a word).
+constexpr std::array<std::string_view, 12> kIdlDeclarations = {
+    "coclass ", "dispinterface ", "importlib(", "runtimeclass ", "[default_interface]", "retval]",
+    "[propget", "[propput", "helpstring(", "[Exposed=", "readonly attribute ", "[webhosthidden]"};
+constexpr std::array<std::string_view, 4> kIdlAttributes = {"[in]", "[out", "[in,", "uuid("};
+
+int CountAttributes(std::string_view text)
+{
+    int count = 0;
+    for (const std::string_view sign : kIdlAttributes)
+        for (size_t at = text.find(sign); at != std::string_view::npos; at = text.find(sign, at + 1))
+            if (at == 0 || !IsWordPart(static_cast<unsigned char>(text[at - 1])))
+            {
+                ++count;
+                break;
+            }
+    return count;
+}
+
+bool IsIdl(std::string_view text)
+{
+    return CountFound(text, kIdlDeclarations) > 0 || CountAttributes(text) >= 2;
+}
+
+// The class the markers settle on, or best when they settle nothing.
+int ApplyMarkers(std::string_view text, int best)
+{
+    const std::string_view name = kGuessLanguages[best];
+    if (name != "idl" && IsIdl(text))
+        return FindGuessClass("idl");
+    // A part of a .tsx file may hold no element: only a type sign or an element makes either.
+    if ((name == "typescript" || name == "tsx") && CountFound(text, kTypeScriptSigns) == 0 &&
+        !HasTypedParameter(text) && !HasJsx(text))
+        return FindGuessClass("javascript");
+    return best;
+}
 } // namespace
 
 LanguageGuess GuessLanguage(std::string_view text, std::string_view previous)
@@ -209,10 +322,12 @@ LanguageGuess GuessLanguage(std::string_view text, std::string_view previous)
         else if (i != best && scores.an[i] > scores.an[second])
             second = i;
     }
-    guess.strBest = kGuessLanguages[best];
-    guess.strRunnerUp = kGuessLanguages[second];
-    guess.bClose = static_cast<double>(scores.an[best] - scores.an[second]) <
-                   kGuessCloseMargin * (scores.nMatched + 1);
+    const int marked = ApplyMarkers(text.substr(0, kGuessReadLimit), best);
+    guess.strBest = kGuessLanguages[marked];
+    // A marker is sure of its answer; the scores' best is then the runner-up.
+    guess.strRunnerUp = kGuessLanguages[marked == best ? second : best];
+    guess.bClose = marked == best && static_cast<double>(scores.an[best] - scores.an[second]) <
+                                         kGuessCloseMargin * (scores.nMatched + 1);
     const bool previousWins = guess.bClose && previous == guess.strRunnerUp &&
                               IsCode(previous) && IsCode(guess.strBest);
     guess.strLanguage = previousWins ? guess.strRunnerUp : guess.strBest;

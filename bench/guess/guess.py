@@ -116,28 +116,33 @@ def read_text(path):
 # --- snippets ---------------------------------------------------------------------------
 
 def code_snippets(files, count, rng):
-    """Windows of 5 to 60 lines cut from the files, about as many from each line of code."""
-    texts = []
-    for _, path in files:
+    """Windows of 5 to 60 lines cut from the files: a package by the square root of its length,
+    and within it a file by its length, up to a bound, so that no one package or huge file
+    stands for its language."""
+    packages = {}
+    for package, path in files:
         lines = read_text(path).split(b'\n')
         if len(lines) < 3 or sum(len(l) for l in lines) / len(lines) > 200:
             continue  # minified, or too short to cut from
-        texts.append(lines)
-    if not texts:
+        packages.setdefault(package, []).append(lines)
+    if not packages:
         return []
-    weights = [len(t) for t in texts]
+    names = sorted(packages)
+    shares = [sum(min(len(t), 1500) for t in packages[n]) ** 0.5 for n in names]
     out, seen = [], set()
     for _ in range(count * 20):
         if len(out) == count:
             break
-        i = rng.choices(range(len(texts)), weights)[0]
+        package = rng.choices(names, shares)[0]
+        texts = packages[package]
+        i = rng.choices(range(len(texts)), [min(len(t), 1500) for t in texts])[0]
         lines = texts[i]
         size = min(rng.randint(MIN_LINES, MAX_LINES), len(lines))
         start = rng.randint(0, len(lines) - size)
         piece = lines[start:start + size]
-        if sum(1 for l in piece if l.strip()) < 3 or (i, start, size) in seen:
+        if sum(1 for l in piece if l.strip()) < 3 or (package, i, start, size) in seen:
             continue
-        seen.add((i, start, size))
+        seen.add((package, i, start, size))
         out.append(b'\n'.join(piece).strip(b'\n') + b'\n')
     return out
 
@@ -249,15 +254,26 @@ def fnv(data):
     return h
 
 
+def shape(token):
+    return b'w' if token[:1].isalpha() or token[:1] == b'_' or token[:1] >= b'\x80' else token
+
+
 def features(text):
-    """Hashes of the tokens, the bigrams on a line, and the first and last token of each line."""
+    """Hashes of the tokens, the bigrams on a line, the first and last token of each line, and
+    the shape (words as w) of each line's first two and last two tokens."""
     found = set()
-    for line in text[:READ_LIMIT].split(b'\n'):
+    text = text[:READ_LIMIT]
+    if text.startswith(b'\xef\xbb\xbf'):
+        text = text[3:]
+    for line in text.split(b'\n'):
         tokens = [b'0' if m[:1].isdigit() else m[:MAX_WORD] for m in TOKEN.findall(line)]
         if not tokens:
             continue
         found.add(fnv(b's' + tokens[0]))
         found.add(fnv(b'e' + tokens[-1]))
+        found.add(fnv(b'p' + shape(tokens[0]) + b' ' + (shape(tokens[1]) if len(tokens) > 1 else b'')))
+        if len(tokens) > 1:
+            found.add(fnv(b'q' + shape(tokens[-2]) + b' ' + shape(tokens[-1])))
         for i, t in enumerate(tokens):
             found.add(fnv(b'u' + t))
             if i + 1 < len(tokens):
@@ -277,7 +293,7 @@ def train(cache, epochs):
     for s in sets:
         for h in s:
             df[h] = df.get(h, 0) + 1
-    index = {h: i for i, h in enumerate(sorted(h for h, n in df.items() if n >= 3))}
+    index = {h: i for i, h in enumerate(sorted(h for h, n in df.items() if n >= 5))}
     rows = [np.array(sorted(index[h] for h in s if h in index), dtype=np.int64) for s in sets]
     n_feat, n_lang = len(index), len(LANGUAGES)
     # Averaged perceptron: w is the weight now, u the sum of step * update, so that the
@@ -325,7 +341,7 @@ def write_table(avg, hashes, bias_row, rows, labels):
     close = float(np.percentile(margins, 5))
     features, weights = [], []
     for i, h in enumerate(hashes):
-        nz = [(l, int(q[i, l])) for l in range(len(LANGUAGES)) if q[i, l] != 0]
+        nz = [(l, int(q[i, l])) for l in range(len(LANGUAGES)) if abs(q[i, l]) >= 2]
         if nz:
             features.append((h, len(weights)))
             weights.extend(nz)
