@@ -283,12 +283,66 @@ bool IsIdl(std::string_view text)
     return CountFound(text, kIdlDeclarations) > 0 || CountAttributes(text) >= 2;
 }
 
+// How many lines of the text have the shape of a YAML entry or of a CSS property.
+struct LineShapes
+{
+    int nLines = 0;       // not blank, no "#" comment
+    int nYaml = 0;        // "- item", "key:" or "key: value"
+    int nCss = 0;         // "property: value;"
+    int nStatements = 0;  // ending in ";" or "{": no YAML
+};
+
+bool IsKeyPart(unsigned char c)
+{
+    return IsWordPart(c) || c == '.' || c == '/' || c == '-' || c == '@' || c == '$';
+}
+
+LineShapes ShapesOf(std::string_view text)
+{
+    LineShapes shapes;
+    while (!text.empty())
+    {
+        const size_t newline = text.find('\n');
+        const std::string_view line = Trimmed(text.substr(0, newline));
+        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+        if (line.empty() || line.front() == '#')
+            continue;
+        ++shapes.nLines;
+        const char last = line.back();
+        if (last == ';' || last == '{')
+            ++shapes.nStatements;
+        size_t key = line.front() == '"' || line.front() == '\'' ? 1 : 0;
+        const size_t keyStart = key;
+        while (key < line.size() && IsKeyPart(static_cast<unsigned char>(line[key])))
+            ++key;
+        const bool quoted = keyStart == 1 && key < line.size() && line[key] == line.front();
+        const size_t colon = key + (quoted ? 1 : 0);
+        const bool keyLine = key > keyStart && colon < line.size() && line[colon] == ':' &&
+                             (colon + 1 == line.size() || line[colon + 1] == ' ');
+        if (line.starts_with("- ") || line == "-" ||
+            (keyLine && last != ',' && last != '(' && last != ';' && last != '{'))
+            ++shapes.nYaml;
+        const bool property = keyStart == 0 && keyLine &&
+                              std::all_of(line.begin(), line.begin() + static_cast<ptrdiff_t>(key),
+                                          [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; });
+        if (property && last == ';')
+            ++shapes.nCss;
+    }
+    return shapes;
+}
+
 // The class the markers settle on, or best when they settle nothing.
 int ApplyMarkers(std::string_view text, int best)
 {
     const std::string_view name = kGuessLanguages[best];
     if (name != "idl" && IsIdl(text))
         return FindGuessClass("idl");
+    const LineShapes shapes = ShapesOf(text);
+    if (name != "json" && name != "yaml" && shapes.nLines >= 3 && shapes.nStatements == 0 &&
+        shapes.nYaml * 5 >= shapes.nLines * 4)
+        return FindGuessClass("yaml");
+    if (name == "javascript" && shapes.nCss * 10 >= shapes.nLines * 3)
+        return FindGuessClass("css");
     // A part of a .tsx file may hold no element: only a type sign or an element makes either.
     if ((name == "typescript" || name == "tsx") && CountFound(text, kTypeScriptSigns) == 0 &&
         !HasTypedParameter(text) && !HasJsx(text))
