@@ -283,6 +283,12 @@ bool IsIdl(std::string_view text)
     return CountFound(text, kIdlDeclarations) > 0 || CountAttributes(text) >= 2;
 }
 
+// Elements only HTML has; without one, markup is XML.
+constexpr std::array<std::string_view, 22> kHtmlSigns = {
+    "<!DOCTYPE html", "<!doctype html", "<html", "<head", "<body", "<div", "<span", "<p>", "<p ",
+    "<a ", "<br", "<table", "<td", "<tr", "<li", "<ul", "<img ", "<meta ", "<link ", "<script",
+    "<h1", "<h2"};
+
 // How many lines of the text have the shape of a YAML entry or of a CSS property.
 struct LineShapes
 {
@@ -337,6 +343,8 @@ int ApplyMarkers(std::string_view text, int best)
     const std::string_view name = kGuessLanguages[best];
     if (name != "idl" && IsIdl(text))
         return FindGuessClass("idl");
+    if (name == "html" && CountFound(text, kHtmlSigns) == 0)
+        return FindGuessClass("xml");
     const LineShapes shapes = ShapesOf(text);
     if (name != "json" && name != "yaml" && shapes.nLines >= 3 && shapes.nStatements == 0 &&
         shapes.nYaml * 5 >= shapes.nLines * 4)
