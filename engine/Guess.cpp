@@ -283,6 +283,47 @@ bool IsIdl(std::string_view text)
     return CountFound(text, kIdlDeclarations) > 0 || CountAttributes(text) >= 2;
 }
 
+// Nothing but JSON's tokens, with a key or in an array: data, though JavaScript could hold it.
+bool IsJson(std::string_view text)
+{
+    bool structured = text.front() == '[';
+    for (size_t i = 0; i < text.size();)
+    {
+        const char c = text[i];
+        if (IsWhite(static_cast<unsigned char>(c)) || c == '{' || c == '}' || c == '[' ||
+            c == ']' || c == ',' || c == ':')
+        {
+            structured = structured || c == ':';
+            ++i;
+        }
+        else if (c == '"')
+        {
+            for (++i; i < text.size() && text[i] != '"' && text[i] != '\n'; ++i)
+                i += text[i] == '\\' ? 1 : 0;
+            if (i >= text.size() || text[i] != '"')
+                return false;
+            ++i;
+        }
+        else if (IsDigit(static_cast<unsigned char>(c)) || c == '-')
+        {
+            while (i < text.size() && (IsDigit(static_cast<unsigned char>(text[i])) ||
+                                       std::string_view("+-.eE").find(text[i]) != std::string_view::npos))
+                ++i;
+        }
+        else
+        {
+            size_t end = i;
+            while (end < text.size() && IsWordPart(static_cast<unsigned char>(text[end])))
+                ++end;
+            const std::string_view word = text.substr(i, end - i);
+            if (word != "true" && word != "false" && word != "null")
+                return false;
+            i = end;
+        }
+    }
+    return structured;
+}
+
 // Elements only HTML has; without one, markup is XML.
 constexpr std::array<std::string_view, 22> kHtmlSigns = {
     "<!DOCTYPE html", "<!doctype html", "<html", "<head", "<body", "<div", "<span", "<p>", "<p ",
@@ -343,6 +384,8 @@ int ApplyMarkers(std::string_view text, int best)
     const std::string_view name = kGuessLanguages[best];
     if (name != "idl" && IsIdl(text))
         return FindGuessClass("idl");
+    if (name != "json" && IsJson(Trimmed(text)))
+        return FindGuessClass("json");
     if (name == "html" && CountFound(text, kHtmlSigns) == 0)
         return FindGuessClass("xml");
     const LineShapes shapes = ShapesOf(text);

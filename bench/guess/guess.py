@@ -161,6 +161,8 @@ def prose_paragraphs(path):
         return paragraphs
     fenced = False
     for block in re.split(rb'\n\s*\n', data):
+        if not path.endswith('copyright') and re.match(rb'\s', block.lstrip(b'\n')):
+            continue  # an indented block of documentation is an example, mostly code
         lines = [l.strip() for l in block.split(b'\n')]
         if any(l.startswith(b'```') for l in lines):
             fenced = not fenced if sum(l.startswith(b'```') for l in lines) % 2 else fenced
