@@ -29,6 +29,7 @@ LANGUAGES = ['cpp', 'vb', 'idl', 'def', 'c', 'java', 'csharp', 'javascript', 'ty
 
 SNIPPETS = {'train': 1500, 'test': 200}
 TEXT_SNIPPETS = {'train': 3000, 'test': 400}
+SHORT_SHARE = {'train': 0.2, 'test': 0.0}
 MIN_LINES, MAX_LINES = 5, 60
 READ_LIMIT = 64 * 1024
 
@@ -115,10 +116,11 @@ def read_text(path):
 
 # --- snippets ---------------------------------------------------------------------------
 
-def code_snippets(files, count, rng):
+def code_snippets(files, count, rng, short_share):
     """Windows of 5 to 60 lines cut from the files: a package by the square root of its length,
     and within it a file by its length, up to a bound, so that no one package or huge file
-    stands for its language."""
+    stands for its language. A short_share of them are one to four lines: copies are often
+    that short."""
     packages = {}
     for package, path in files:
         lines = read_text(path).split(b'\n')
@@ -137,10 +139,14 @@ def code_snippets(files, count, rng):
         texts = packages[package]
         i = rng.choices(range(len(texts)), [min(len(t), 1500) for t in texts])[0]
         lines = texts[i]
-        size = min(rng.randint(MIN_LINES, MAX_LINES), len(lines))
+        short = rng.random() < short_share
+        size = min(rng.randint(1, MIN_LINES - 1) if short else rng.randint(MIN_LINES, MAX_LINES),
+                   len(lines))
         start = rng.randint(0, len(lines) - size)
         piece = lines[start:start + size]
-        if sum(1 for l in piece if l.strip()) < 3 or (package, i, start, size) in seen:
+        solid = sum(1 for l in piece if l.strip())
+        if (solid < 1 if short else solid < 3) or (package, i, start, size) in seen or \
+                len(b''.join(piece).strip()) < 12:
             continue
         seen.add((package, i, start, size))
         out.append(b'\n'.join(piece).strip(b'\n') + b'\n')
@@ -211,7 +217,7 @@ def short_texts(count, rng):
     return out
 
 
-def text_snippets(files, count, rng):
+def text_snippets(files, count, rng, short_share):
     paragraphs = []
     for _, path in files:
         paragraphs.extend(prose_paragraphs(path))
@@ -220,6 +226,11 @@ def text_snippets(files, count, rng):
         first = rng.randrange(len(paragraphs))
         take = paragraphs[first:first + rng.randint(1, 3)]
         piece = b'\n\n'.join(take).split(b'\n')[:MAX_LINES]
+        if rng.random() < short_share:  # a line or two of it
+            start = rng.randrange(len(piece))
+            piece = piece[start:start + rng.randint(1, 2)]
+            if len(b''.join(piece).strip()) < 12:
+                continue
         out.append(b'\n'.join(piece) + b'\n')
     return out
 
@@ -235,9 +246,9 @@ def snippets(cache, split):
         rng = random.Random('%s:%s' % (split, lang))
         files = by_lang.get(lang, [])
         if lang == 'text':
-            cut = text_snippets(files, TEXT_SNIPPETS[split], rng)
+            cut = text_snippets(files, TEXT_SNIPPETS[split], rng, SHORT_SHARE[split])
         else:
-            cut = code_snippets(files, SNIPPETS[split], rng)
+            cut = code_snippets(files, SNIPPETS[split], rng, SHORT_SHARE[split])
         result.extend((lang, s) for s in cut)
     return result
 
