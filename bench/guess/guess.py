@@ -30,6 +30,9 @@ LANGUAGES = ['cpp', 'vb', 'idl', 'def', 'c', 'java', 'csharp', 'javascript', 'ty
 SNIPPETS = {'train': 1500, 'test': 200}
 TEXT_SNIPPETS = {'train': 3000, 'test': 400}
 SHORT_SHARE = {'train': 0.2, 'test': 0.0}
+# What the table keeps: features seen in this many train snippets, weights of this size (of 1000).
+MIN_SNIPPETS = 5
+MIN_WEIGHT = 2
 MIN_LINES, MAX_LINES = 5, 60
 READ_LIMIT = 64 * 1024
 
@@ -306,7 +309,7 @@ def train(cache, epochs):
     for s in sets:
         for h in s:
             df[h] = df.get(h, 0) + 1
-    index = {h: i for i, h in enumerate(sorted(h for h, n in df.items() if n >= 5))}
+    index = {h: i for i, h in enumerate(sorted(h for h, n in df.items() if n >= MIN_SNIPPETS))}
     rows = [np.array(sorted(index[h] for h in s if h in index), dtype=np.int64) for s in sets]
     n_feat, n_lang = len(index), len(LANGUAGES)
     # Averaged perceptron: w is the weight now, u the sum of step * update, so that the
@@ -354,7 +357,7 @@ def write_table(avg, hashes, bias_row, rows, labels):
     close = float(np.percentile(margins, 5))
     features, weights = [], []
     for i, h in enumerate(hashes):
-        nz = [(l, int(q[i, l])) for l in range(len(LANGUAGES)) if abs(q[i, l]) >= 2]
+        nz = [(l, int(q[i, l])) for l in range(len(LANGUAGES)) if abs(q[i, l]) >= MIN_WEIGHT]
         if nz:
             features.append((h, len(weights)))
             weights.extend(nz)
