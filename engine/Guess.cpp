@@ -264,6 +264,7 @@ constexpr std::array<std::string_view, 12> kIdlDeclarations = {
     "coclass ", "dispinterface ", "importlib(", "runtimeclass ", "[default_interface]", "retval]",
     "[propget", "[propput", "helpstring(", "[Exposed=", "readonly attribute ", "[webhosthidden]"};
 constexpr std::array<std::string_view, 4> kIdlAttributes = {"[in]", "[out", "[in,", "uuid("};
+constexpr int kIdlRank = 4; // how many classes may score above IDL for its signs to count
 
 int CountAttributes(std::string_view text)
 {
@@ -378,11 +379,20 @@ LineShapes ShapesOf(std::string_view text)
     return shapes;
 }
 
+// How many classes score above the class of name.
+int RankOf(const Scores& scores, std::string_view name)
+{
+    const int64_t score = scores.an[static_cast<size_t>(FindGuessClass(name))];
+    return static_cast<int>(
+        std::count_if(scores.an.begin(), scores.an.end(), [score](int64_t s) { return s > score; }));
+}
+
 // The class the markers settle on, or best when they settle nothing.
-int ApplyMarkers(std::string_view text, int best)
+int ApplyMarkers(std::string_view text, const Scores& scores, int best)
 {
     const std::string_view name = kGuessLanguages[best];
-    if (name != "idl" && IsIdl(text))
+    // C++ that names IDL's words in its strings stays C++: IDL must be among the likely ones.
+    if (name != "idl" && RankOf(scores, "idl") < kIdlRank && IsIdl(text))
         return FindGuessClass("idl");
     if (name != "json" && IsJson(Trimmed(text)))
         return FindGuessClass("json");
@@ -427,7 +437,7 @@ LanguageGuess GuessLanguage(std::string_view text, std::string_view previous)
         else if (i != best && scores.an[i] > scores.an[second])
             second = i;
     }
-    const int marked = ApplyMarkers(text.substr(0, kGuessReadLimit), best);
+    const int marked = ApplyMarkers(text.substr(0, kGuessReadLimit), scores, best);
     guess.strBest = kGuessLanguages[marked];
     // A marker is sure of its answer; the scores' best is then the runner-up.
     guess.strRunnerUp = kGuessLanguages[marked == best ? second : best];

@@ -21,6 +21,8 @@ const GuessCase kCases[] = {
     // Valid C++ as well, but nothing in it is C++'s own.
     {"c", "#include <stdio.h>\n#include <stdlib.h>\n\nint main(void)\n{\n    char *buffer = malloc(64);\n    if (buffer == NULL)\n        return 1;\n    snprintf(buffer, 64, \"%d\\n\", 42);\n    printf(\"%s\", buffer);\n    free(buffer);\n    return 0;\n}\n"},
     {"c", "static int\nparse_header(struct request *req, const char *line)\n{\n    size_t len = strlen(line);\n    if (len == 0)\n        return -1;\n    req->header = strdup(line);\n    return 0;\n}\n"},
+    // C++ that names IDL's words in its strings.
+    {"cpp", "// Words that only an interface definition has.\nconstexpr std::array<std::string_view, 3> kSigns = {\"coclass \", \"dispinterface \", \"[propget\"};\n\nbool HasSign(std::string_view text)\n{\n    return std::any_of(kSigns.begin(), kSigns.end(),\n                       [text](std::string_view s) { return text.find(s) != std::string_view::npos; });\n}\n"},
     {"vb", "Private Sub cmdOK_Click()\n    Dim strName As String\n    strName = txtName.Text\n    If strName = \"\" Then\n        MsgBox \"Please enter a name\"\n        Exit Sub\n    End If\n    Unload Me\nEnd Sub\n"},
     {"vb", "Public Function Add(ByVal a As Integer, ByVal b As Integer) As Integer\n    ' Adds two numbers\n    Add = a + b\nEnd Function\n"},
     {"idl", "[\n    object,\n    uuid(0A1B2C3D-1111-2222-3333-444455556666),\n    pointer_default(unique)\n]\ninterface IGreeter : IUnknown\n{\n    HRESULT Greet([in] BSTR name, [out, retval] BSTR* result);\n};\n"},
