@@ -27,8 +27,8 @@ LANGUAGES = ['cpp', 'vb', 'idl', 'def', 'c', 'java', 'csharp', 'javascript', 'ty
              'go', 'rust', 'python', 'bash', 'sql', 'kotlin', 'swift', 'ruby', 'php', 'json',
              'yaml', 'html', 'css', 'xml', 'text']
 
-SNIPPETS = {'train': 1500, 'test': 200}
-TEXT_SNIPPETS = {'train': 3000, 'test': 400}
+SNIPPETS = {'train': 3000, 'test': 200}
+TEXT_SNIPPETS = {'train': 6000, 'test': 400}
 SHORT_SHARE = {'train': 0.2, 'test': 0.0}
 # What the table keeps: features seen in this many train snippets, weights of this size (of 1000).
 MIN_SNIPPETS = 5
