@@ -33,6 +33,7 @@ SHORT_SHARE = {'train': 0.2, 'test': 0.0}
 # What the table keeps: features seen in this many train snippets, weights of this size (of 1000).
 MIN_SNIPPETS = 5
 MIN_WEIGHT = 2
+RUNS = 3  # perceptrons averaged
 MIN_LINES, MAX_LINES = 5, 60
 READ_LIMIT = 64 * 1024
 
@@ -312,14 +313,23 @@ def train(cache, epochs):
     index = {h: i for i, h in enumerate(sorted(h for h, n in df.items() if n >= MIN_SNIPPETS))}
     rows = [np.array(sorted(index[h] for h in s if h in index), dtype=np.int64) for s in sets]
     n_feat, n_lang = len(index), len(LANGUAGES)
-    # Averaged perceptron: w is the weight now, u the sum of step * update, so that the
-    # average over all steps is w - u / steps.
+    # Perceptrons that saw the snippets in different orders, averaged: one order's luck counts less.
+    avg = sum(perceptron(rows, labels, n_feat, n_lang, epochs, 'train:%d' % run)
+              for run in range(RUNS)) / RUNS
+    write_table(avg, sorted(index), n_feat, rows, labels)
+
+
+def perceptron(rows, labels, n_feat, n_lang, epochs, seed):
+    """The averaged perceptron's weights; the last row is the bias, which every snippet has."""
+    import numpy as np
+    # w is the weight now, u the sum of step * update, so that the average over all steps is
+    # w - u / steps.
     w = np.zeros((n_feat + 1, n_lang))
     u = np.zeros((n_feat + 1, n_lang))
-    bias = n_feat  # the last row is the bias: every snippet has it
+    bias = n_feat
     step = 1
-    rng = random.Random('train')
-    order = list(range(len(data)))
+    rng = random.Random(seed)
+    order = list(range(len(rows)))
     for epoch in range(epochs):
         rng.shuffle(order)
         errors = 0
@@ -336,9 +346,8 @@ def train(cache, epochs):
                 u[idx, y] += step
                 u[idx, p] -= step
             step += 1
-        print('epoch %d: %d errors' % (epoch + 1, errors), file=sys.stderr)
-    avg = w - u / step
-    write_table(avg, sorted(index), n_feat, rows, labels)
+        print('%s, epoch %d: %d errors' % (seed, epoch + 1, errors), file=sys.stderr)
+    return w - u / step
 
 
 def write_table(avg, hashes, bias_row, rows, labels):
