@@ -96,9 +96,10 @@ def files_of(cache, row, rows):
         roots = [('own', HERE)]
     elif row['package'].startswith('*'):
         split = row['package'][1:]
+        skipped = {r['package'] for r in rows if r['split'] == 'skip'}
         roots = sorted({(r['package'], package_dir(cache, r['origin'], r['package']))
                         for r in rows if r['split'] == split and r['origin'] == row['origin']
-                        and not r['package'].startswith('*') and r['origin'] != 'own'})
+                        and not r['package'].startswith('*') and r['package'] not in skipped})
     else:
         roots = [(row['package'], package_dir(cache, row['origin'], row['package']))]
     found = []
