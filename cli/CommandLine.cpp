@@ -6,6 +6,7 @@
 
 #include "configs/ConfigStore.h"
 #include "configs/ReadyMade.h"
+#include "engine/Guess.h"
 #include "engine/Languages.h"
 #include "profile/Profile.h"
 #include "res/Version.h"
@@ -136,6 +137,21 @@ bool ChooseDecorations(const ConvertOptions& options, DecorationSet& decorations
     return true;
 }
 
+// Reads the file at path, or standard input for "-"; false when it cannot be read, reported.
+bool Read(std::string_view path, CInputText& input)
+{
+    const bool standardInput = path == kStandardInput;
+    const int fd =
+        standardInput ? STDIN_FILENO : open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const bool wasRead = fd >= 0 && input.Load(fd);
+    const int readError = errno;
+    if (fd >= 0 && !standardInput)
+        close(fd);
+    if (!wasRead)
+        Report(DisplayName(path), std::strerror(readError));
+    return wasRead;
+}
+
 class CFileConverter
 {
 public:
@@ -153,10 +169,7 @@ public:
         bool allConverted = true;
         for (const std::string& path : m_options.m_files)
         {
-            CConverter* converter = ConverterFor(path);
-            if (!converter)
-                return kFailure;
-            const Outcome outcome = ConvertFile(path, *converter);
+            const Outcome outcome = ConvertFile(path);
             if (outcome == Stopped)
                 return kFailure;
             allConverted = allConverted && outcome == Converted;
@@ -174,7 +187,7 @@ private:
         Stopped, // the output cannot be written: nothing more can be done
     };
 
-    Outcome ConvertFile(std::string_view path, CConverter& converter)
+    Outcome ConvertFile(std::string_view path)
     {
         try
         {
@@ -182,7 +195,13 @@ private:
             if (!Read(path, input))
                 return Skipped;
             WarnOfNul(path, input.Text());
-            const std::string& result = converter.Convert(input.Text().data());
+            const int index = LanguageFor(path, input.Text());
+            if (index < 0) // no code, or a guessed language that has no converter
+                return WriteOut(input.Text()) ? Converted : Stopped;
+            CConverter* converter = ConverterFor(index);
+            if (!converter)
+                return Stopped;
+            const std::string& result = converter->Convert(input.Text().data());
             if (input.WasTruncated())
             {
                 Report(DisplayName(path), "the file was shortened while being read");
@@ -197,10 +216,17 @@ private:
         }
     }
 
-    // Null when the keyword file named on the command line cannot be read.
-    CConverter* ConverterFor(std::string_view path)
+    // The index into g_languages; -1 when --lang auto finds no code or no converter of its guess.
+    int LanguageFor(std::string_view path, std::string_view text) const
     {
-        const int index = m_options.m_nLanguage >= 0 ? m_options.m_nLanguage : LanguageOfFile(path);
+        if (m_options.m_bAuto)
+            return FindLanguage(GuessLanguage(text).strLanguage);
+        return m_options.m_nLanguage >= 0 ? m_options.m_nLanguage : LanguageOfFile(path);
+    }
+
+    // Null when the keyword file named on the command line cannot be read.
+    CConverter* ConverterFor(int index)
+    {
         std::unique_ptr<CConverter>& converter = m_converters.at(static_cast<size_t>(index));
         if (converter)
             return converter.get();
@@ -217,20 +243,6 @@ private:
                std::string("cannot read keyword file: ") + std::strerror(errno));
         converter.reset();
         return nullptr;
-    }
-
-    static bool Read(std::string_view path, CInputText& input)
-    {
-        const bool standardInput = path == kStandardInput;
-        const int fd =
-            standardInput ? STDIN_FILENO : open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
-        const bool wasRead = fd >= 0 && input.Load(fd);
-        const int readError = errno;
-        if (fd >= 0 && !standardInput)
-            close(fd);
-        if (!wasRead)
-            Report(DisplayName(path), std::strerror(readError));
-        return wasRead;
     }
 
     // The converter stops at the first NUL, as it does for the clipboard's text.
@@ -263,6 +275,25 @@ private:
 int WriteAndClose(std::string_view text)
 {
     return WriteOut(text) && CloseOutput() ? kSuccess : kFailure;
+}
+
+// One line a file, "FILE: LANG", LANG guessed from the file's text.
+int GuessFiles(const std::vector<std::string>& files)
+{
+    bool allRead = true;
+    for (const std::string& path : files)
+    {
+        CInputText input;
+        if (!Read(path, input))
+        {
+            allRead = false;
+            continue;
+        }
+        const LanguageGuess guess = GuessLanguage(input.Text());
+        if (!WriteOut(path + ": " + std::string(guess.strLanguage) + "\n"))
+            return kFailure;
+    }
+    return CloseOutput() && allRead ? kSuccess : kFailure;
 }
 
 // The names one a line, in the order of the dialog's list; where they came from on standard error.
@@ -314,6 +345,8 @@ int RunCommandLine(int argc, char** argv)
         return ListConfigurations();
     case ConvertOptions::ListLanguages:
         return ListLanguages();
+    case ConvertOptions::Guess:
+        return GuessFiles(options.m_files);
     case ConvertOptions::Convert:
         break;
     }

@@ -16,7 +16,10 @@ const std::string kHelp =
     "\n"
     // in step: languages
     "  --lang LANG      cpp, vb, idl or def; without it the file's extension decides,\n"
-    "                   and cpp is used for standard input and unknown extensions\n"
+    "                   and cpp is used for standard input and unknown extensions;\n"
+    "                   auto: guessed from each text, which passes unchanged when no code\n"
+    "  --guess          print 'FILE: LANG' for each FILE, LANG guessed from its text\n"
+    "                   (text: no code)\n"
     "  --no-pre         \"Preformatted text\" off: spaces as &nbsp;, line breaks as <BR>\n"
     "  --tab-size N     a tab becomes N spaces, 0 to " + std::to_string(kMaxTabSize) +
     " (default: the profile's)\n"
@@ -56,8 +59,9 @@ bool ApplyValue(std::string_view name, std::string_view value, ConvertOptions& o
     // in step: languages
     if (name == "--lang")
     {
+        options.m_bAuto = value == "auto";
         options.m_nLanguage = FindLanguage(value);
-        if (options.m_nLanguage < 0)
+        if (options.m_nLanguage < 0 && !options.m_bAuto)
             error = "unknown language '" + std::string(value) + "' (use cpp, vb, idl or def)";
     }
     else if (name == "--tab-size")
@@ -98,6 +102,8 @@ bool ApplyFlag(std::string_view name, ConvertOptions& options)
         options.m_action = ConvertOptions::ListConfigs;
     else if (name == "--list-languages")
         options.m_action = ConvertOptions::ListLanguages;
+    else if (name == "--guess")
+        options.m_action = ConvertOptions::Guess;
     else
         return false;
     return true;

@@ -14,11 +14,14 @@ struct ConvertOptions
         Version,
         ListConfigs,
         ListLanguages,
+        Guess, // the language of each file, guessed from its text
     };
 
     Action m_action = Convert;
     // Index into g_languages; -1: each file's extension decides.
     int m_nLanguage = -1;
+    // --lang auto: the language guessed from each file's text; no code is passed through.
+    bool m_bAuto = false;
     bool m_bPreformatted = true;
     // Overrides the tab size of the chosen decorations.
     std::optional<int> m_nTabSize;

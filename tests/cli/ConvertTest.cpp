@@ -464,6 +464,32 @@ TEST_F(ConvertTest, ConfigurationsThatCannotBeHadAreErrors)
     EXPECT_EQ(Run({"--list-configs"}).strOut, "Web\nWide\n");
 }
 
+TEST_F(ConvertTest, GuessNamesTheLanguageOfEachFile)
+{
+    // No extension to go by: the text alone decides.
+    Write("first", "Private Sub Form_Load()\n    Dim n As Integer\n    n = 1\nEnd Sub\n");
+    Write("second", "Dear Ann, thanks for the photos of the trip. We will be back home on\n"
+                    "Sunday evening and call you then.\n");
+    Write("third.cpp", "def main():\n    print('hello')\n\n\nif __name__ == '__main__':\n    main()\n");
+    const RunResult result = Run({"--guess", "first", "missing", "second", "third.cpp", "-"},
+                                 "{\n  \"name\": \"demo\",\n  \"private\": true\n}\n");
+    EXPECT_EQ(result.strOut, "first: vb\nsecond: text\nthird.cpp: python\n-: json\n");
+    EXPECT_THAT(result.strErr, HasSubstr("missing: No such file or directory"));
+    EXPECT_EQ(result.nExitCode, 1);
+    EXPECT_EQ(Run({"--guess", "first"}).nExitCode, 0);
+}
+
+TEST_F(ConvertTest, LangAutoConvertsCodeAndPassesTextUnchanged)
+{
+    const std::string prose = "See you at 10 tomorrow.\r\nBring the <b>slides</b> & the notes.\n";
+    Write("note.cpp", prose);
+    Write("code.txt", "EXPORTS\n    f @1\n    g @2\n");
+    const RunResult result = Run({"--lang", "auto", "--bare", "note.cpp", "code.txt"});
+    EXPECT_EQ(result.nExitCode, 0);
+    EXPECT_EQ(result.strOut, prose + Keyword("EXPORTS") + "\r\n    f @<SPAN CLASS=NUMBER>1</SPAN>\r\n"
+                                     "    g @<SPAN CLASS=NUMBER>2</SPAN>");
+}
+
 TEST_F(ConvertTest, HelpAndVersion)
 {
     const RunResult help = Run({"--help"});
@@ -471,7 +497,7 @@ TEST_F(ConvertTest, HelpAndVersion)
     EXPECT_TRUE(help.strOut.starts_with("Usage: snipmark-convert [OPTION]... [FILE]...\n"));
     for (const char* option :
          {"--lang", "--no-pre", "--tab-size", "--bare", "--keywords", "--defaults", "--config",
-          "--list-configs", "--version"})
+          "--list-configs", "--guess", "--version"})
         EXPECT_THAT(help.strOut, HasSubstr(option)) << option;
     const RunResult version = Run({"--version"});
     EXPECT_EQ(version.nExitCode, 0);

@@ -1,0 +1,450 @@
+#include "engine/Guess.h"
+
+#include "engine/GuessTable.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// A linear model over hashed features of the text: each token, each pair of neighbouring tokens
+// on a line, and the first and the last token of each line, each counted once. The weights are
+// learnt from real files by bench/guess/guess.py, whose feature code this mirrors exactly.
+namespace
+{
+constexpr size_t kMaxWord = 24; // longer words are told apart by their start
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsWhite(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool IsWordStart(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+}
+
+bool IsDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsWordPart(unsigned char c)
+{
+    return IsWordStart(c) || IsDigit(c);
+}
+
+bool IsPunct(unsigned char c)
+{
+    return !IsWhite(c) && !IsWordPart(c);
+}
+
+uint32_t Fnv(uint32_t hash, std::string_view bytes)
+{
+    for (const char c : bytes)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+uint32_t Hash(char kind, std::string_view token)
+{
+    return Fnv(Fnv(2166136261u, std::string_view(&kind, 1)), token);
+}
+
+uint32_t HashPair(char kind, std::string_view first, std::string_view second)
+{
+    return Fnv(Fnv(Hash(kind, first), " "), second);
+}
+
+// A word stands for every word in a line's shape.
+std::string_view Shape(std::string_view token)
+{
+    return IsWordStart(static_cast<unsigned char>(token.front())) ? "w" : token;
+}
+
+// The tokens of one line: a word (its first kMaxWord bytes), any number as "0", or a run of up
+// to three other characters.
+void Tokenize(std::string_view line, std::vector<std::string_view>& tokens)
+{
+    tokens.clear();
+    size_t i = 0;
+    while (i < line.size())
+    {
+        const auto c = static_cast<unsigned char>(line[i]);
+        size_t end = i + 1;
+        if (IsWhite(c))
+        {
+            i = end;
+            continue;
+        }
+        if (IsWordStart(c))
+        {
+            while (end < line.size() && IsWordPart(static_cast<unsigned char>(line[end])))
+                ++end;
+            tokens.push_back(line.substr(i, std::min(end - i, kMaxWord)));
+        }
+        else if (IsDigit(c))
+        {
+            while (end < line.size() && (IsWordPart(static_cast<unsigned char>(line[end])) ||
+                                         line[end] == '.'))
+                ++end;
+            tokens.push_back("0");
+        }
+        else
+        {
+            while (end < line.size() && end - i < 3 && IsPunct(static_cast<unsigned char>(line[end])))
+                ++end;
+            tokens.push_back(line.substr(i, end - i));
+        }
+        i = end;
+    }
+}
+
+// The hashes of the text's features, sorted, each once: each token, each pair of neighbours on
+// a line, each line's first and last token, and the shape of its first two and last two.
+std::vector<uint32_t> Features(std::string_view text)
+{
+    std::vector<uint32_t> hashes;
+    std::vector<std::string_view> tokens;
+    text = text.substr(0, kGuessReadLimit);
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
+    while (true)
+    {
+        const size_t newline = text.find('\n');
+        Tokenize(text.substr(0, newline), tokens);
+        if (!tokens.empty())
+        {
+            hashes.push_back(Hash('s', tokens.front()));
+            hashes.push_back(Hash('e', tokens.back()));
+            const size_t n = tokens.size();
+            hashes.push_back(HashPair('p', Shape(tokens[0]), n > 1 ? Shape(tokens[1]) : ""));
+            if (n > 1)
+                hashes.push_back(HashPair('q', Shape(tokens[n - 2]), Shape(tokens[n - 1])));
+            for (size_t i = 0; i < n; ++i)
+            {
+                hashes.push_back(Hash('u', tokens[i]));
+                if (i + 1 < n)
+                    hashes.push_back(HashPair('b', tokens[i], tokens[i + 1]));
+            }
+        }
+        if (newline == std::string_view::npos)
+            break;
+        text.remove_prefix(newline + 1);
+    }
+    std::sort(hashes.begin(), hashes.end());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    return hashes;
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && IsWhite(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && IsWhite(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+// One piece without white space that is plainly no code: a URL, an e-mail address, a path, a
+// word or a number; code rarely comes without brackets, quotes or an operator there.
+bool IsPlainWord(std::string_view text)
+{
+    if (text.find("://") != std::string_view::npos)
+        return true;
+    const size_t at = text.find('@');
+    if (at != std::string_view::npos && at > 0 && text.find('.', at) != std::string_view::npos)
+        return true;
+    return text.find_first_of("(){}[];=<>\"'`$,*+|&!?%^#") == std::string_view::npos;
+}
+
+struct Scores
+{
+    std::array<int64_t, kGuessLanguageCount> an{};
+    int nMatched = 0;
+};
+
+int FindGuessClass(std::string_view name)
+{
+    return static_cast<int>(std::find(kGuessLanguages, kGuessLanguages + kGuessLanguageCount, name) -
+                            kGuessLanguages);
+}
+
+Scores Score(const std::vector<uint32_t>& hashes)
+{
+    Scores scores;
+    std::copy(kGuessBias, kGuessBias + kGuessLanguageCount, scores.an.begin());
+    const GuessFeature* const begin = kGuessFeatures;
+    const GuessFeature* const end = kGuessFeatures + kGuessFeatureCount;
+    const GuessFeature* from = begin;
+    for (const uint32_t hash : hashes)
+    {
+        from = std::lower_bound(from, end, hash, [](const GuessFeature& feature, uint32_t h) {
+            return feature.nHash < h;
+        });
+        if (from == end)
+            break;
+        if (from->nHash != hash)
+            continue;
+        ++scores.nMatched;
+        for (uint32_t i = from->nFirstWeight; i < from[1].nFirstWeight; ++i)
+        {
+            const uint16_t packed = kGuessWeights[i];
+            const int weight = (packed & 0x3ff) - (packed & 0x400); // 11-bit two's complement
+            scores.an[packed >> 11] += weight;
+        }
+    }
+    return scores;
+}
+
+bool IsCode(std::string_view language)
+{
+    return !language.empty() && language != kNoCode;
+}
+
+// Markers: what the counts of a linear model miss, the absence of a language's sign above all.
+
+template <size_t N> int CountFound(std::string_view text, const std::array<std::string_view, N>& signs)
+{
+    return static_cast<int>(std::count_if(signs.begin(), signs.end(), [text](std::string_view sign) {
+        return text.find(sign) != std::string_view::npos;
+    }));
+}
+
+// Type annotations and declarations that JavaScript has not.
+constexpr std::array<std::string_view, 26> kTypeScriptSigns = {
+    ": string", ": number", ": boolean", ": any", ": void", ": unknown", ": never", "?: ",
+    "): ", "}: ", "]: ", "interface ", "implements ", "readonly ", "private ", "protected ",
+    "public ", "keyof ", "<T>", "<T,", " as const", "import type ", "export type ", "declare ",
+    "enum ", "namespace "};
+
+// A parameter with a type, "(name: " or "(name?: ", which JavaScript cannot write.
+bool HasTypedParameter(std::string_view text)
+{
+    for (size_t at = text.find('('); at != std::string_view::npos; at = text.find('(', at + 1))
+    {
+        size_t end = at + 1;
+        while (end < text.size() && IsWordPart(static_cast<unsigned char>(text[end])))
+            ++end;
+        if (end > at + 1 && end < text.size() && text[end] == '?')
+            ++end;
+        if (end > at + 1 && text.substr(end, 2) == ": ")
+            return true;
+    }
+    return false;
+}
+
+// JSX elements: a self-closing element, a closing tag or a fragment, or an element that opens
+// a line or follows "(" or "return ", as "<View".
+bool HasJsx(std::string_view text)
+{
+    if (text.find("/>") != std::string_view::npos)
+        return true;
+    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1))
+    {
+        const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+        if (next == '/' || next == '>')
+            return true;
+        size_t before = at;
+        while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '\t'))
+            --before;
+        const bool opens = before == 0 || text[before - 1] == '\n' || text[before - 1] == '(' ||
+                           text.substr(0, before).ends_with("return");
+        if (opens && IsWordStart(next))
+            return true;
+    }
+    return false;
+}
+
+// Interface definitions: declarations of COM, WinRT and the web that no other language has,
+// each enough alone, and parameter attributes, two of which are needed (a documentation
+// comment may say "@param[in]", hence not after a word).
+constexpr std::array<std::string_view, 12> kIdlDeclarations = {
+    "coclass ", "dispinterface ", "importlib(", "runtimeclass ", "[default_interface]", "retval]",
+    "[propget", "[propput", "helpstring(", "[Exposed=", "readonly attribute ", "[webhosthidden]"};
+constexpr std::array<std::string_view, 4> kIdlAttributes = {"[in]", "[out", "[in,", "uuid("};
+constexpr int kIdlRank = 4; // how many classes may score above IDL for its signs to count
+
+int CountAttributes(std::string_view text)
+{
+    int count = 0;
+    for (const std::string_view sign : kIdlAttributes)
+        for (size_t at = text.find(sign); at != std::string_view::npos; at = text.find(sign, at + 1))
+            if (at == 0 || !IsWordPart(static_cast<unsigned char>(text[at - 1])))
+            {
+                ++count;
+                break;
+            }
+    return count;
+}
+
+bool IsIdl(std::string_view text)
+{
+    return CountFound(text, kIdlDeclarations) > 0 || CountAttributes(text) >= 2;
+}
+
+// Nothing but JSON's tokens, with a key or in an array: data, though JavaScript could hold it.
+bool IsJson(std::string_view text)
+{
+    bool structured = text.front() == '[';
+    for (size_t i = 0; i < text.size();)
+    {
+        const char c = text[i];
+        if (IsWhite(static_cast<unsigned char>(c)) || c == '{' || c == '}' || c == '[' ||
+            c == ']' || c == ',' || c == ':')
+        {
+            structured = structured || c == ':';
+            ++i;
+        }
+        else if (c == '"')
+        {
+            for (++i; i < text.size() && text[i] != '"' && text[i] != '\n'; ++i)
+                i += text[i] == '\\' ? 1 : 0;
+            if (i >= text.size() || text[i] != '"')
+                return false;
+            ++i;
+        }
+        else if (IsDigit(static_cast<unsigned char>(c)) || c == '-')
+        {
+            while (i < text.size() && (IsDigit(static_cast<unsigned char>(text[i])) ||
+                                       std::string_view("+-.eE").find(text[i]) != std::string_view::npos))
+                ++i;
+        }
+        else
+        {
+            size_t end = i;
+            while (end < text.size() && IsWordPart(static_cast<unsigned char>(text[end])))
+                ++end;
+            const std::string_view word = text.substr(i, end - i);
+            if (word != "true" && word != "false" && word != "null")
+                return false;
+            i = end;
+        }
+    }
+    return structured;
+}
+
+// Elements only HTML has; without one, markup is XML.
+constexpr std::array<std::string_view, 22> kHtmlSigns = {
+    "<!DOCTYPE html", "<!doctype html", "<html", "<head", "<body", "<div", "<span", "<p>", "<p ",
+    "<a ", "<br", "<table", "<td", "<tr", "<li", "<ul", "<img ", "<meta ", "<link ", "<script",
+    "<h1", "<h2"};
+
+// How many lines of the text have the shape of a YAML entry or of a CSS property.
+struct LineShapes
+{
+    int nLines = 0;       // not blank, no "#" comment
+    int nYaml = 0;        // "- item", "key:" or "key: value"
+    int nCss = 0;         // "property: value;"
+    int nStatements = 0;  // ending in ";" or "{": no YAML
+};
+
+bool IsKeyPart(unsigned char c)
+{
+    return IsWordPart(c) || c == '.' || c == '/' || c == '-' || c == '@' || c == '$';
+}
+
+LineShapes ShapesOf(std::string_view text)
+{
+    LineShapes shapes;
+    while (!text.empty())
+    {
+        const size_t newline = text.find('\n');
+        const std::string_view line = Trimmed(text.substr(0, newline));
+        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+        if (line.empty() || line.front() == '#')
+            continue;
+        ++shapes.nLines;
+        const char last = line.back();
+        if (last == ';' || last == '{')
+            ++shapes.nStatements;
+        size_t key = line.front() == '"' || line.front() == '\'' ? 1 : 0;
+        const size_t keyStart = key;
+        while (key < line.size() && IsKeyPart(static_cast<unsigned char>(line[key])))
+            ++key;
+        const bool quoted = keyStart == 1 && key < line.size() && line[key] == line.front();
+        const size_t colon = key + (quoted ? 1 : 0);
+        const bool keyLine = key > keyStart && colon < line.size() && line[colon] == ':' &&
+                             (colon + 1 == line.size() || line[colon + 1] == ' ');
+        if (line.starts_with("- ") || line == "-" ||
+            (keyLine && last != ',' && last != '(' && last != ';' && last != '{'))
+            ++shapes.nYaml;
+        const bool property = keyStart == 0 && keyLine &&
+                              std::all_of(line.begin(), line.begin() + static_cast<ptrdiff_t>(key),
+                                          [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; });
+        if (property && last == ';')
+            ++shapes.nCss;
+    }
+    return shapes;
+}
+
+// How many classes score above the class of name.
+int RankOf(const Scores& scores, std::string_view name)
+{
+    const int64_t score = scores.an[static_cast<size_t>(FindGuessClass(name))];
+    return static_cast<int>(
+        std::count_if(scores.an.begin(), scores.an.end(), [score](int64_t s) { return s > score; }));
+}
+
+// The class the markers settle on, or best when they settle nothing.
+int ApplyMarkers(std::string_view text, const Scores& scores, int best)
+{
+    const std::string_view name = kGuessLanguages[best];
+    // C++ that names IDL's words in its strings stays C++: IDL must be among the likely ones.
+    if (name != "idl" && RankOf(scores, "idl") < kIdlRank && IsIdl(text))
+        return FindGuessClass("idl");
+    if (name != "json" && IsJson(Trimmed(text)))
+        return FindGuessClass("json");
+    if (name == "html" && CountFound(text, kHtmlSigns) == 0)
+        return FindGuessClass("xml");
+    const LineShapes shapes = ShapesOf(text);
+    if (name != "json" && name != "yaml" && shapes.nLines >= 3 && shapes.nStatements == 0 &&
+        shapes.nYaml * 5 >= shapes.nLines * 4)
+        return FindGuessClass("yaml");
+    if (name == "javascript" && shapes.nCss * 10 >= shapes.nLines * 3)
+        return FindGuessClass("css");
+    // A part of a .tsx file may hold no element: only a type sign or an element makes either.
+    if ((name == "typescript" || name == "tsx") && CountFound(text, kTypeScriptSigns) == 0 &&
+        !HasTypedParameter(text) && !HasJsx(text))
+        return FindGuessClass("javascript");
+    return best;
+}
+} // namespace
+
+LanguageGuess GuessLanguage(std::string_view text, std::string_view previous)
+{
+    LanguageGuess guess;
+    const std::string_view trimmed = Trimmed(text.substr(0, kGuessReadLimit));
+    if (trimmed.empty() ||
+        (std::none_of(trimmed.begin(), trimmed.end(),
+                      [](char c) { return IsWhite(static_cast<unsigned char>(c)); }) &&
+         IsPlainWord(trimmed)))
+    {
+        guess.strLanguage = guess.strBest = kNoCode;
+        return guess;
+    }
+    const Scores scores = Score(Features(text));
+    int best = 0;
+    int second = 1;
+    for (int i = 1; i < kGuessLanguageCount; ++i)
+    {
+        if (scores.an[i] > scores.an[best])
+        {
+            second = best;
+            best = i;
+        }
+        else if (i != best && scores.an[i] > scores.an[second])
+            second = i;
+    }
+    const int marked = ApplyMarkers(text.substr(0, kGuessReadLimit), scores, best);
+    guess.strBest = kGuessLanguages[marked];
+    // A marker is sure of its answer; the scores' best is then the runner-up.
+    guess.strRunnerUp = kGuessLanguages[marked == best ? second : best];
+    guess.bClose = marked == best && static_cast<double>(scores.an[best] - scores.an[second]) <
+                                         kGuessCloseMargin * (scores.nMatched + 1);
+    const bool previousWins = guess.bClose && previous == guess.strRunnerUp &&
+                              IsCode(previous) && IsCode(guess.strBest);
+    guess.strLanguage = previousWins ? guess.strRunnerUp : guess.strBest;
+    return guess;
+}

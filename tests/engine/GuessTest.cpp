@@ -1,0 +1,148 @@
+#include "engine/Guess.h"
+#include "engine/GuessTable.h"
+#include "engine/Languages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+struct GuessCase
+{
+    const char* pszLanguage;
+    const char* pszText;
+};
+
+// Short, telling snippets of each language, and the traps between them.
+const GuessCase kCases[] = {
+    {"cpp", "template <typename T>\nclass Stack {\npublic:\n    void push(const T& value) { m_items.push_back(value); }\nprivate:\n    std::vector<T> m_items;\n};\n"},
+    {"cpp", "#include <iostream>\n\nint main() {\n    std::cout << \"Hello\" << std::endl;\n    return 0;\n}\n"},
+    // Valid C++ as well, but nothing in it is C++'s own.
+    {"c", "#include <stdio.h>\n#include <stdlib.h>\n\nint main(void)\n{\n    char *buffer = malloc(64);\n    if (buffer == NULL)\n        return 1;\n    snprintf(buffer, 64, \"%d\\n\", 42);\n    printf(\"%s\", buffer);\n    free(buffer);\n    return 0;\n}\n"},
+    {"c", "static int\nparse_header(struct request *req, const char *line)\n{\n    size_t len = strlen(line);\n    if (len == 0)\n        return -1;\n    req->header = strdup(line);\n    return 0;\n}\n"},
+    // C++ that names IDL's words in its strings.
+    {"cpp", "// Words that only an interface definition has.\nconstexpr std::array<std::string_view, 3> kSigns = {\"coclass \", \"dispinterface \", \"[propget\"};\n\nbool HasSign(std::string_view text)\n{\n    return std::any_of(kSigns.begin(), kSigns.end(),\n                       [text](std::string_view s) { return text.find(s) != std::string_view::npos; });\n}\n"},
+    {"vb", "Private Sub cmdOK_Click()\n    Dim strName As String\n    strName = txtName.Text\n    If strName = \"\" Then\n        MsgBox \"Please enter a name\"\n        Exit Sub\n    End If\n    Unload Me\nEnd Sub\n"},
+    {"vb", "Public Function Add(ByVal a As Integer, ByVal b As Integer) As Integer\n    ' Adds two numbers\n    Add = a + b\nEnd Function\n"},
+    {"idl", "[\n    object,\n    uuid(0A1B2C3D-1111-2222-3333-444455556666),\n    pointer_default(unique)\n]\ninterface IGreeter : IUnknown\n{\n    HRESULT Greet([in] BSTR name, [out, retval] BSTR* result);\n};\n"},
+    {"idl", "[Exposed=Window]\ninterface Notification : EventTarget {\n  constructor(DOMString title);\n  readonly attribute DOMString title;\n  undefined close();\n};\n"},
+    {"def", "LIBRARY mylib\nEXPORTS\n    mylib_open @1\n    mylib_close @2\n    mylib_read @3\n"},
+    {"def", "; module definition\nLIBRARY \"Helper\"\nDESCRIPTION 'Helper library'\nEXPORTS\n    DllGetClassObject PRIVATE\n    DllCanUnloadNow PRIVATE\n"},
+    {"java", "public class Greeter {\n    private final String name;\n\n    public Greeter(String name) {\n        this.name = name;\n    }\n\n    @Override\n    public String toString() {\n        return \"Hello, \" + name;\n    }\n}\n"},
+    {"csharp", "using System;\nusing System.Linq;\n\nnamespace Demo\n{\n    public class Program\n    {\n        public static void Main(string[] args)\n        {\n            var names = args.Where(a => a.Length > 0).ToList();\n            Console.WriteLine($\"{names.Count} names\");\n        }\n    }\n}\n"},
+    {"javascript", "const express = require('express');\nconst app = express();\n\napp.get('/', function (req, res) {\n  res.send('Hello World');\n});\n\nmodule.exports = app;\n"},
+    {"typescript", "export interface User {\n  id: number;\n  name: string;\n}\n\nexport function greet(user: User): string {\n  return `Hello, ${user.name}`;\n}\n"},
+    {"tsx", "import React from 'react';\n\ntype Props = { title: string };\n\nexport function Header({ title }: Props) {\n  return (\n    <header className=\"top\">\n      <h1>{title}</h1>\n    </header>\n  );\n}\n"},
+    {"go", "package main\n\nimport (\n\t\"fmt\"\n\t\"os\"\n)\n\nfunc main() {\n\tif len(os.Args) < 2 {\n\t\tfmt.Println(\"usage: hello NAME\")\n\t\treturn\n\t}\n\tfmt.Printf(\"Hello, %s\\n\", os.Args[1])\n}\n"},
+    {"rust", "use std::collections::HashMap;\n\nfn count(words: &[&str]) -> HashMap<String, usize> {\n    let mut map = HashMap::new();\n    for w in words {\n        *map.entry(w.to_string()).or_insert(0) += 1;\n    }\n    map\n}\n"},
+    {"python", "import os\n\n\ndef list_files(path):\n    \"\"\"Returns the files under path.\"\"\"\n    for root, dirs, files in os.walk(path):\n        for name in files:\n            yield os.path.join(root, name)\n"},
+    // "#include" in a string does not make C.
+    {"python", "def header(name):\n    return '#include <%s.h>\\n' % name\n\n\nclass Writer:\n    def __init__(self):\n        self.lines = []\n"},
+    {"bash", "#!/bin/bash\nset -e\n\nfor f in *.txt; do\n    if [ -f \"$f\" ]; then\n        echo \"Processing $f\"\n        wc -l \"$f\"\n    fi\ndone\n"},
+    // A query inside a shell heredoc is still a shell script.
+    {"bash", "#!/bin/sh\nDB=${1:-test}\npsql \"$DB\" <<EOF\nSELECT name, count(*)\nFROM users\nGROUP BY name;\nEOF\necho \"done: $?\"\n"},
+    {"sql", "CREATE TABLE users (\n    id SERIAL PRIMARY KEY,\n    name VARCHAR(100) NOT NULL,\n    created_at TIMESTAMP DEFAULT now()\n);\n\nSELECT name FROM users WHERE id = 1;\n"},
+    {"kotlin", "data class User(val name: String, val age: Int)\n\nfun main() {\n    val users = listOf(User(\"Ann\", 30), User(\"Bob\", 25))\n    users.filter { it.age > 26 }.forEach { println(it.name) }\n}\n"},
+    {"swift", "import Foundation\n\nstruct Point {\n    var x: Double\n    var y: Double\n}\n\nfunc distance(_ a: Point, _ b: Point) -> Double {\n    let dx = a.x - b.x\n    let dy = a.y - b.y\n    return (dx * dx + dy * dy).squareRoot()\n}\n"},
+    {"ruby", "class Greeter\n  attr_reader :name\n\n  def initialize(name)\n    @name = name\n  end\n\n  def greet\n    puts \"Hello, #{name}\"\n  end\nend\n"},
+    {"php", "<?php\n\nnamespace App;\n\nclass Greeter\n{\n    public function greet(string $name): string\n    {\n        return \"Hello, \" . $name;\n    }\n}\n"},
+    {"json", "{\n  \"name\": \"demo\",\n  \"version\": \"1.0.0\",\n  \"dependencies\": {\n    \"express\": \"^4.18.2\"\n  }\n}\n"},
+    // An array of objects: JavaScript could hold it, but it is data.
+    {"json", "[\n  {\"id\": 1, \"name\": \"Ann\", \"active\": true},\n  {\"id\": 2, \"name\": \"Bob\", \"active\": false},\n  {\"id\": 3, \"name\": null, \"active\": true}\n]\n"},
+    {"yaml", "name: build\non:\n  push:\n    branches: [main]\njobs:\n  test:\n    runs-on: ubuntu-latest\n    steps:\n      - uses: actions/checkout@v4\n      - run: make test\n"},
+    {"html", "<!DOCTYPE html>\n<html>\n<head>\n  <title>Demo</title>\n</head>\n<body>\n  <div class=\"main\">\n    <p>Hello <a href=\"/\">home</a></p>\n  </div>\n</body>\n</html>\n"},
+    {"css", "body {\n  margin: 0;\n  font-family: sans-serif;\n}\n\n.header a:hover {\n  color: #336699;\n  text-decoration: underline;\n}\n"},
+    {"xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project>\n  <modelVersion>4.0.0</modelVersion>\n  <groupId>org.example</groupId>\n  <artifactId>demo</artifactId>\n</project>\n"},
+};
+
+TEST(GuessTest, NamesEachLanguage)
+{
+    for (const GuessCase& c : kCases)
+        EXPECT_EQ(GuessLanguage(c.pszText).strLanguage, c.pszLanguage) << c.pszText;
+}
+
+// What no user wants converted: it is left alone.
+TEST(GuessTest, NoCodeIsText)
+{
+    const char* const texts[] = {
+        "Thanks for the quick reply. I will be in the office on Monday and we can go through the\n"
+        "remaining points of the proposal then. Please send me the latest draft before that.\n",
+        "https://www.example.org/docs/install?lang=en&version=2",
+        "ann.smith@example.com",
+        "/home/ann/Documents/report-2024.pdf",
+        "C:\\Users\\ann\\Desktop\\notes.txt",
+        "hello",
+        "42",
+        "3.14159",
+        "",
+        "   \n\t\n",
+        "snipmark (2.1-1) unstable; urgency=medium\n\n"
+        "  * New upstream release.\n  * Fix the build with newer compilers.\n\n"
+        " -- Ann Smith <ann@example.org>  Mon, 02 Dec 2024 10:00:00 +0100\n",
+    };
+    for (const char* text : texts)
+        EXPECT_EQ(GuessLanguage(text).strLanguage, kNoCode) << text;
+}
+
+// Every answer is a name --lang knows or "text", whatever the bytes.
+TEST(GuessTest, AnswersANameForAnyBytes)
+{
+    std::string bytes;
+    for (int i = 0; i < 4096; ++i)
+        bytes += static_cast<char>((i * 7919) % 256);
+    const std::string texts[] = {bytes, std::string(200000, 'x'), std::string(100, '\0'),
+                                 "\xEF\xBB\xBF" "EXPORTS\n    f @1\n    g @2\n"};
+    for (const std::string& text : texts)
+    {
+        const std::string_view name = GuessLanguage(text).strLanguage;
+        bool known = false;
+        for (const char* language : kGuessLanguages)
+            known = known || name == language;
+        EXPECT_TRUE(known) << name;
+    }
+    EXPECT_EQ(GuessLanguage(texts[3]).strLanguage, "def"); // after a byte order mark
+}
+
+// Only the first 64 KiB are read: what follows cannot change the answer.
+TEST(GuessTest, ReadsOnlyTheFirst64KiB)
+{
+    std::string text;
+    while (text.size() < kGuessReadLimit)
+        text += "def f(x):\n    return x + 1\n";
+    text.resize(kGuessReadLimit);
+    const std::string_view before = GuessLanguage(text).strLanguage;
+    EXPECT_EQ(before, "python");
+    EXPECT_EQ(GuessLanguage(text + "\n#include <stdio.h>\nint main(void) { return 0; }\n").strLanguage,
+              before);
+}
+
+// Between two close guesses the previous copy's language wins, and only then.
+TEST(GuessTest, PreviousLanguageWinsATie)
+{
+    // Valid C and C++ alike: the two best guesses are close.
+    const char* const tie = "int count = 0;\nfor (int i = 0; i < n; i++)\n    count += values[i];\n";
+    const LanguageGuess alone = GuessLanguage(tie);
+    ASSERT_TRUE(alone.bClose) << alone.strBest << " " << alone.strRunnerUp;
+    EXPECT_EQ(alone.strLanguage, alone.strBest);
+    EXPECT_EQ(GuessLanguage(tie, alone.strRunnerUp).strLanguage, alone.strRunnerUp);
+    EXPECT_EQ(GuessLanguage(tie, alone.strBest).strLanguage, alone.strBest);
+    // A previous language that is not one of the two changes nothing.
+    EXPECT_EQ(GuessLanguage(tie, "yaml").strLanguage, alone.strBest);
+
+    // A clear guess stays, whatever came before.
+    const char* const clear = kCases[0].pszText;
+    ASSERT_FALSE(GuessLanguage(clear).bClose);
+    EXPECT_EQ(GuessLanguage(clear, "python").strLanguage, "cpp");
+
+    // Prose stays prose after code.
+    EXPECT_EQ(GuessLanguage("Meeting moved to Friday.", "python").strLanguage, kNoCode);
+}
+
+// The guesser's names of the four exact languages are the table's names.
+TEST(GuessTest, NamesAreTheLanguageTablesNames)
+{
+    for (const char* name : {"cpp", "vb", "idl", "def"})
+        EXPECT_GE(FindLanguage(name), 0) << name;
+}
+} // namespace
