@@ -241,8 +241,10 @@ void CMainFrame::UpdateIndicators()
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     m_trayIcon.Remove();
-    m_view.OnDestroy();
-    WriteSwitch(*OpenProfile(), kPreviewKey, m_pPreviewAction->isChecked());
+    // Every key at once, written when the profile goes.
+    const auto profile = OpenProfile();
+    m_view.OnDestroy(*profile);
+    WriteSwitch(*profile, kPreviewKey, m_pPreviewAction->isChecked());
     QMainWindow::closeEvent(event);
 }
 

@@ -4,6 +4,7 @@
 #include "cli/Options.h"
 
 #include "configs/ConfigStore.h"
+#include "engine/Conversion.h"
 #include "engine/Languages.h"
 #include "profile/Profile.h"
 #include "res/Version.h"
@@ -176,13 +177,19 @@ private:
             if (!Read(path, input))
                 return Skipped;
             WarnOfNul(path, input.Text());
-            const std::string& result = converter.Convert(input.Text().data());
+            const Conversion conversion = ConvertText(&converter, m_bPreformatted, m_decorations,
+                                                      input.Text().data(), !m_options.m_bBare);
+            if (conversion.outcome != Conversion::Converted)
+            {
+                Report(DisplayName(path), FailureText(conversion.outcome));
+                return Skipped;
+            }
             if (input.WasTruncated())
             {
                 Report(DisplayName(path), "the file was shortened while being read");
                 return Skipped;
             }
-            return WriteText(result) ? Converted : Stopped;
+            return WriteOut(conversion.strResult) ? Converted : Stopped;
         }
         catch (const std::bad_alloc&)
         {
@@ -236,12 +243,17 @@ private:
                                           "; the text is converted up to it");
     }
 
-    bool WriteText(const std::string& result) const
+    static const char* FailureText(Conversion::Outcome outcome)
     {
-        if (m_options.m_bBare)
-            return WriteOut(result);
-        return WriteOut(m_decorations.Before(DecorationSet::All)) && WriteOut(result) &&
-               WriteOut(m_decorations.After(DecorationSet::All));
+        switch (outcome)
+        {
+        case Conversion::OutOfMemory:
+            return "out of memory";
+        case Conversion::TabsTooWide:
+            return "its tabs would grow too wide at this tab size";
+        default:
+            return "the conversion failed";
+        }
     }
 
     const ConvertOptions& m_options;

@@ -1,4 +1,4 @@
-#include "platform/x11/QtClipboard.h"
+#include "platform/Platform.h"
 #include "platform/x11/X11SelectionReader.h"
 #include "platform/x11/Xcb.h"
 
@@ -10,6 +10,39 @@
 #include <QtTest>
 
 #include <future>
+#include <memory>
+
+namespace
+{
+// The clipboard of the session, as the program builds it.
+std::unique_ptr<IClipboard> SessionClipboard()
+{
+    return std::move(CreateDesktopServices().pClipboard);
+}
+
+// One read, waited for: it reports from the event loop, never from within Read.
+ClipboardContent ReadNow(IClipboard& clipboard)
+{
+    QSignalSpy done(&clipboard, &IClipboard::ReadDone);
+    clipboard.Read();
+    if (done.size() != 0)
+        qFatal("the read reported from within Read()");
+    if (!done.wait(15000))
+        return {ClipboardContent::Kind::Unreadable, "(no report)"};
+    return done.takeFirst().at(0).value<ClipboardContent>();
+}
+
+std::string TextOf(IClipboard& clipboard)
+{
+    const ClipboardContent content = ReadNow(clipboard);
+    return content.kind == ClipboardContent::Kind::Text ? content.text : "(no text)";
+}
+
+bool HasText(IClipboard& clipboard)
+{
+    return ReadNow(clipboard).kind == ClipboardContent::Kind::Text;
+}
+} // namespace
 
 class QtClipboardTest : public QObject
 {
@@ -26,7 +59,8 @@ private slots:
 
 void QtClipboardTest::writeReplacesEveryFormatAndKeepsEveryByte()
 {
-    CQtClipboard clipboard;
+    const auto pClipboard = SessionClipboard();
+    IClipboard& clipboard = *pClipboard;
     QSignalSpy changes(&clipboard, &IClipboard::Changed);
     auto* rich = new QMimeData;
     rich->setHtml("<b>x</b>");
@@ -36,20 +70,21 @@ void QtClipboardTest::writeReplacesEveryFormatAndKeepsEveryByte()
     const std::string bytes("<PRE>\xff\x80\0z</PRE>", 12);
     clipboard.WriteText(bytes, {});
     QCOMPARE(changes.size(), 2); // synchronously, inside our own write
-    QCOMPARE(clipboard.ReadText().value_or("(unreadable)"), bytes);
+    QCOMPARE(TextOf(clipboard), bytes);
     QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList("text/plain"));
 }
 
 void QtClipboardTest::htmlGoesBesideTheText()
 {
-    CQtClipboard clipboard;
+    const auto pClipboard = SessionClipboard();
+    IClipboard& clipboard = *pClipboard;
     const std::string text("<PRE>a\xff</PRE>", 13);
     const std::string html("<meta charset=\"utf-8\"><PRE>a\xff</PRE>", 35);
     clipboard.WriteText(text, html);
     const QMimeData* content = QGuiApplication::clipboard()->mimeData();
     QCOMPARE(content->formats(), QStringList({"text/plain", "text/html"}));
     QCOMPARE(content->data("text/html"), QByteArray(html.data(), qsizetype(html.size())));
-    QCOMPARE(clipboard.ReadText(), text);
+    QCOMPARE(TextOf(clipboard), text);
 
     // The next write without html offers none.
     clipboard.WriteText(text, {});
@@ -58,34 +93,36 @@ void QtClipboardTest::htmlGoesBesideTheText()
 
 void QtClipboardTest::textFormatDecidesWhetherThereIsText()
 {
-    CQtClipboard clipboard;
+    const auto pClipboard = SessionClipboard();
+    IClipboard& clipboard = *pClipboard;
     clipboard.WriteText("", {});
-    QVERIFY(clipboard.HasText());
-    QCOMPARE(clipboard.ReadText().value_or("(unreadable)"), "");
+    QVERIFY(HasText(clipboard));
+    QCOMPARE(TextOf(clipboard), "");
 
     QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
-    QVERIFY(!clipboard.HasText());
+    QVERIFY(!HasText(clipboard));
 
     auto* htmlOnly = new QMimeData;
     htmlOnly->setHtml("<b>x</b>");
     QGuiApplication::clipboard()->setMimeData(htmlOnly);
-    QVERIFY(!clipboard.HasText());
+    QVERIFY(!HasText(clipboard));
 
     auto* utf8Only = new QMimeData;
     utf8Only->setData("text/plain;charset=utf-8", "a\xffz");
     QGuiApplication::clipboard()->setMimeData(utf8Only);
-    QVERIFY(clipboard.HasText());
-    QCOMPARE(clipboard.ReadText().value_or("(unreadable)"), "a\xffz");
+    QVERIFY(HasText(clipboard));
+    QCOMPARE(TextOf(clipboard), "a\xffz");
 
     QGuiApplication::clipboard()->clear();
-    QVERIFY(!clipboard.HasText());
+    QVERIFY(!HasText(clipboard));
 }
 
 void QtClipboardTest::primarySelectionIsNotWatched()
 {
     if (!QGuiApplication::clipboard()->supportsSelection())
         QSKIP("this platform has no primary selection");
-    CQtClipboard clipboard;
+    const auto pClipboard = SessionClipboard();
+    IClipboard& clipboard = *pClipboard;
     QSignalSpy changes(&clipboard, &IClipboard::Changed);
     QGuiApplication::clipboard()->setText("selected", QClipboard::Selection);
     QCOMPARE(changes.size(), 0);
@@ -93,7 +130,8 @@ void QtClipboardTest::primarySelectionIsNotWatched()
 
 void QtClipboardTest::newsThatLeavesOurWriteInPlaceIsNoChange()
 {
-    CQtClipboard clipboard;
+    const auto pClipboard = SessionClipboard();
+    IClipboard& clipboard = *pClipboard;
     clipboard.WriteText("<PRE>x</PRE>", {});
     QSignalSpy changes(&clipboard, &IClipboard::Changed);
     // As when the owner before us quits after our write.
@@ -113,7 +151,8 @@ void QtClipboardTest::anotherProgramReadsALargeWriteWhole()
 {
     if (QGuiApplication::platformName() != "xcb")
         QSKIP("another program's read needs an X server");
-    CQtClipboard clipboard;
+    const auto pClipboard = SessionClipboard();
+    IClipboard& clipboard = *pClipboard;
     std::string bytes;
     for (int i = 0; bytes.size() < (3 << 20) + 17; ++i)
         bytes += "<PRE>\xff\x80" + std::to_string(i) + std::string(1, '\0');
