@@ -181,10 +181,14 @@ void CX11Clipboard::OnOwnerChanged()
     // that leaves our own text in place and is no new copy.
     if (HoldsOurWrite())
         return;
+    // An owner that quits leaves nothing to read: no new copy, and no reason to give up the
+    // read of its copy that may be under way.
     const uint32_t owner = OwnerWindow();
+    if (owner == XCB_NONE)
+        return;
     if ((owner & m_nClientMask) == m_nOurWindows)
         m_nReofferer = 0;
-    else if (owner != XCB_NONE && IsReofferOfOurWrite(ClientOf(owner)))
+    else if (IsReofferOfOurWrite(ClientOf(owner)))
         return;
     emit Changed();
 }
