@@ -121,12 +121,13 @@ CX11Clipboard::~CX11Clipboard()
 void CX11Clipboard::Read()
 {
     // Qt serves our own content, and the in-process copies, without another program.
-    if (!m_pReader || QGuiApplication::clipboard()->ownsClipboard())
+    const bool bOurs = QGuiApplication::clipboard()->ownsClipboard();
+    if (!m_pReader)
     {
         CQtClipboard::Read();
         return;
     }
-    const uint64_t nRead = BeginRead();
+    const uint64_t nRead = bOurs ? 0 : BeginRead();
     {
         const std::lock_guard lock(m_mutex);
         m_nWanted = nRead;
@@ -134,6 +135,8 @@ void CX11Clipboard::Read()
     m_wanted.notify_one();
     // A read of an older content that still waits gives up.
     m_pReader->Wake();
+    if (bOurs)
+        CQtClipboard::Read();
 }
 
 void CX11Clipboard::ReadLoop()

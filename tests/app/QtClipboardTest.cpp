@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -55,6 +57,7 @@ private slots:
     void primarySelectionIsNotWatched();
     void newsThatLeavesOurWriteInPlaceIsNoChange();
     void anotherProgramReadsALargeWriteWhole();
+    void readsAnotherProgramsContentOnce();
 };
 
 void QtClipboardTest::writeReplacesEveryFormatAndKeepsEveryByte()
@@ -175,6 +178,42 @@ void QtClipboardTest::anotherProgramReadsALargeWriteWhole()
 
     clipboard.WriteText("small", {});
     QCOMPARE(read("UTF8_STRING").value_or("(unreadable)"), "small");
+}
+
+// Over X11, another program's copy: its bytes as sent, or no text; a newer read wins.
+void QtClipboardTest::readsAnotherProgramsContentOnce()
+{
+    if (QGuiApplication::platformName() != "xcb")
+        QSKIP("another program's copy needs an X server");
+    if (QStandardPaths::findExecutable("xclip").isEmpty())
+        QSKIP("xclip is not installed");
+    const auto pClipboard = SessionClipboard();
+    IClipboard& clipboard = *pClipboard;
+    const auto copy = [](const char* target, const QByteArray& bytes) {
+        auto owner = std::make_unique<QProcess>();
+        owner->start("xclip", {"-quiet", "-selection", "clipboard", "-t", target, "-i"});
+        owner->write(bytes);
+        owner->closeWriteChannel();
+        owner->waitForStarted();
+        return owner;
+    };
+    auto owner = copy("UTF8_STRING", QByteArray("a\xff\x80<b", 5));
+    QTRY_COMPARE(TextOf(clipboard), std::string("a\xff\x80<b"));
+
+    // Two reads at once: only the newer one reports.
+    QSignalSpy done(&clipboard, &IClipboard::ReadDone);
+    clipboard.Read();
+    clipboard.Read();
+    QVERIFY(done.wait(5000));
+    QTest::qWait(200);
+    QCOMPARE(done.size(), 1);
+
+    owner->kill();
+    owner->waitForFinished();
+    owner = copy("image/png", QByteArray("\x89PNG", 4));
+    QTRY_COMPARE(ReadNow(clipboard).kind, ClipboardContent::Kind::NoText);
+    owner->kill();
+    owner->waitForFinished();
 }
 
 QTEST_MAIN(QtClipboardTest)

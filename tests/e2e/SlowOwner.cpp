@@ -2,6 +2,8 @@
 // once it owns the clipboard, then serves until killed.
 //   slow_owner mute     never answers a request
 //   slow_owner trickle  offers UTF8_STRING and sends it in steps (INCR), one byte a second
+#include "tests/e2e/XcbAtom.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -12,16 +14,6 @@
 
 namespace
 {
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-        nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
 void Notify(xcb_connection_t* connection, const xcb_selection_request_event_t& request,
             xcb_atom_t property)
 {

@@ -1,6 +1,8 @@
 // Pings a window as a window manager does (_NET_WM_PING), one ping at a time for DURATION_MS,
 // and tells the slowest answer; fails when one took longer than LIMIT_MS or never came.
 //   window_ping WINDOW DURATION_MS LIMIT_MS
+#include "tests/e2e/XcbAtom.h"
+
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -16,16 +18,6 @@ namespace
 using Clock = std::chrono::steady_clock;
 // An answer later than this counts as none.
 constexpr auto kGiveUp = std::chrono::seconds(2);
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-        nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
 } // namespace
 
 int main(int argc, char** argv)

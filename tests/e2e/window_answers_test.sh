@@ -5,19 +5,11 @@ source "$(dirname "$0")/lib.sh"
 SLOW_OWNER=$2
 WINDOW_PING=$3
 
-start_slow_owner() {
-    local log
-    log=$(mktemp -p "$WORK")
-    "$SLOW_OWNER" "$1" >"$log" 2>&1 &
-    OWNER_PIDS+=($!)
-    wait_for grep -q ready "$log" || fail "slow_owner $1 did not start: $(cat "$log")"
-}
-
 start_snipmark
 toggle_spy
 expect_spy on "after the menu"
 for owner in mute trickle; do
-    start_slow_owner "$owner"
+    start_owner "$SLOW_OWNER" "$owner"
     "$WINDOW_PING" "$WINDOW" 5000 100 || fail "the window did not answer in time while a $owner owner held the clipboard"
     # The read of the slow owner's copy gives up for the next copy.
     started=$SECONDS
