@@ -28,20 +28,23 @@ void ReleaseFreedMemory()
 // One conversion, in place or on its thread: the text in, the result (and its html) out.
 struct CSpyCycle::Job
 {
-    std::string text;
+    // The text: the read's, converted in place, or a copy of its own for its thread.
+    const std::string* pText;
+    std::string ownText;
     std::shared_ptr<CConverter> pConverter;
     const SpySettings& settings;
     Conversion conversion;
     std::string html;
     qsizetype nTextBytes = 0;
 
-    // Converts, then frees the text.
+    // Converts, then frees its own text.
     void Run()
     {
         conversion = ConvertText(pConverter.get(), settings.bPreformatted, settings.decorations,
-                                 text.c_str());
-        nTextBytes = static_cast<qsizetype>(text.size());
-        std::string().swap(text);
+                                 pText->c_str());
+        nTextBytes = static_cast<qsizetype>(pText->size());
+        pText = nullptr;
+        std::string().swap(ownText);
         try
         {
             if (settings.bRichPaste && conversion.strResult.size() <= kMaxRichPasteResult)
@@ -139,7 +142,7 @@ void CSpyCycle::OnReadDone(const ClipboardContent& content)
         m_newer = content;
 }
 
-void CSpyCycle::Decide(ClipboardContent content)
+void CSpyCycle::Decide(const ClipboardContent& content)
 {
     using Kind = ClipboardContent::Kind;
     const SpySettings settings = m_settingsOf();
@@ -166,22 +169,33 @@ void CSpyCycle::Decide(ClipboardContent content)
                          0);
         return;
     }
-    Convert(settings, std::move(content.text));
+    Convert(settings, content.text);
 }
 
-void CSpyCycle::Convert(const SpySettings& settings, std::string text)
+void CSpyCycle::Convert(const SpySettings& settings, const std::string& text)
 {
     // The converter reads these while it runs; nothing changes them until it ends.
     m_settings = settings;
-    const bool bBackground = text.size() >= kBackgroundSize;
-    auto job = std::make_unique<Job>(Job{std::move(text), m_pConverter, m_settings, {}, {}, 0});
-    if (!bBackground)
+    auto job = std::make_unique<Job>(Job{&text, {}, m_pConverter, m_settings, {}, {}, 0});
+    if (text.size() < kBackgroundSize)
     {
         job->Run();
         Write(*job);
         // Our large write before this one has just been freed.
         if (std::exchange(m_bLargeWrite, false))
             ReleaseFreedMemory();
+        return;
+    }
+    // The read's text lasts only as long as its report.
+    try
+    {
+        job->ownText = text;
+        job->pText = &job->ownText;
+    }
+    catch (const std::bad_alloc&)
+    {
+        End();
+        emit CopyHandled(CopyOutcome::Unreadable, 0);
         return;
     }
     m_state = State::Converting;
@@ -228,9 +242,9 @@ void CSpyCycle::OnConversionDone()
     if (m_newer)
     {
         m_state = State::Reading;
-        ClipboardContent newer = std::move(*m_newer);
+        const ClipboardContent newer = std::move(*m_newer);
         m_newer.reset();
-        Decide(std::move(newer));
+        Decide(newer);
     }
     else if (m_bReadPending)
         m_state = State::Reading;

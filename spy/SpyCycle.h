@@ -97,8 +97,8 @@ private:
 
     void Read();
     void OnReadDone(const ClipboardContent& content);
-    void Decide(ClipboardContent content);
-    void Convert(const SpySettings& settings, std::string text);
+    void Decide(const ClipboardContent& content);
+    void Convert(const SpySettings& settings, const std::string& text);
     void OnConversionDone();
     void Write(Job& job);
     void End();
