@@ -65,6 +65,7 @@ public:
     void OnCreate();
     // Writes the profile, stops watching the clipboard and releases the hot key.
     void OnDestroy(QSettings& profile);
+    // The same with a profile opened for the view alone.
     void OnDestroy();
 
     void SetLanguage(int nIndex);
