@@ -98,22 +98,6 @@ InstanceAnswer StartCopyAndAsk(const QString& socketPath, InstanceRequest reques
     return answer;
 }
 
-// Clipboard watching needs X11; under Wayland that is XWayland, unless the user chose.
-bool ChooseX11(int argc, char** argv)
-{
-    if (HasArgument(argc, argv, "-platform", "--platform"))
-        return true;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY"))
-    {
-        std::fputs("snipmark: no X display (DISPLAY is not set); start Snipmark from a desktop "
-                   "session\n",
-                   stderr);
-        return false;
-    }
-    return true;
-}
 // What a start found of the copy that runs on its display: done with this exit code, or to
 // become that copy, listening on the socket (if any) once it is ready, under the lock that keeps
 // two starts from both doing so.
@@ -264,7 +248,7 @@ int CSpyApp::Run(int argc, char** argv)
         std::fputs("snipmark: --spy takes on, off or toggle\n", stderr);
         return 2;
     }
-    if (!ChooseX11(argc, argv))
+    if (!PrepareQtPlatform(argc, argv))
         return 1;
     Meeting meeting = MeetRunningCopy(DisplayName(argc, argv), request, argv[0]);
     if (meeting.exitCode)

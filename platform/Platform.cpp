@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -26,6 +27,23 @@ public:
     LockState State() const override { return {}; }
 };
 } // namespace
+
+bool PrepareQtPlatform(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qgetenv("SNIPMARK_PLATFORM") == "x11")
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY"))
+    {
+        std::fputs("snipmark: no X display (DISPLAY is not set); start Snipmark from a desktop "
+                   "session\n",
+                   stderr);
+        return false;
+    }
+    return true;
+}
 
 PlatformKind ChoosePlatform()
 {

@@ -14,6 +14,11 @@ enum class PlatformKind
     X11, // Qt's xcb platform with X11 of our own
 };
 
+// Before the QGuiApplication exists: has Qt run on the platform our backends need (clipboard
+// watching needs X11, under Wayland that is XWayland), unless the user chose with -platform or
+// QT_QPA_PLATFORM. False, with a message, when that platform cannot be had.
+bool PrepareQtPlatform(int argc, char** argv);
+
 // The one place that picks the backend: SNIPMARK_PLATFORM (x11) when set, else by the platform
 // Qt runs on. Call once the QGuiApplication exists.
 PlatformKind ChoosePlatform();
