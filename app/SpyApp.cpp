@@ -12,6 +12,10 @@
 #include <cstring>
 #include <optional>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace
 {
 const char* const kHelpText =
@@ -231,6 +235,12 @@ void CSpyApp::OnAbout()
 
 int CSpyApp::Run(int argc, char** argv)
 {
+#ifdef __GLIBC__
+    // The clipboard's reads and large conversions run on threads of their own. In arenas of
+    // their own, glibc would keep the memory of a large copy once it is freed (it gives back
+    // only the main arena's top); one arena for all gives it back.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     if (HasArgument(argc, argv, "--version", "-v"))
     {
         std::printf("Snipmark Version %s (%s %s)\n%s.\n", kVersion, kProductName, kFileVersion,
