@@ -173,12 +173,13 @@ void CX11Clipboard::OnQtDataChanged()
 {
     // Qt tells of another program's copy only when its time stamp is later than our last
     // write's, and managers often use the same: XFixes tells of those.
-    if (m_nOwnerNotifyEvent && (OwnerWindow() & m_nClientMask) != m_nOurWindows)
+    const uint32_t owner = OwnerWindow();
+    if (m_nOwnerNotifyEvent && (owner & m_nClientMask) != m_nOurWindows)
         return;
-    OnOwnerChanged();
+    OnOwnerChanged(owner);
 }
 
-void CX11Clipboard::OnOwnerChanged()
+void CX11Clipboard::OnOwnerChanged(uint32_t owner)
 {
     // X11 also tells when the owner before us went away, after our write replaced its copy:
     // that leaves our own text in place and is no new copy.
@@ -186,7 +187,6 @@ void CX11Clipboard::OnOwnerChanged()
         return;
     // An owner that quits leaves nothing to read: no new copy, and no reason to give up the
     // read of its copy that may be under way.
-    const uint32_t owner = OwnerWindow();
     if (owner == XCB_NONE)
         return;
     if ((owner & m_nClientMask) == m_nOurWindows)
@@ -258,7 +258,13 @@ bool CX11Clipboard::nativeEventFilter(const QByteArray& eventType, void* message
         const auto* notify = static_cast<const XFixesSelectionNotify*>(message);
         // After Qt has handled it too, so that its view of the clipboard is new.
         if (notify->selection == m_nClipboardAtom && (notify->owner & m_nClientMask) != m_nOurWindows)
-            QMetaObject::invokeMethod(this, &CX11Clipboard::OnOwnerChanged, Qt::QueuedConnection);
+        {
+            // The owner that the news names: by the time it is handled, a clipboard manager
+            // may have taken the copy over already, and must not be taken for the copy's owner.
+            const uint32_t owner = notify->owner;
+            QMetaObject::invokeMethod(
+                this, [this, owner] { OnOwnerChanged(owner); }, Qt::QueuedConnection);
+        }
         return false;
     }
     if (type == XCB_SELECTION_REQUEST)

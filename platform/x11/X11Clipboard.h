@@ -34,7 +34,8 @@ public:
 
 private:
     void OnQtDataChanged() override;
-    void OnOwnerChanged();
+    // The clipboard has this new owner (a window, or none).
+    void OnOwnerChanged(uint32_t owner);
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     // The X client of a window: its process and the window numbers it is given.
     uint64_t ClientOf(uint32_t window) const;

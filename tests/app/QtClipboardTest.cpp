@@ -51,6 +51,7 @@ class QtClipboardTest : public QObject
     Q_OBJECT
 
 private slots:
+    void platformIsChosenInOnePlace();
     void writeReplacesEveryFormatAndKeepsEveryByte();
     void htmlGoesBesideTheText();
     void textFormatDecidesWhetherThereIsText();
@@ -59,6 +60,21 @@ private slots:
     void anotherProgramReadsALargeWriteWhole();
     void readsAnotherProgramsContentOnce();
 };
+
+void QtClipboardTest::platformIsChosenInOnePlace()
+{
+    const PlatformKind byQt =
+        QGuiApplication::platformName() == "xcb" ? PlatformKind::X11 : PlatformKind::Qt;
+    QCOMPARE(ChoosePlatform(), byQt);
+    qputenv("SNIPMARK_PLATFORM", "x11");
+    QCOMPARE(ChoosePlatform(), PlatformKind::X11);
+    // Without an X connection the X11 services do what they can: the clipboard in this process.
+    const DesktopServices forced = CreateDesktopServices();
+    QVERIFY(forced.pClipboard && forced.pHotKey && forced.pBeep && forced.pLockKeys);
+    qputenv("SNIPMARK_PLATFORM", "none of ours");
+    QCOMPARE(ChoosePlatform(), byQt);
+    qunsetenv("SNIPMARK_PLATFORM");
+}
 
 void QtClipboardTest::writeReplacesEveryFormatAndKeepsEveryByte()
 {
