@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
 #include <vector>
 
 Q_DECLARE_METATYPE(CopyOutcome)
@@ -38,6 +39,15 @@ private slots:
     void settingsAreTakenAtTheStartOfEachConversion();
 
 private:
+    // A cycle for C++ on the fake clipboard, with the test's settings.
+    std::unique_ptr<CSpyCycle> WatchingCycle()
+    {
+        auto cycle = std::make_unique<CSpyCycle>(m_clipboard, [this] { return m_settings; });
+        cycle->SetLanguage(0);
+        connect(&m_clipboard, &IClipboard::Changed, cycle.get(), &CSpyCycle::OnDrawClipboard);
+        return cycle;
+    }
+
     void Copy(const Copied& copied)
     {
         m_clipboard.m_bUnreadable = copied.bUnreadable;
@@ -90,11 +100,9 @@ void SpyCycleTest::eachContent()
     QFETCH(std::vector<Copied>, copies);
     QFETCH(QList<CopyOutcome>, outcomes);
     QFETCH(std::optional<std::string>, clipboard);
-    CSpyCycle cycle(m_clipboard, [this] { return m_settings; });
-    cycle.SetLanguage(0);
-    connect(&m_clipboard, &IClipboard::Changed, &cycle, &CSpyCycle::OnDrawClipboard);
-    QSignalSpy handled(&cycle, &CSpyCycle::CopyHandled);
-    QSignalSpy results(&cycle, &CSpyCycle::ResultReady);
+    const auto cycle = WatchingCycle();
+    QSignalSpy handled(cycle.get(), &CSpyCycle::CopyHandled);
+    QSignalSpy results(cycle.get(), &CSpyCycle::ResultReady);
     for (const Copied& copied : copies)
         Copy(copied);
     QCOMPARE(g_bInSpyCycle, 0);
@@ -116,10 +124,8 @@ void SpyCycleTest::eachContent()
 // An owner slow to answer: the copy after it wins, and the slow one's answer is never used.
 void SpyCycleTest::newerCopyDuringAPendingReadWins()
 {
-    CSpyCycle cycle(m_clipboard, [this] { return m_settings; });
-    cycle.SetLanguage(0);
-    connect(&m_clipboard, &IClipboard::Changed, &cycle, &CSpyCycle::OnDrawClipboard);
-    QSignalSpy handled(&cycle, &CSpyCycle::CopyHandled);
+    const auto cycle = WatchingCycle();
+    QSignalSpy handled(cycle.get(), &CSpyCycle::CopyHandled);
     m_clipboard.m_bHoldReads = true;
     m_clipboard.Copy("old<");
     QCOMPARE(g_bInSpyCycle, 1);
@@ -135,10 +141,8 @@ void SpyCycleTest::newerCopyDuringAPendingReadWins()
 
 void SpyCycleTest::newerCopyDuringABackgroundConversionWins()
 {
-    CSpyCycle cycle(m_clipboard, [this] { return m_settings; });
-    cycle.SetLanguage(0);
-    connect(&m_clipboard, &IClipboard::Changed, &cycle, &CSpyCycle::OnDrawClipboard);
-    QSignalSpy handled(&cycle, &CSpyCycle::CopyHandled);
+    const auto cycle = WatchingCycle();
+    QSignalSpy handled(cycle.get(), &CSpyCycle::CopyHandled);
     m_clipboard.Copy(std::string(5 << 20, 'x'));
     QCOMPARE(g_bInSpyCycle, 1);
     // Read while the large text converts; a slow owner holds it past the conversion's end.
@@ -156,9 +160,7 @@ void SpyCycleTest::newerCopyDuringABackgroundConversionWins()
 
 void SpyCycleTest::spyingOffDuringAPendingReadWritesNothing()
 {
-    CSpyCycle cycle(m_clipboard, [this] { return m_settings; });
-    cycle.SetLanguage(0);
-    connect(&m_clipboard, &IClipboard::Changed, &cycle, &CSpyCycle::OnDrawClipboard);
+    const auto cycle = WatchingCycle();
     m_clipboard.m_bHoldReads = true;
     m_clipboard.Copy("a<b");
     m_settings.bSpy = false;
@@ -175,9 +177,7 @@ void SpyCycleTest::spyingOffDuringAPendingReadWritesNothing()
 // runs in the background while they change.
 void SpyCycleTest::settingsAreTakenAtTheStartOfEachConversion()
 {
-    CSpyCycle cycle(m_clipboard, [this] { return m_settings; });
-    cycle.SetLanguage(0);
-    connect(&m_clipboard, &IClipboard::Changed, &cycle, &CSpyCycle::OnDrawClipboard);
+    const auto cycle = WatchingCycle();
     m_settings.bPreformatted = 0;
     m_settings.decorations.m_slots[DecorationSet::All] = "<P>";
     m_clipboard.Copy("a b");
@@ -189,7 +189,7 @@ void SpyCycleTest::settingsAreTakenAtTheStartOfEachConversion()
     m_clipboard.Copy(large);
     m_settings.decorations.m_slots[DecorationSet::All] = "<Q>";
     m_settings.bPreformatted = 1;
-    cycle.SetLanguage(1);
+    cycle->SetLanguage(1);
     QTRY_COMPARE(m_clipboard.m_nWrites, 2);
     QVERIFY(m_clipboard.m_text->starts_with("<P><SPAN CLASS=KEYWORD>int</SPAN>&nbsp;a;<BR>"));
     m_clipboard.Copy("Dim a");
