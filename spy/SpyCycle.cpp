@@ -35,14 +35,14 @@ struct CSpyCycle::Job
     const SpySettings& settings;
     Conversion conversion;
     std::string html;
-    qsizetype nTextBytes = 0;
+    size_t nTextBytes = 0;
 
     // Converts, then frees its own text.
     void Run()
     {
         conversion = ConvertText(pConverter.get(), settings.bPreformatted, settings.decorations,
                                  pText->c_str());
-        nTextBytes = static_cast<qsizetype>(pText->size());
+        nTextBytes = pText->size();
         pText = nullptr;
         std::string().swap(ownText);
         try
@@ -136,7 +136,7 @@ void CSpyCycle::OnReadDone(const ClipboardContent& content)
     {
         m_bAfterSecret = true;
         m_newer.reset();
-        emit CopyHandled(CopyOutcome::Secret, 0);
+        emit CycleEnded(CycleOutcome::Secret, 0);
     }
     else
         m_newer = content;
@@ -156,17 +156,19 @@ void CSpyCycle::Decide(const ClipboardContent& content)
     {
         m_bAfterSecret = true;
         End();
-        emit CopyHandled(CopyOutcome::Secret, 0);
+        emit CycleEnded(CycleOutcome::Secret, 0);
         return;
     }
     const bool bAfterSecret = std::exchange(m_bAfterSecret, false);
-    if (content.kind != Kind::Text || (bAfterSecret && content.text.empty()))
+    if (content.kind != Kind::Text)
     {
         End();
-        emit CopyHandled(content.kind == Kind::NoText       ? CopyOutcome::NoText
-                         : content.kind == Kind::Unreadable ? CopyOutcome::Unreadable
-                                                            : CopyOutcome::SecretCleared,
-                         0);
+        emit CycleEnded(content.kind == Kind::NoText ? CycleOutcome::NoText : CycleOutcome::Unreadable, 0);
+        return;
+    }
+    if (bAfterSecret && content.text.empty())
+    {
+        End();
         return;
     }
     Convert(settings, content.text);
@@ -195,7 +197,7 @@ void CSpyCycle::Convert(const SpySettings& settings, const std::string& text)
     catch (const std::bad_alloc&)
     {
         End();
-        emit CopyHandled(CopyOutcome::Unreadable, 0);
+        emit CycleEnded(CycleOutcome::Unreadable, 0);
         return;
     }
     m_state = State::Converting;
@@ -255,9 +257,9 @@ void CSpyCycle::OnConversionDone()
 void CSpyCycle::Write(Job& job)
 {
     m_state = State::Writing;
-    const CopyOutcome outcome = job.conversion.outcome == Conversion::Converted
-                                    ? CopyOutcome::Converted
-                                    : CopyOutcome::ConversionFailed;
+    const CycleOutcome outcome = job.conversion.outcome == Conversion::Converted
+                                     ? CycleOutcome::Converted
+                                     : CycleOutcome::Failed;
     try
     {
         // Shown first: the clipboard takes the result over.
@@ -269,7 +271,7 @@ void CSpyCycle::Write(Job& job)
         // No room for the write: the copy stays on the clipboard as it is.
     }
     End();
-    emit CopyHandled(outcome, job.nTextBytes);
+    emit CycleEnded(outcome, job.nTextBytes);
 }
 
 void CSpyCycle::End()

@@ -36,15 +36,14 @@ struct SpySettings
     bool bRichPaste = false;
 };
 
-// What became of one copy.
-enum class CopyOutcome
+// What a spy cycle did with a change of the clipboard's content.
+enum class CycleOutcome
 {
-    Converted,        // the result is on the clipboard
-    ConversionFailed, // the error text is on the clipboard
-    Secret,           // left alone: a password manager's secret
-    SecretCleared,    // left alone: the clearing that followed a secret
-    NoText,           // left alone: no text in it
-    Unreadable,       // left alone: its owner did not answer in time, or the transfer failed
+    Converted,
+    Failed,     // the error text took the text's place
+    Secret,     // a password manager's secret, left alone
+    NoText,     // no text on the clipboard (an image, or nothing at all), left alone
+    Unreadable, // the text could not be read, left alone
 };
 
 // Keeps g_bInSpyCycle set for its lifetime.
@@ -82,8 +81,9 @@ public:
 signals:
     // The result, just before it goes to the clipboard.
     void ResultReady(const std::string& strResult);
-    // Once for each copy the cycle read: what became of it, and the size of its text in bytes.
-    void CopyHandled(CopyOutcome outcome, qsizetype nBytes);
+    // Once for each copy the cycle read, but for the clearing that follows a secret, which is
+    // the secret's: what became of it; nBytes is the size of the text read, 0 where none was.
+    void CycleEnded(CycleOutcome outcome, size_t nBytes);
 
 private:
     struct Job;

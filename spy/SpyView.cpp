@@ -33,7 +33,7 @@ CSpyView::CSpyView(IClipboard& clipboard, IHotKey& hotKey, IBeep& beep,
 {
     setLineWrapMode(NoWrap);
     connect(&m_cycle, &CSpyCycle::ResultReady, this, &CSpyView::OnResult);
-    connect(&m_cycle, &CSpyCycle::CopyHandled, this, &CSpyView::CopyHandled);
+    connect(&m_cycle, &CSpyCycle::CycleEnded, this, &CSpyView::CycleEnded);
 }
 
 CSpyView::~CSpyView() = default;

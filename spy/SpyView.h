@@ -101,8 +101,9 @@ signals:
     void StateChanged();
     // A spy cycle put this result on the clipboard.
     void ResultShown(const std::string& strResult);
-    // What the spy cycle did with a copy, and the size of the copied text in bytes.
-    void CopyHandled(CopyOutcome outcome, qsizetype nBytes);
+    // A change of the clipboard's content was handled: converted, or left alone and why;
+    // nBytes is the size of the text read, 0 where none was.
+    void CycleEnded(CycleOutcome outcome, size_t nBytes);
 
 private:
     void OnResult(const std::string& strResult);

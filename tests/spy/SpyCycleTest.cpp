@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-Q_DECLARE_METATYPE(CopyOutcome)
+Q_DECLARE_METATYPE(CycleOutcome)
 
 namespace
 {
@@ -71,9 +71,9 @@ void SpyCycleTest::init()
 void SpyCycleTest::eachContent_data()
 {
     QTest::addColumn<std::vector<Copied>>("copies");
-    QTest::addColumn<QList<CopyOutcome>>("outcomes");
+    QTest::addColumn<QList<CycleOutcome>>("outcomes");
     QTest::addColumn<std::optional<std::string>>("clipboard");
-    using O = CopyOutcome;
+    using O = CycleOutcome;
     QTest::newRow("text") << std::vector<Copied>{{"a<b"}} << QList<O>{O::Converted}
                           << std::optional<std::string>("<PRE>a&lt;b</PRE>");
     QTest::newRow("empty text") << std::vector<Copied>{{""}} << QList<O>{O::Converted}
@@ -81,7 +81,7 @@ void SpyCycleTest::eachContent_data()
     QTest::newRow("secret") << std::vector<Copied>{{"pw<1>", true}} << QList<O>{O::Secret}
                             << std::optional<std::string>("pw<1>");
     QTest::newRow("clearing after a secret")
-        << std::vector<Copied>{{"pw<1>", true}, {""}} << QList<O>{O::Secret, O::SecretCleared}
+        << std::vector<Copied>{{"pw<1>", true}, {""}} << QList<O>{O::Secret}
         << std::optional<std::string>("");
     QTest::newRow("a text after a secret")
         << std::vector<Copied>{{"pw<1>", true}, {"x<y"}} << QList<O>{O::Secret, O::Converted}
@@ -98,34 +98,33 @@ void SpyCycleTest::eachContent_data()
 void SpyCycleTest::eachContent()
 {
     QFETCH(std::vector<Copied>, copies);
-    QFETCH(QList<CopyOutcome>, outcomes);
+    QFETCH(QList<CycleOutcome>, outcomes);
     QFETCH(std::optional<std::string>, clipboard);
     const auto cycle = WatchingCycle();
-    QSignalSpy handled(cycle.get(), &CSpyCycle::CopyHandled);
+    QSignalSpy handled(cycle.get(), &CSpyCycle::CycleEnded);
     QSignalSpy results(cycle.get(), &CSpyCycle::ResultReady);
     for (const Copied& copied : copies)
         Copy(copied);
     QCOMPARE(g_bInSpyCycle, 0);
-    QList<CopyOutcome> seen;
+    QList<CycleOutcome> seen;
     for (const QList<QVariant>& signal : handled)
-        seen.append(signal.at(0).value<CopyOutcome>());
+        seen.append(signal.at(0).value<CycleOutcome>());
     QCOMPARE(seen, outcomes);
     QCOMPARE(m_clipboard.m_text, clipboard);
-    const int nConverted = static_cast<int>(outcomes.count(CopyOutcome::Converted));
+    const int nConverted = static_cast<int>(outcomes.count(CycleOutcome::Converted));
     QCOMPARE(m_clipboard.m_nWrites, nConverted);
     QCOMPARE(results.size(), nConverted);
     // One read a copy, and none for our own write.
     QCOMPARE(m_clipboard.m_nReads, static_cast<int>(copies.size()));
-    if (outcomes.last() == CopyOutcome::Converted)
-        QCOMPARE(handled.last().at(1).value<qsizetype>(),
-                 static_cast<qsizetype>(copies.back().text->size()));
+    if (outcomes.last() == CycleOutcome::Converted)
+        QCOMPARE(handled.last().at(1).value<size_t>(), copies.back().text->size());
 }
 
 // An owner slow to answer: the copy after it wins, and the slow one's answer is never used.
 void SpyCycleTest::newerCopyDuringAPendingReadWins()
 {
     const auto cycle = WatchingCycle();
-    QSignalSpy handled(cycle.get(), &CSpyCycle::CopyHandled);
+    QSignalSpy handled(cycle.get(), &CSpyCycle::CycleEnded);
     m_clipboard.m_bHoldReads = true;
     m_clipboard.Copy("old<");
     QCOMPARE(g_bInSpyCycle, 1);
@@ -142,7 +141,7 @@ void SpyCycleTest::newerCopyDuringAPendingReadWins()
 void SpyCycleTest::newerCopyDuringABackgroundConversionWins()
 {
     const auto cycle = WatchingCycle();
-    QSignalSpy handled(cycle.get(), &CSpyCycle::CopyHandled);
+    QSignalSpy handled(cycle.get(), &CSpyCycle::CycleEnded);
     m_clipboard.Copy(std::string(5 << 20, 'x'));
     QCOMPARE(g_bInSpyCycle, 1);
     // Read while the large text converts; a slow owner holds it past the conversion's end.
