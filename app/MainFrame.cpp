@@ -296,8 +296,9 @@ void CMainFrame::UpdateIndicators()
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     m_trayIcon.Remove();
-    m_view.OnDestroy();
+    // Every key at once, written when the profile goes.
     const auto profile = OpenProfile();
+    m_view.OnDestroy(*profile);
     WriteSwitch(*profile, kPreviewKey, m_pPreviewAction->isChecked());
     profile->setValue(kGeometryKey, saveGeometry());
     QMainWindow::closeEvent(event);

@@ -1,7 +1,7 @@
 #include "app/PreviewPane.h"
 
+#include "engine/Conversion.h"
 #include "engine/InlineStyle.h"
-#include "spy/SpyView.h"
 
 #include <string_view>
 

@@ -10,6 +10,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace
 {
@@ -40,9 +45,9 @@ bool HasArgument(int argc, char** argv, const char* pszLong, const char* pszShor
     return false;
 }
 
-// The value of "--spy VALUE" or "--spy=VALUE", if given; false for a value that is none of on,
-// off and toggle, or a missing one.
-bool ReadSpyOption(int argc, char** argv, std::optional<InstanceRequest>& spy)
+// The request a start hands to the running copy: that of "--spy VALUE" or "--spy=VALUE", else
+// Show; false for a value that is none of on, off and toggle, or a missing one.
+bool ReadSpyOption(int argc, char** argv, InstanceRequest& request)
 {
     constexpr std::pair<const char*, InstanceRequest> kValues[] = {
         {"on", InstanceRequest::SpyOn},
@@ -58,11 +63,11 @@ bool ReadSpyOption(int argc, char** argv, std::optional<InstanceRequest>& spy)
             pszValue = argv[i] + 6;
         else
             continue;
-        spy.reset();
-        for (const auto& [pszName, request] : kValues)
+        request = InstanceRequest::Show;
+        for (const auto& [pszName, value] : kValues)
             if (std::strcmp(pszValue, pszName) == 0)
-                spy = request;
-        if (!spy)
+                request = value;
+        if (request == InstanceRequest::Show)
             return false;
     }
     return true;
@@ -98,21 +103,66 @@ InstanceAnswer StartCopyAndAsk(const QString& socketPath, InstanceRequest reques
     return answer;
 }
 
-// Clipboard watching needs X11; under Wayland that is XWayland, unless the user chose.
-bool ChooseX11(int argc, char** argv)
+// What a start found of the copy that runs on its display: done with this exit code, or to
+// become that copy, listening on the socket (if any) once it is ready, under the lock that keeps
+// two starts from both doing so.
+struct Meeting
 {
-    if (HasArgument(argc, argv, "-platform", "--platform"))
-        return true;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY"))
+    std::optional<int> exitCode;
+    QString socketPath;
+    std::unique_ptr<QLockFile> pLock;
+};
+
+// Hands the request to the copy that runs on the display (starting one for --spy), before
+// anything of the desktop is built: the running copy answers a remote switch at once.
+Meeting MeetRunningCopy(const QString& display, InstanceRequest request, char* pszProgram)
+{
+    const bool bSpy = request != InstanceRequest::Show;
+    int argc = 1;
+    char* argv[] = {pszProgram, nullptr};
+    const QCoreApplication finder(argc, argv);
+    Meeting meeting;
+    meeting.socketPath = InstanceSocketPath(display);
+    if (meeting.socketPath.isEmpty())
     {
-        std::fputs("snipmark: no X display (DISPLAY is not set); start Snipmark from a desktop "
-                   "session\n",
-                   stderr);
-        return false;
+        std::fputs("snipmark: no private runtime directory to meet the running Snipmark in\n", stderr);
+        if (bSpy)
+            meeting.exitCode = 1;
+        return meeting;
     }
-    return true;
+    // Two starts at once: one becomes the running copy, the other then finds it.
+    meeting.pLock = std::make_unique<QLockFile>(meeting.socketPath + ".lock");
+    if (!meeting.pLock->tryLock(kLockMs))
+    {
+        std::fprintf(stderr, "snipmark: another start of Snipmark holds %s\n",
+                     qPrintable(meeting.pLock->fileName()));
+        meeting.exitCode = 1;
+        return meeting;
+    }
+    InstanceAnswer answer = AskRunningCopy(meeting.socketPath, request);
+    if (answer.outcome == InstanceAnswer::NoCopy && bSpy)
+    {
+        meeting.pLock.reset();
+        answer = StartCopyAndAsk(meeting.socketPath, request);
+        if (answer.outcome == InstanceAnswer::NoCopy)
+        {
+            std::fputs("snipmark: Snipmark did not start\n", stderr);
+            meeting.exitCode = 1;
+            return meeting;
+        }
+    }
+    if (answer.outcome == InstanceAnswer::NoAnswer)
+    {
+        std::fputs("snipmark: the Snipmark running on this display does not answer\n", stderr);
+        meeting.exitCode = 1;
+    }
+    else if (answer.outcome == InstanceAnswer::Answered)
+    {
+        if (bSpy)
+            std::puts(answer.bSpy ? "on" : "off");
+        meeting.exitCode = 0;
+    }
+    return meeting;
 }
 } // namespace
 
@@ -130,57 +180,21 @@ CSpyApp::~CSpyApp() = default;
 
 void CSpyApp::InitInstance()
 {
-    m_pMainFrame = std::make_unique<CMainFrame>(m_clipboard, m_lockKeys, m_hotKey, m_beep);
+    m_services = CreateDesktopServices();
+    m_pMainFrame = std::make_unique<CMainFrame>(*m_services.pClipboard, *m_services.pLockKeys,
+                                                *m_services.pHotKey, *m_services.pBeep);
     connect(m_pMainFrame.get(), &CMainFrame::AboutRequested, this, &CSpyApp::OnAbout);
     m_pMainFrame->OnCreate();
     m_pMainFrame->show();
 }
 
-int CSpyApp::Start(const QString& display, std::optional<InstanceRequest> spy)
+int CSpyApp::Start(const QString& socketPath, std::unique_ptr<QLockFile> pLock)
 {
-    const QString socketPath = InstanceSocketPath(display);
-    if (socketPath.isEmpty())
-    {
-        std::fputs("snipmark: no private runtime directory to meet the running Snipmark in\n", stderr);
-        if (spy)
-            return 1;
-    }
-    else
-    {
-        // Two starts at once: one becomes the running copy, the other then finds it.
-        QLockFile lock(socketPath + ".lock");
-        if (!lock.tryLock(kLockMs))
-        {
-            std::fprintf(stderr, "snipmark: another start of Snipmark holds %s\n",
-                         qPrintable(lock.fileName()));
-            return 1;
-        }
-        InstanceAnswer answer = AskRunningCopy(socketPath, spy.value_or(InstanceRequest::Show));
-        if (answer.outcome == InstanceAnswer::NoCopy && spy)
-        {
-            lock.unlock();
-            answer = StartCopyAndAsk(socketPath, *spy);
-            if (answer.outcome == InstanceAnswer::NoCopy)
-            {
-                std::fputs("snipmark: Snipmark did not start\n", stderr);
-                return 1;
-            }
-        }
-        if (answer.outcome == InstanceAnswer::NoAnswer)
-        {
-            std::fputs("snipmark: the Snipmark running on this display does not answer\n", stderr);
-            return 1;
-        }
-        if (answer.outcome == InstanceAnswer::Answered)
-        {
-            if (spy)
-                std::puts(answer.bSpy ? "on" : "off");
-            return 0;
-        }
-        if (!m_instanceServer.Listen(socketPath))
-            std::fprintf(stderr, "snipmark: cannot listen on %s: a second Snipmark could start\n",
-                         qPrintable(socketPath));
-    }
+    if (!socketPath.isEmpty() && !m_instanceServer.Listen(socketPath))
+        std::fprintf(stderr, "snipmark: cannot listen on %s: a second Snipmark could start\n",
+                     qPrintable(socketPath));
+    // The next start finds us now.
+    pLock.reset();
     InitInstance();
     return exec();
 }
@@ -222,6 +236,12 @@ void CSpyApp::OnAbout()
 
 int CSpyApp::Run(int argc, char** argv)
 {
+#ifdef __GLIBC__
+    // The clipboard's reads and large conversions run on threads of their own. In arenas of
+    // their own, glibc would keep the memory of a large copy once it is freed (it gives back
+    // only the main arena's top); one arena for all gives it back.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     if (HasArgument(argc, argv, "--version", "-v"))
     {
         std::printf("%s (%s %s)\n%s.\n", kVersionLine, kProductName, kFileVersion,
@@ -233,15 +253,17 @@ int CSpyApp::Run(int argc, char** argv)
         std::fputs(kHelpText, stdout);
         return 0;
     }
-    std::optional<InstanceRequest> spy;
-    if (!ReadSpyOption(argc, argv, spy))
+    InstanceRequest request = InstanceRequest::Show;
+    if (!ReadSpyOption(argc, argv, request))
     {
         std::fputs("snipmark: --spy takes on, off or toggle\n", stderr);
         return 2;
     }
-    if (!ChooseX11(argc, argv))
+    if (!PrepareQtPlatform(argc, argv))
         return 1;
-    const QString display = DisplayName(argc, argv);
+    Meeting meeting = MeetRunningCopy(DisplayName(argc, argv), request, argv[0]);
+    if (meeting.exitCode)
+        return *meeting.exitCode;
     CSpyApp app(argc, argv);
-    return app.Start(display, spy);
+    return app.Start(meeting.socketPath, std::move(meeting.pLock));
 }

@@ -2,15 +2,12 @@
 
 #include "app/MainFrame.h"
 #include "app/SingleInstance.h"
-#include "platform/x11/QtBeep.h"
-#include "platform/x11/QtClipboard.h"
-#include "platform/x11/X11HotKey.h"
-#include "platform/x11/X11LockKeys.h"
+#include "platform/Platform.h"
 
 #include <QApplication>
+#include <QLockFile>
 
 #include <memory>
-#include <optional>
 
 class CSpyApp : public QApplication
 {
@@ -20,7 +17,7 @@ public:
     CSpyApp(int& argc, char** argv);
     ~CSpyApp() override;
 
-    // Creates and shows the main window.
+    // Builds the desktop services, then creates and shows the main window.
     void InitInstance();
     void OnAbout();
 
@@ -29,16 +26,13 @@ public:
     static int Run(int argc, char** argv);
 
 private:
-    // Hands the request to the copy that runs on the display (starting one for --spy), or
-    // becomes that copy.
-    int Start(const QString& display, std::optional<InstanceRequest> spy);
+    // Becomes the copy that runs on the display: listens on socketPath, when there is one,
+    // gives up the lock of the starts, and shows the window.
+    int Start(const QString& socketPath, std::unique_ptr<QLockFile> pLock);
     bool OnInstanceRequest(InstanceRequest request);
     void ShowMainWindow();
 
-    CQtClipboard m_clipboard;
-    CX11LockKeys m_lockKeys;
-    CX11HotKey m_hotKey;
-    CQtBeep m_beep;
+    DesktopServices m_services;
     CInstanceServer m_instanceServer;
     std::unique_ptr<CMainFrame> m_pMainFrame;
 };

@@ -7,6 +7,7 @@
 #include "configs/ConfigStore.h"
 #include "configs/ReadyMade.h"
 #include "engine/Guess.h"
+#include "engine/Conversion.h"
 #include "engine/Languages.h"
 #include "profile/Profile.h"
 #include "res/Version.h"
@@ -201,13 +202,19 @@ private:
             CConverter* converter = ConverterFor(index);
             if (!converter)
                 return Stopped;
-            const std::string& result = converter->Convert(input.Text().data());
+            const Conversion conversion = ConvertText(converter, m_bPreformatted, m_decorations,
+                                                      input.Text().data(), !m_options.m_bBare);
+            if (conversion.outcome != Conversion::Converted)
+            {
+                Report(DisplayName(path), FailureText(conversion.outcome));
+                return Skipped;
+            }
             if (input.WasTruncated())
             {
                 Report(DisplayName(path), "the file was shortened while being read");
                 return Skipped;
             }
-            return WriteText(result) ? Converted : Stopped;
+            return WriteResult(conversion.strResult) ? Converted : Stopped;
         }
         catch (const std::bad_alloc&)
         {
@@ -254,15 +261,23 @@ private:
                                           "; the text is converted up to it");
     }
 
-    bool WriteText(const std::string& result) const
+    // The result in the block decorations, inline-styled for --inline.
+    bool WriteResult(const std::string& result) const
     {
-        static const std::string kNone;
-        const bool bBare = m_options.m_bBare;
-        const std::string& before = bBare ? kNone : m_decorations.Before(DecorationSet::All);
-        const std::string& after = bBare ? kNone : m_decorations.After(DecorationSet::All);
-        if (m_form.bInline)
-            return WriteOut(m_form.Text(before + result + after));
-        return WriteOut(before) && WriteOut(result) && WriteOut(after);
+        return WriteOut(m_form.bInline ? m_form.Text(result) : result);
+    }
+
+    static const char* FailureText(Conversion::Outcome outcome)
+    {
+        switch (outcome)
+        {
+        case Conversion::OutOfMemory:
+            return "out of memory";
+        case Conversion::TabsTooWide:
+            return "its tabs would grow too wide at this tab size";
+        default:
+            return "the conversion failed";
+        }
     }
 
     const ConvertOptions& m_options;

@@ -2,8 +2,21 @@
 
 #include <QObject>
 
-#include <optional>
 #include <string>
+
+// What one read of the clipboard found.
+struct ClipboardContent
+{
+    enum class Kind
+    {
+        Text,       // text: the owner's bytes (UTF-8 as sent, invalid sequences included)
+        NoText,     // the content offers no text format (a picture alone)
+        Secret,     // a password manager marked it (x-kde-passwordManagerHint): neither read nor replaced
+        Unreadable, // the owner did not answer in time, or the transfer failed
+    };
+    Kind kind = Kind::Unreadable;
+    std::string text;
+};
 
 // The desktop's clipboard (the CLIPBOARD selection, never the primary selection).
 class IClipboard : public QObject
@@ -13,14 +26,11 @@ class IClipboard : public QObject
 public:
     using QObject::QObject;
 
-    // True when the clipboard offers a text format, also an empty text.
-    virtual bool HasText() const = 0;
-    // True when a password manager marked the content as secret: it must be neither read nor
-    // replaced.
-    virtual bool IsSecret() const = 0;
-    // The text as the owner's UTF-8 bytes, invalid sequences included; nullopt when the owner
-    // does not answer in time or the transfer fails.
-    virtual std::optional<std::string> ReadText() const = 0;
+    // Starts one read of the whole current content (its formats, the secret mark, its text).
+    // ReadDone follows from the event loop, never from within Read(), exactly once per Read()
+    // unless a newer Read() supersedes it (the older one is then abandoned and never reported).
+    // Nothing waits on the calling thread; each step and the whole transfer are bounded in time.
+    virtual void Read() = 0;
     // Replaces every format on the clipboard with this text alone, or, when html is not empty,
     // with the text and html beside it as text/html, for rich editors. It takes both over.
     virtual void WriteText(std::string text, std::string html) = 0;
@@ -29,4 +39,5 @@ signals:
     // Every change of the content, also the one our own write causes; neither news that leaves
     // our last write in place nor a clipboard manager offering our last write again as its own.
     void Changed();
+    void ReadDone(const ClipboardContent& content);
 };

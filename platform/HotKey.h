@@ -12,7 +12,8 @@ public:
     using QObject::QObject;
 
     // Takes keys for nId; false when the desktop refuses them, such as when another program
-    // holds them already. Only letters and digits with Ctrl, Alt, Shift and Meta are offered.
+    // holds them already. A backend may keep trying to take refused keys until Unregister.
+    // Only letters and digits with Ctrl, Alt, Shift and Meta are offered.
     virtual bool Register(int nId, QKeyCombination keys) = 0;
     virtual void Unregister(int nId) = 0;
 

@@ -1,11 +1,7 @@
 #include "spy/SpyCycle.h"
 
-#include "spy/SpyView.h"
-
 #include "engine/InlineStyle.h"
 
-#include <algorithm>
-#include <cstring>
 #include <utility>
 
 #ifdef __GLIBC__
@@ -14,33 +10,11 @@
 
 int g_bInSpyCycle = 0;
 
-const char* const kConversionErrorText =
-    "Snipmark: an ERROR occurred during conversion.\r\nEnsure that the Clipboard contains a "
-    "valid source code fragment!";
-
 namespace
 {
 // Texts from this size on are converted on a thread of their own, so that the window keeps
 // answering; smaller ones take some 20 ms at most.
 constexpr size_t kBackgroundSize = size_t{4} << 20;
-
-// The profile may hold any tab size. One tab may take this much in the form of its mode...
-constexpr long long kMaxTabOutput = 64 * 1024;
-// ... and the tabs of a text this much together, so that a modest copy cannot fill the memory.
-constexpr long long kMaxTabsOutput = 256LL << 20;
-
-bool TabsTooWide(const char* text, int bPreformatted, int nTabSize)
-{
-    const long long tabForm = (bPreformatted ? 1LL : 6LL) * std::max(nTabSize, 0);
-    if (tabForm == 0)
-        return false;
-    const long long maxTabs = tabForm > kMaxTabOutput ? 0 : kMaxTabsOutput / tabForm;
-    long long tabs = 0;
-    for (const char* tab = std::strchr(text, '\t'); tab; tab = std::strchr(tab + 1, '\t'))
-        if (++tabs > maxTabs)
-            return true;
-    return false;
-}
 
 // Gives the pages of a large text and its result back to the system.
 void ReleaseFreedMemory()
@@ -51,176 +25,257 @@ void ReleaseFreedMemory()
 }
 } // namespace
 
-void CSpyCycle::Convert()
+// One conversion, in place or on its thread: the text in, the result (and its html) out.
+struct CSpyCycle::Job
 {
-    result = ConvertClipboardText(pConverter, bPreformatted, decorations, text.c_str());
-    nTextSize = text.size();
-    std::string().swap(text);
-    pOwnConverter.reset();
-    try
-    {
-        if (bRichPaste && result.size() <= kMaxRichPasteResult)
-            html = RichHtmlFlavour(result, bPreformatted != 0);
-    }
-    catch (...)
-    {
-        // No room for the second flavour: the text goes alone.
-        std::string().swap(html);
-    }
-}
+    // The text: the read's, converted in place, or a copy of its own for its thread.
+    const std::string* pText;
+    std::string ownText;
+    std::shared_ptr<CConverter> pConverter;
+    const SpySettings& settings;
+    Conversion conversion;
+    std::string html;
+    size_t nTextBytes = 0;
 
-std::string ConvertClipboardText(CConverter* pConverter, int bPreformatted,
-                                 const DecorationSet& decorations, const char* text)
-{
-    try
+    // Converts, then frees its own text.
+    void Run()
     {
-        if (!pConverter || TabsTooWide(text, bPreformatted, decorations.m_nTabSize))
-            return kConversionErrorText;
-        pConverter->Convert(text);
-        std::string result = pConverter->TakeResult();
-        const std::string& before = decorations.Before(DecorationSet::All);
-        const std::string& after = decorations.After(DecorationSet::All);
-        const size_t size = before.size() + result.size() + after.size();
-        // In the room that the converter reserved, the result moves; a copy into fresh memory
-        // would cost a large result its page faults once more.
-        if (size > result.capacity())
+        conversion = ConvertText(pConverter.get(), settings.bPreformatted, settings.decorations,
+                                 pText->c_str());
+        nTextBytes = pText->size();
+        pText = nullptr;
+        std::string().swap(ownText);
+        try
         {
-            std::string whole;
-            whole.reserve(size);
-            whole.append(before).append(result);
-            result.swap(whole);
+            if (settings.bRichPaste && conversion.strResult.size() <= kMaxRichPasteResult)
+                html = RichHtmlFlavour(conversion.strResult, settings.bPreformatted != 0);
         }
-        else
-            result.insert(0, before);
-        result.append(after);
-        return result;
+        catch (...)
+        {
+            // No room for the second flavour: the text goes alone.
+            std::string().swap(html);
+        }
     }
-    catch (...)
-    {
-        return kConversionErrorText;
-    }
+};
+
+CSpyCycle::CSpyCycle(IClipboard& clipboard, std::function<SpySettings()> settings,
+                     ConverterFactory createConverter)
+    : m_clipboard(clipboard), m_settingsOf(std::move(settings)),
+      m_createConverter(std::move(createConverter))
+{
+    connect(&m_clipboard, &IClipboard::ReadDone, this, &CSpyCycle::OnReadDone);
 }
 
-CSpyView::~CSpyView()
+CSpyCycle::~CSpyCycle()
 {
     if (m_conversion.joinable())
         m_conversion.join();
 }
 
-void CSpyView::OnDrawClipboard()
+void CSpyCycle::SetLanguage(int nLanguage)
 {
-    if (g_bInSpyCycle)
+    m_pConverter.reset();
+    try
     {
-        // A copy during a background conversion wins; a secret among such copies makes the
-        // next one, which may be its clearing, count as coming after a secret.
-        if (m_pCycle)
-        {
-            m_pCycle->bOvertaken = true;
-            if (m_clipboard.IsSecret())
-                m_bAfterSecret = 1;
-        }
+        m_pConverter = m_createConverter(nLanguage, &m_settings.bPreformatted, &m_settings.decorations);
+    }
+    catch (...)
+    {
+        // Without a converter every conversion yields the error text, which tells the user.
+        m_pConverter.reset();
+    }
+}
+
+void CSpyCycle::OnDrawClipboard()
+{
+    switch (m_state)
+    {
+    case State::Idle:
+        if (!m_settingsOf().bSpy)
+            return;
+        m_flag.emplace();
+        m_state = State::Reading;
+        Read();
+        break;
+    case State::Reading:
+        // The newer copy wins: its read replaces the pending one.
+        Read();
+        break;
+    case State::Converting:
+        // The newer copy wins over the result; it is read now, so that a secret among such
+        // copies is known as one.
+        m_bOvertaken = true;
+        m_newer.reset();
+        Read();
+        break;
+    case State::Writing:
+        // Our own write.
+        break;
+    }
+}
+
+void CSpyCycle::Read()
+{
+    m_bReadPending = true;
+    m_clipboard.Read();
+}
+
+void CSpyCycle::OnReadDone(const ClipboardContent& content)
+{
+    if (!m_bReadPending)
+        return;
+    m_bReadPending = false;
+    if (m_state == State::Reading)
+    {
+        Decide(content);
         return;
     }
-    if (!m_bSpy)
+    if (m_state != State::Converting)
         return;
-    // A password manager's secret is left as it is, and so is its clearing of it afterwards.
-    if (m_clipboard.IsSecret())
+    if (content.kind == ClipboardContent::Kind::Secret)
     {
-        m_bAfterSecret = 1;
+        m_bAfterSecret = true;
+        m_newer.reset();
+        emit CycleEnded(CycleOutcome::Secret, 0);
+    }
+    else
+        m_newer = content;
+}
+
+void CSpyCycle::Decide(const ClipboardContent& content)
+{
+    using Kind = ClipboardContent::Kind;
+    const SpySettings settings = m_settingsOf();
+    if (!settings.bSpy)
+    {
+        End();
+        return;
+    }
+    // A password manager's secret is left as it is, and so is its clearing of it afterwards.
+    if (content.kind == Kind::Secret)
+    {
+        m_bAfterSecret = true;
+        End();
         emit CycleEnded(CycleOutcome::Secret, 0);
         return;
     }
-    const bool bAfterSecret = std::exchange(m_bAfterSecret, 0);
-    if (!m_clipboard.HasText())
+    const bool bAfterSecret = std::exchange(m_bAfterSecret, false);
+    if (content.kind != Kind::Text)
     {
-        emit CycleEnded(CycleOutcome::NoText, 0);
+        End();
+        emit CycleEnded(content.kind == Kind::NoText ? CycleOutcome::NoText : CycleOutcome::Unreadable, 0);
         return;
     }
-    auto cycle = std::make_unique<CSpyCycle>();
-    cycle->bRichPaste = m_bRichPaste != 0;
-    // A text that cannot be read, or is too large to hold, stays on the clipboard as it is.
-    try
+    if (bAfterSecret && content.text.empty())
     {
-        std::optional<std::string> text = m_clipboard.ReadText();
-        if (!text)
-        {
-            emit CycleEnded(CycleOutcome::Unreadable, 0);
-            return;
-        }
-        cycle->text = std::move(*text);
-    }
-    catch (...)
-    {
-        emit CycleEnded(CycleOutcome::Unreadable, 0);
+        End();
         return;
     }
-    if (bAfterSecret && cycle->text.empty())
-        return;
-    if (cycle->text.size() < kBackgroundSize)
+    Convert(settings, content.text);
+}
+
+void CSpyCycle::Convert(const SpySettings& settings, const std::string& text)
+{
+    // The converter reads these while it runs; nothing changes them until it ends.
+    m_settings = settings;
+    auto job = std::make_unique<Job>(Job{&text, {}, m_pConverter, m_settings, {}, {}, 0});
+    if (text.size() < kBackgroundSize)
     {
-        cycle->pConverter = m_pConverter.get();
-        cycle->bPreformatted = m_bPreformatted;
-        cycle->decorations = m_decorations;
-        cycle->Convert();
-        WriteResult(*cycle);
+        job->Run();
+        Write(*job);
         // Our large write before this one has just been freed.
-        if (std::exchange(m_bLargeWrite, 0))
+        if (std::exchange(m_bLargeWrite, false))
             ReleaseFreedMemory();
         return;
     }
-    // The converter is built for this text only; it keeps its own settings as they are now.
-    cycle->bPreformatted = m_bPreformatted;
-    cycle->decorations = m_decorations;
+    // The read's text lasts only as long as its report.
     try
     {
-        cycle->pOwnConverter =
-            m_createConverter(m_nLanguage, &cycle->bPreformatted, &cycle->decorations);
+        job->ownText = text;
+        job->pText = &job->ownText;
     }
-    catch (...)
+    catch (const std::bad_alloc&)
     {
+        End();
+        emit CycleEnded(CycleOutcome::Unreadable, 0);
+        return;
     }
-    cycle->pConverter = cycle->pOwnConverter.get();
-    m_pCycle = std::move(cycle);
+    m_state = State::Converting;
+    m_bOvertaken = false;
+    m_newer.reset();
+    m_pJob = std::move(job);
     try
     {
-        m_conversion = std::thread([this, pCycle = m_pCycle.get()] {
-            pCycle->Convert();
-            QMetaObject::invokeMethod(this, &CSpyView::OnConversionDone, Qt::QueuedConnection);
+        m_conversion = std::thread([this, pJob = m_pJob.get()] {
+            pJob->Run();
+            QMetaObject::invokeMethod(this, &CSpyCycle::OnConversionDone, Qt::QueuedConnection);
         });
     }
     catch (...)
     {
         // No thread to be had: convert here rather than leave the cycle's flag set for good.
-        m_pCycle->Convert();
+        m_pJob->Run();
         OnConversionDone();
     }
 }
 
-void CSpyView::OnConversionDone()
+void CSpyCycle::OnConversionDone()
 {
     if (m_conversion.joinable())
         m_conversion.join();
-    std::unique_ptr<CSpyCycle> cycle = std::move(m_pCycle);
-    const bool bOvertaken = cycle->bOvertaken;
-    if (!bOvertaken && m_bSpy)
+    std::unique_ptr<Job> job = std::move(m_pJob);
+    if (!m_bOvertaken)
     {
-        WriteResult(*cycle);
-        m_bLargeWrite = 1;
+        if (m_settingsOf().bSpy)
+        {
+            Write(*job);
+            m_bLargeWrite = true;
+        }
+        else
+            End();
+        job.reset();
+        ReleaseFreedMemory();
+        return;
     }
-    cycle.reset();
+    job.reset();
     ReleaseFreedMemory();
-    // The newer copy gets its own cycle, now that the flag is clear.
-    if (bOvertaken)
-        OnDrawClipboard();
+    // The newer copy gets its cycle now: at once when it has been read, else once it is.
+    m_bOvertaken = false;
+    if (m_newer)
+    {
+        m_state = State::Reading;
+        const ClipboardContent newer = std::move(*m_newer);
+        m_newer.reset();
+        Decide(newer);
+    }
+    else if (m_bReadPending)
+        m_state = State::Reading;
+    else
+        End();
 }
 
-void CSpyView::WriteResult(CSpyCycle& cycle)
+void CSpyCycle::Write(Job& job)
 {
-    // Shown first: the clipboard takes the result over.
-    ShowText(cycle.result);
-    emit ResultShown(cycle.result);
-    const CycleOutcome outcome =
-        cycle.result == kConversionErrorText ? CycleOutcome::Failed : CycleOutcome::Converted;
-    m_clipboard.WriteText(std::move(cycle.result), std::move(cycle.html));
-    emit CycleEnded(outcome, cycle.nTextSize);
+    m_state = State::Writing;
+    const CycleOutcome outcome = job.conversion.outcome == Conversion::Converted
+                                     ? CycleOutcome::Converted
+                                     : CycleOutcome::Failed;
+    try
+    {
+        // Shown first: the clipboard takes the result over.
+        emit ResultReady(job.conversion.strResult);
+        m_clipboard.WriteText(std::move(job.conversion.strResult), std::move(job.html));
+    }
+    catch (const std::bad_alloc&)
+    {
+        // No room for the write: the copy stays on the clipboard as it is.
+    }
+    End();
+    emit CycleEnded(outcome, job.nTextBytes);
+}
+
+void CSpyCycle::End()
+{
+    m_state = State::Idle;
+    m_flag.reset();
 }

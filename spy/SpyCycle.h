@@ -1,26 +1,40 @@
 #pragma once
 
-#include "engine/Converter.h"
+#include "platform/Clipboard.h"
+#include "engine/Conversion.h"
 #include "engine/DecorationSet.h"
+#include "engine/Languages.h"
 
+#include <QObject>
+
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 
-// Set while a spy cycle runs, so that the change our own write causes converts nothing.
+// Set while a spy cycle runs, from the read to the write, so that the change our own write
+// causes converts nothing.
 extern int g_bInSpyCycle;
-
-extern const char* const kConversionErrorText;
 
 // Rich paste offers text/html for results up to this size; a larger one goes as text alone. Its
 // html, about twice as large again, would take the memory past all bounds, and rich editors
 // choke on far less.
 constexpr size_t kMaxRichPasteResult = size_t{8} << 20;
 
-// The conversion step: the converted text in the block decorations, or the error text when
-// anything fails (also when there is no converter, and when the tabs would grow too wide in
-// the form of the mode bPreformatted).
-std::string ConvertClipboardText(CConverter* pConverter, int bPreformatted,
-                                 const DecorationSet& decorations, const char* text);
+// Builds the converter of a language; tests put in their own.
+using ConverterFactory = std::function<std::unique_ptr<CConverter>(
+    int nLanguage, int* pPreformatted, DecorationSet* pDecorations)>;
+
+// What a cycle takes from the view, at the moment it needs it: whether to spy, and the settings
+// of the conversion it starts.
+struct SpySettings
+{
+    bool bSpy = false;
+    int bPreformatted = 1;
+    DecorationSet decorations;
+    bool bRichPaste = false;
+};
 
 // What a spy cycle did with a change of the clipboard's content.
 enum class CycleOutcome
@@ -32,7 +46,7 @@ enum class CycleOutcome
     Unreadable, // the text could not be read, left alone
 };
 
-// Keeps g_bInSpyCycle set for its lifetime, also when a clipboard call throws.
+// Keeps g_bInSpyCycle set for its lifetime.
 class CSpyCycleFlag
 {
 public:
@@ -42,26 +56,72 @@ public:
     CSpyCycleFlag& operator=(const CSpyCycleFlag&) = delete;
 };
 
-// One spy cycle from the read to the write; g_bInSpyCycle is set while it lives. A cycle that
-// converts in the background has a converter and settings of its own, so that the view's may
-// change meanwhile.
-struct CSpyCycle
+// The spy cycle, free of widgets: on each clipboard change while spying it reads the content
+// once, decides, converts (a large text on a thread of its own) and writes the result back. A
+// newer copy wins over one whose read or conversion is pending. Each conversion takes the
+// view's settings as they are at its start, and keeps them until it ends.
+class CSpyCycle : public QObject
 {
-    CSpyCycleFlag flag;
-    std::string text;
-    size_t nTextSize = 0; // the text's, once it is freed
-    std::string result;
-    CConverter* pConverter = nullptr;
-    int bPreformatted = 0;
-    DecorationSet decorations;
-    std::unique_ptr<CConverter> pOwnConverter;
-    // Rich paste: the result also as text/html, made with it (in the background too).
-    bool bRichPaste = false;
-    std::string html;
-    // Another copy came while it converted: the result must not replace it.
-    bool bOvertaken = false;
+    Q_OBJECT
 
-    // Converts the text into the result (and its html), then frees the text and the own
-    // converter.
-    void Convert();
+public:
+    CSpyCycle(IClipboard& clipboard, std::function<SpySettings()> settings,
+              ConverterFactory createConverter = CreateConverter);
+    ~CSpyCycle() override;
+
+    // Builds the language's converter, which reads its keyword file; a conversion that runs
+    // meanwhile ends with the converter it began with.
+    void SetLanguage(int nLanguage);
+    // Null when the language's converter could not be built.
+    const CConverter* Converter() const { return m_pConverter.get(); }
+
+    // The handler of IClipboard::Changed.
+    void OnDrawClipboard();
+
+signals:
+    // The result, just before it goes to the clipboard.
+    void ResultReady(const std::string& strResult);
+    // Once for each copy the cycle read, but for the clearing that follows a secret, which is
+    // the secret's: what became of it; nBytes is the size of the text read, 0 where none was.
+    void CycleEnded(CycleOutcome outcome, size_t nBytes);
+
+private:
+    struct Job;
+    enum class State
+    {
+        Idle,
+        Reading,
+        Converting, // in the background
+        Writing,
+    };
+
+    void Read();
+    void OnReadDone(const ClipboardContent& content);
+    void Decide(const ClipboardContent& content);
+    void Convert(const SpySettings& settings, const std::string& text);
+    void OnConversionDone();
+    void Write(Job& job);
+    void End();
+
+    IClipboard& m_clipboard;
+    std::function<SpySettings()> m_settingsOf;
+    ConverterFactory m_createConverter;
+    // The settings of the conversion that runs or ran last; the converter points to them.
+    SpySettings m_settings;
+    // Shared with a background conversion, which may outlive a change of language.
+    std::shared_ptr<CConverter> m_pConverter;
+
+    State m_state = State::Idle;
+    std::optional<CSpyCycleFlag> m_flag;
+    // The last copy was a password manager's secret: the next one may be its clearing.
+    bool m_bAfterSecret = false;
+    // The background conversion and its thread; a copy came meanwhile, and what its read found
+    // once it is done.
+    std::unique_ptr<Job> m_pJob;
+    std::thread m_conversion;
+    bool m_bOvertaken = false;
+    bool m_bReadPending = false;
+    std::optional<ClipboardContent> m_newer;
+    // The clipboard holds a large result of ours: its memory is given back once replaced.
+    bool m_bLargeWrite = false;
 };

@@ -6,6 +6,7 @@
 
 #include <QFontDatabase>
 #include <QLocale>
+#include <QSettings>
 
 namespace
 {
@@ -47,7 +48,10 @@ const char* const kUsageText =
 CSpyView::CSpyView(IClipboard& clipboard, IHotKey& hotKey, IBeep& beep,
                    ConverterFactory createConverter, QWidget* parent)
     : QPlainTextEdit(parent), m_clipboard(clipboard), m_hotKey(hotKey), m_beep(beep),
-      m_createConverter(std::move(createConverter))
+      m_cycle(
+          clipboard,
+          [this] { return SpySettings{m_bSpy != 0, m_bPreformatted, m_decorations, m_bRichPaste != 0}; },
+          std::move(createConverter))
 {
     // The HTML's indentation lines up, each line stays one line, and nothing typed lands in
     // it; selecting and copying still work.
@@ -55,7 +59,11 @@ CSpyView::CSpyView(IClipboard& clipboard, IHotKey& hotKey, IBeep& beep,
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(NoWrap);
+    connect(&m_cycle, &CSpyCycle::ResultReady, this, &CSpyView::OnResult);
+    connect(&m_cycle, &CSpyCycle::CycleEnded, this, &CSpyView::CycleEnded);
 }
+
+CSpyView::~CSpyView() = default;
 
 void CSpyView::OnCreate()
 {
@@ -63,7 +71,7 @@ void CSpyView::OnCreate()
     const auto profile = OpenProfile();
     ReadProfile(*profile, m_decorations, m_strCfgName);
     m_bRichPaste = ReadSwitch(*profile, kRichPasteKey) ? 1 : 0;
-    connect(&m_clipboard, &IClipboard::Changed, this, &CSpyView::OnDrawClipboard);
+    connect(&m_clipboard, &IClipboard::Changed, &m_cycle, &CSpyCycle::OnDrawClipboard);
     ShowText(kUsageText);
     // Another program may hold the keys; the other ways still switch.
     connect(&m_hotKey, &IHotKey::Pressed, this, &CSpyView::OnHotKey);
@@ -73,10 +81,14 @@ void CSpyView::OnCreate()
 
 void CSpyView::OnDestroy()
 {
-    const auto profile = OpenProfile();
-    WriteProfile(*profile, m_decorations, m_strCfgName);
-    WriteSwitch(*profile, kRichPasteKey, m_bRichPaste != 0);
-    disconnect(&m_clipboard, &IClipboard::Changed, this, &CSpyView::OnDrawClipboard);
+    OnDestroy(*OpenProfile());
+}
+
+void CSpyView::OnDestroy(QSettings& profile)
+{
+    WriteProfile(profile, m_decorations, m_strCfgName);
+    WriteSwitch(profile, kRichPasteKey, m_bRichPaste != 0);
+    disconnect(&m_clipboard, &IClipboard::Changed, &m_cycle, &CSpyCycle::OnDrawClipboard);
     m_hotKey.Unregister(kHotKeyId);
     disconnect(&m_hotKey, &IHotKey::Pressed, this, &CSpyView::OnHotKey);
 }
@@ -85,16 +97,7 @@ void CSpyView::SetLanguage(int nIndex)
 {
     if (nIndex == m_nLanguage)
         return;
-    m_pConverter.reset();
-    try
-    {
-        m_pConverter = m_createConverter(nIndex, &m_bPreformatted, &m_decorations);
-    }
-    catch (...)
-    {
-        // Without a converter every conversion yields the error text, which tells the user.
-        m_pConverter.reset();
-    }
+    m_cycle.SetLanguage(nIndex);
     m_nLanguage = nIndex;
     emit StateChanged();
 }
@@ -111,12 +114,10 @@ void CSpyView::OnProperties()
     m_strCfgName = dialog.m_strCfgName;
 }
 
-std::string_view BeginningOf(std::string_view text, size_t nLimit)
+void CSpyView::OnResult(const std::string& strResult)
 {
-    if (text.size() <= nLimit)
-        return text;
-    const size_t lineEnd = nLimit ? text.rfind('\n', nLimit - 1) : std::string_view::npos;
-    return text.substr(0, lineEnd != std::string_view::npos ? lineEnd + 1 : nLimit);
+    ShowText(strResult);
+    emit ResultShown(strResult);
 }
 
 void CSpyView::ShowText(const std::string& text)

@@ -10,13 +10,10 @@
 
 #include <QPlainTextEdit>
 
-#include <functional>
-#include <memory>
 #include <string>
-#include <string_view>
-#include <thread>
 
 class QAction;
+class QSettings;
 
 // Commands the view handles.
 constexpr int kCommandSpy = 32771;
@@ -50,18 +47,10 @@ enum class TrayMouse
     SecondaryActivate,
 };
 
-// Builds the converter of a language; tests put in their own.
-using ConverterFactory = std::function<std::unique_ptr<CConverter>(
-    int nLanguage, int* pPreformatted, DecorationSet* pDecorations)>;
-
 extern const char* const kUsageText;
 
-// The beginning of a text too long to show whole: at most nLimit bytes, cut after the last line
-// end within them where there is one, so that no line is shown in part.
-std::string_view BeginningOf(std::string_view text, size_t nLimit);
-
-// The main window's client: shows the usage text and the last result, owns the live settings
-// and the converter, and runs the spy cycle on every clipboard change.
+// The main window's client: shows the usage text and the last result, owns the live settings,
+// handles the view's commands, and connects the spy cycle to the clipboard.
 class CSpyView : public QPlainTextEdit
 {
     Q_OBJECT
@@ -75,6 +64,8 @@ public:
     // registers the hot key and switches spying off.
     void OnCreate();
     // Writes the profile, stops watching the clipboard and releases the hot key.
+    void OnDestroy(QSettings& profile);
+    // The same with a profile opened for the view alone.
     void OnDestroy();
 
     void SetLanguage(int nIndex);
@@ -92,6 +83,8 @@ public:
     // Hot key kHotKeyId beeps and toggles spying.
     void OnHotKey(int nId);
 
+    const CSpyCycle& Cycle() const { return m_cycle; }
+
     int m_bPreformatted = 1;
     // Each result goes to the clipboard also as text/html with its styles inline; kept in the
     // profile as a switch of our own.
@@ -100,7 +93,6 @@ public:
     std::string m_strCfgName;
     int m_bSpy = 0;
     int m_nLanguage = -1;
-    std::unique_ptr<CConverter> m_pConverter;
     // Where the Properties dialog keeps the named configurations; tests put their own.
     StoreLocations m_storeLocations = StoreLocations::Standard();
 
@@ -114,11 +106,7 @@ signals:
     void CycleEnded(CycleOutcome outcome, size_t nBytes);
 
 private:
-    // The spy cycle: a large text converts on a thread of its own, and OnConversionDone
-    // finishes its cycle.
-    void OnDrawClipboard();
-    void OnConversionDone();
-    void WriteResult(CSpyCycle& cycle);
+    void OnResult(const std::string& strResult);
     void OnProperties();
     void OnSpy();
     void OnPreformatted();
@@ -133,12 +121,5 @@ private:
     IClipboard& m_clipboard;
     IHotKey& m_hotKey;
     IBeep& m_beep;
-    ConverterFactory m_createConverter;
-    // The last change brought a password manager's secret.
-    int m_bAfterSecret = 0;
-    // The cycle whose text converts in the background, and its thread.
-    std::unique_ptr<CSpyCycle> m_pCycle;
-    std::thread m_conversion;
-    // The clipboard holds a large result of ours: its memory is given back once replaced.
-    int m_bLargeWrite = 0;
+    CSpyCycle m_cycle;
 };

@@ -23,6 +23,8 @@ constexpr uint16_t kModifierBits = 0xff;
 // The grabbed key's events, its repeats included, all come to the root window, also while one
 // of our own windows has the focus.
 constexpr uint8_t kToRootOnly = 0;
+// How often keys that another client holds are tried again.
+constexpr int kRetryMs = 5000;
 
 std::vector<xcb_window_t> Roots(xcb_connection_t* connection)
 {
@@ -126,6 +128,8 @@ private:
 
 CX11HotKey::CX11HotKey(QObject* parent) : IHotKey(parent)
 {
+    m_retry.setInterval(kRetryMs);
+    connect(&m_retry, &QTimer::timeout, this, &CX11HotKey::GrabMissing);
     xcb_connection_t* connection = QtConnection();
     if (!connection)
         return;
@@ -156,11 +160,28 @@ bool CX11HotKey::Register(int nId, QKeyCombination keys)
     if (!m_pKeymap || KeysymOf(keys.key()) == XCB_NO_SYMBOL)
         return false;
     Unregister(nId);
-    Registration registration{nId, keys, {}, 0, false, 0};
-    if (!Grab(registration))
-        return false;
+    Registration registration{nId, keys, {}, 0, false, false, 0};
+    registration.bGrabbed = Grab(registration);
+    const bool bGrabbed = registration.bGrabbed;
     m_registrations.push_back(std::move(registration));
-    return true;
+    if (!bGrabbed)
+        m_retry.start();
+    return bGrabbed;
+}
+
+void CX11HotKey::GrabMissing()
+{
+    bool bAllGrabbed = true;
+    for (Registration& registration : m_registrations)
+    {
+        if (!registration.bGrabbed)
+            registration.bGrabbed = Grab(registration);
+        bAllGrabbed = bAllGrabbed && registration.bGrabbed;
+    }
+    if (bAllGrabbed)
+        m_retry.stop();
+    else if (!m_retry.isActive())
+        m_retry.start();
 }
 
 void CX11HotKey::Unregister(int nId)
@@ -169,7 +190,8 @@ void CX11HotKey::Unregister(int nId)
                                  [nId](const Registration& r) { return r.nId == nId; });
     if (it == m_registrations.end())
         return;
-    Ungrab(*it);
+    if (it->bGrabbed)
+        Ungrab(*it);
     m_registrations.erase(it);
 }
 
@@ -213,11 +235,14 @@ void CX11HotKey::Ungrab(const Registration& registration)
 void CX11HotKey::OnMappingChanged()
 {
     // The old grabs go with the old mapping's lock variants.
-    for (const Registration& registration : m_registrations)
-        Ungrab(registration);
-    m_pKeymap = std::make_unique<CKeymap>(QtConnection());
     for (Registration& registration : m_registrations)
-        Grab(registration);
+    {
+        if (registration.bGrabbed)
+            Ungrab(registration);
+        registration.bGrabbed = false;
+    }
+    m_pKeymap = std::make_unique<CKeymap>(QtConnection());
+    GrabMissing();
 }
 
 bool CX11HotKey::OnKey(const xcb_key_press_event_t& event, bool bPress)

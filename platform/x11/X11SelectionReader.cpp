@@ -6,8 +6,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace
 {
@@ -33,7 +36,10 @@ CX11SelectionReader::CX11SelectionReader()
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                       &eventMask);
     m_nClipboard = InternAtom(connection, "CLIPBOARD");
-    m_nProperty = InternAtom(connection, "SNIPMARK_SELECTION");
+    for (size_t i = 0; i < m_properties.size(); ++i)
+        m_properties[i] = InternAtom(connection, "SNIPMARK_SELECTION_" + std::to_string(i));
+    m_nProperty = m_properties[0];
+    m_nWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_nIncr = InternAtom(connection, "INCR");
     m_nTargets = InternAtom(connection, "TARGETS");
 }
@@ -42,6 +48,28 @@ CX11SelectionReader::~CX11SelectionReader()
 {
     if (m_pConnection)
         xcb_disconnect(m_pConnection);
+    if (m_nWakeFd >= 0)
+        close(m_nWakeFd);
+}
+
+void CX11SelectionReader::BeginContent(std::function<bool()> stillWanted)
+{
+    m_stillWanted = std::move(stillWanted);
+    m_nProperty = m_properties[++m_nContent % m_properties.size()];
+}
+
+void CX11SelectionReader::Wake()
+{
+    if (m_nWakeFd >= 0)
+    {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(m_nWakeFd, &one, sizeof one);
+    }
+}
+
+uint32_t CX11SelectionReader::Atom(const char* pszName) const
+{
+    return m_pConnection ? InternAtom(m_pConnection, pszName) : uint32_t{XCB_ATOM_NONE};
 }
 
 std::optional<std::vector<uint32_t>> CX11SelectionReader::Targets()
@@ -123,9 +151,10 @@ bool CX11SelectionReader::WaitFor(int type, uint32_t target)
             if (type == XCB_SELECTION_NOTIFY)
             {
                 const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
-                // An answer to an earlier request that timed out is passed over; a refused
-                // conversion names no property.
-                if (notify->requestor != m_nWindow || notify->target != target)
+                // An answer to an earlier request that timed out or was given up is passed
+                // over; a refused conversion names no property.
+                if (notify->requestor != m_nWindow || notify->target != target ||
+                    (notify->property != XCB_ATOM_NONE && notify->property != m_nProperty))
                     continue;
                 return notify->property == m_nProperty;
             }
@@ -134,13 +163,18 @@ bool CX11SelectionReader::WaitFor(int type, uint32_t target)
                 notify->state == XCB_PROPERTY_NEW_VALUE)
                 return true;
         }
-        if (xcb_connection_has_error(m_pConnection))
+        if (xcb_connection_has_error(m_pConnection) || !m_stillWanted())
             return false;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
-        pollfd fd{xcb_get_file_descriptor(m_pConnection), POLLIN, 0};
-        poll(&fd, 1, static_cast<int>(left.count()));
+        pollfd fds[] = {{xcb_get_file_descriptor(m_pConnection), POLLIN, 0}, {m_nWakeFd, POLLIN, 0}};
+        poll(fds, m_nWakeFd >= 0 ? 2 : 1, static_cast<int>(left.count()));
+        if (fds[1].revents & POLLIN)
+        {
+            uint64_t count = 0;
+            [[maybe_unused]] const ssize_t taken = read(m_nWakeFd, &count, sizeof count);
+        }
     }
 }

@@ -1,4 +1,4 @@
-#include "platform/x11/QtClipboard.h"
+#include "platform/Platform.h"
 #include "platform/x11/X11SelectionReader.h"
 #include "platform/x11/Xcb.h"
 
@@ -6,27 +6,80 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <future>
+#include <memory>
+
+namespace
+{
+// The clipboard of the session, as the program builds it.
+std::unique_ptr<IClipboard> SessionClipboard()
+{
+    return std::move(CreateDesktopServices().pClipboard);
+}
+
+// One read, waited for: it reports from the event loop, never from within Read.
+ClipboardContent ReadNow(IClipboard& clipboard)
+{
+    QSignalSpy done(&clipboard, &IClipboard::ReadDone);
+    clipboard.Read();
+    if (done.size() != 0)
+        qFatal("the read reported from within Read()");
+    if (!done.wait(15000))
+        return {ClipboardContent::Kind::Unreadable, "(no report)"};
+    return done.takeFirst().at(0).value<ClipboardContent>();
+}
+
+std::string TextOf(IClipboard& clipboard)
+{
+    const ClipboardContent content = ReadNow(clipboard);
+    return content.kind == ClipboardContent::Kind::Text ? content.text : "(no text)";
+}
+
+bool HasText(IClipboard& clipboard)
+{
+    return ReadNow(clipboard).kind == ClipboardContent::Kind::Text;
+}
+} // namespace
 
 class QtClipboardTest : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void platformIsChosenInOnePlace();
     void writeReplacesEveryFormatAndKeepsEveryByte();
     void htmlGoesBesideTheText();
     void textFormatDecidesWhetherThereIsText();
     void primarySelectionIsNotWatched();
     void newsThatLeavesOurWriteInPlaceIsNoChange();
     void anotherProgramReadsALargeWriteWhole();
+    void readsAnotherProgramsContentOnce();
 };
+
+void QtClipboardTest::platformIsChosenInOnePlace()
+{
+    const PlatformKind byQt =
+        QGuiApplication::platformName() == "xcb" ? PlatformKind::X11 : PlatformKind::Qt;
+    QCOMPARE(ChoosePlatform(), byQt);
+    qputenv("SNIPMARK_PLATFORM", "x11");
+    QCOMPARE(ChoosePlatform(), PlatformKind::X11);
+    // Without an X connection the X11 services do what they can: the clipboard in this process.
+    const DesktopServices forced = CreateDesktopServices();
+    QVERIFY(forced.pClipboard && forced.pHotKey && forced.pBeep && forced.pLockKeys);
+    qputenv("SNIPMARK_PLATFORM", "none of ours");
+    QCOMPARE(ChoosePlatform(), byQt);
+    qunsetenv("SNIPMARK_PLATFORM");
+}
 
 void QtClipboardTest::writeReplacesEveryFormatAndKeepsEveryByte()
 {
-    CQtClipboard clipboard;
+    const auto pClipboard = SessionClipboard();
+    IClipboard& clipboard = *pClipboard;
     QSignalSpy changes(&clipboard, &IClipboard::Changed);
     auto* rich = new QMimeData;
     rich->setHtml("<b>x</b>");
@@ -36,20 +89,21 @@ void QtClipboardTest::writeReplacesEveryFormatAndKeepsEveryByte()
     const std::string bytes("<PRE>\xff\x80\0z</PRE>", 12);
     clipboard.WriteText(bytes, {});
     QCOMPARE(changes.size(), 2); // synchronously, inside our own write
-    QCOMPARE(clipboard.ReadText().value_or("(unreadable)"), bytes);
+    QCOMPARE(TextOf(clipboard), bytes);
     QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList("text/plain"));
 }
 
 void QtClipboardTest::htmlGoesBesideTheText()
 {
-    CQtClipboard clipboard;
+    const auto pClipboard = SessionClipboard();
+    IClipboard& clipboard = *pClipboard;
     const std::string text("<PRE>a\xff</PRE>", 13);
     const std::string html("<meta charset=\"utf-8\"><PRE>a\xff</PRE>", 35);
     clipboard.WriteText(text, html);
     const QMimeData* content = QGuiApplication::clipboard()->mimeData();
     QCOMPARE(content->formats(), QStringList({"text/plain", "text/html"}));
     QCOMPARE(content->data("text/html"), QByteArray(html.data(), qsizetype(html.size())));
-    QCOMPARE(clipboard.ReadText(), text);
+    QCOMPARE(TextOf(clipboard), text);
 
     // The next write without html offers none.
     clipboard.WriteText(text, {});
@@ -58,34 +112,36 @@ void QtClipboardTest::htmlGoesBesideTheText()
 
 void QtClipboardTest::textFormatDecidesWhetherThereIsText()
 {
-    CQtClipboard clipboard;
+    const auto pClipboard = SessionClipboard();
+    IClipboard& clipboard = *pClipboard;
     clipboard.WriteText("", {});
-    QVERIFY(clipboard.HasText());
-    QCOMPARE(clipboard.ReadText().value_or("(unreadable)"), "");
+    QVERIFY(HasText(clipboard));
+    QCOMPARE(TextOf(clipboard), "");
 
     QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
-    QVERIFY(!clipboard.HasText());
+    QVERIFY(!HasText(clipboard));
 
     auto* htmlOnly = new QMimeData;
     htmlOnly->setHtml("<b>x</b>");
     QGuiApplication::clipboard()->setMimeData(htmlOnly);
-    QVERIFY(!clipboard.HasText());
+    QVERIFY(!HasText(clipboard));
 
     auto* utf8Only = new QMimeData;
     utf8Only->setData("text/plain;charset=utf-8", "a\xffz");
     QGuiApplication::clipboard()->setMimeData(utf8Only);
-    QVERIFY(clipboard.HasText());
-    QCOMPARE(clipboard.ReadText().value_or("(unreadable)"), "a\xffz");
+    QVERIFY(HasText(clipboard));
+    QCOMPARE(TextOf(clipboard), "a\xffz");
 
     QGuiApplication::clipboard()->clear();
-    QVERIFY(!clipboard.HasText());
+    QVERIFY(!HasText(clipboard));
 }
 
 void QtClipboardTest::primarySelectionIsNotWatched()
 {
     if (!QGuiApplication::clipboard()->supportsSelection())
         QSKIP("this platform has no primary selection");
-    CQtClipboard clipboard;
+    const auto pClipboard = SessionClipboard();
+    IClipboard& clipboard = *pClipboard;
     QSignalSpy changes(&clipboard, &IClipboard::Changed);
     QGuiApplication::clipboard()->setText("selected", QClipboard::Selection);
     QCOMPARE(changes.size(), 0);
@@ -93,7 +149,8 @@ void QtClipboardTest::primarySelectionIsNotWatched()
 
 void QtClipboardTest::newsThatLeavesOurWriteInPlaceIsNoChange()
 {
-    CQtClipboard clipboard;
+    const auto pClipboard = SessionClipboard();
+    IClipboard& clipboard = *pClipboard;
     clipboard.WriteText("<PRE>x</PRE>", {});
     QSignalSpy changes(&clipboard, &IClipboard::Changed);
     // As when the owner before us quits after our write.
@@ -113,7 +170,8 @@ void QtClipboardTest::anotherProgramReadsALargeWriteWhole()
 {
     if (QGuiApplication::platformName() != "xcb")
         QSKIP("another program's read needs an X server");
-    CQtClipboard clipboard;
+    const auto pClipboard = SessionClipboard();
+    IClipboard& clipboard = *pClipboard;
     std::string bytes;
     for (int i = 0; bytes.size() < (3 << 20) + 17; ++i)
         bytes += "<PRE>\xff\x80" + std::to_string(i) + std::string(1, '\0');
@@ -136,6 +194,42 @@ void QtClipboardTest::anotherProgramReadsALargeWriteWhole()
 
     clipboard.WriteText("small", {});
     QCOMPARE(read("UTF8_STRING").value_or("(unreadable)"), "small");
+}
+
+// Over X11, another program's copy: its bytes as sent, or no text; a newer read wins.
+void QtClipboardTest::readsAnotherProgramsContentOnce()
+{
+    if (QGuiApplication::platformName() != "xcb")
+        QSKIP("another program's copy needs an X server");
+    if (QStandardPaths::findExecutable("xclip").isEmpty())
+        QSKIP("xclip is not installed");
+    const auto pClipboard = SessionClipboard();
+    IClipboard& clipboard = *pClipboard;
+    const auto copy = [](const char* target, const QByteArray& bytes) {
+        auto owner = std::make_unique<QProcess>();
+        owner->start("xclip", {"-quiet", "-selection", "clipboard", "-t", target, "-i"});
+        owner->write(bytes);
+        owner->closeWriteChannel();
+        owner->waitForStarted();
+        return owner;
+    };
+    auto owner = copy("UTF8_STRING", QByteArray("a\xff\x80<b", 5));
+    QTRY_COMPARE(TextOf(clipboard), std::string("a\xff\x80<b"));
+
+    // Two reads at once: only the newer one reports.
+    QSignalSpy done(&clipboard, &IClipboard::ReadDone);
+    clipboard.Read();
+    clipboard.Read();
+    QVERIFY(done.wait(5000));
+    QTest::qWait(200);
+    QCOMPARE(done.size(), 1);
+
+    owner->kill();
+    owner->waitForFinished();
+    owner = copy("image/png", QByteArray("\x89PNG", 4));
+    QTRY_COMPARE(ReadNow(clipboard).kind, ClipboardContent::Kind::NoText);
+    owner->kill();
+    owner->waitForFinished();
 }
 
 QTEST_MAIN(QtClipboardTest)

@@ -1,6 +1,7 @@
 # Ctrl+Alt+Shift+S from anywhere: each press rings the bell and toggles spying, a held key toggles
 # once, a new keyboard map keeps it working; held by another program, it does nothing, and the
-# menu, the tray icon and the remote switch still switch.
+# menu, the tray icon and the remote switch still switch; once that program lets it go, it works
+# again within ten seconds.
 source "$(dirname "$0")/lib.sh"
 BELL_LISTENER=$2
 KEY_GRABBER=$3
@@ -50,7 +51,8 @@ quit_snipmark
 # Another program holds the key before Snipmark starts.
 GRABBER_OUT=$WORK/grabber
 "$KEY_GRABBER" >"$GRABBER_OUT" &
-HELPER_PIDS+=($!)
+GRABBER_PID=$!
+HELPER_PIDS+=($GRABBER_PID)
 wait_for grep -q grabbed "$GRABBER_OUT" || fail "the key grabber did not grab the key"
 start_tray
 start_snipmark
@@ -65,3 +67,21 @@ xdotool mousemove --window "$TRAY_ICON" 8 8 click 1
 expect_spy off "after a click on the tray icon"
 expect_equal "the remote switch" "$("$SNIPMARK" --spy on)" on
 expect_spy on "after the remote switch"
+
+# Pressed while the key is not ours yet, the keys go to the focused window and ring nothing.
+bell_within_half_a_second() {
+    for _ in $(seq 10); do
+        [ "$(bells)" != "$before" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+kill "$GRABBER_PID"
+wait "$GRABBER_PID" 2>/dev/null || true
+released=$SECONDS
+before=$(bells)
+until hot_key && bell_within_half_a_second; do
+    [ $((SECONDS - released)) -lt 10 ] || fail "the hot key did not come back within 10 s of its release"
+done
+echo "the hot key came back $((SECONDS - released)) s after its release"
+expect_spy off "after the hot key came back"

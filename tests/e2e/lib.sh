@@ -213,13 +213,20 @@ icon_is_on() {
     [ "$(red_pixels)" -eq 0 ]
 }
 
-# Starts the tests' clipboard_peer ($PEER) with these arguments; returns once it is ready.
-start_peer() {
-    local log
+# Starts a test program that owns the clipboard, with these arguments; returns once it says it is
+# ready. It is ended with the other owners.
+start_owner() {
+    local program=$1 log
+    shift
     log=$(mktemp -p "$WORK")
-    "$PEER" "$@" >"$log" 2>&1 &
+    "$program" "$@" >"$log" 2>&1 &
     OWNER_PIDS+=($!)
-    wait_for grep -q ready "$log" || fail "clipboard_peer $1 did not start: $(cat "$log")"
+    wait_for grep -q ready "$log" || fail "$(basename "$program") $1 did not start: $(cat "$log")"
+}
+
+# Starts the tests' clipboard_peer ($PEER) with these arguments.
+start_peer() {
+    start_owner "$PEER" "$@"
 }
 
 # Ends the programs that owned the clipboard so far.

@@ -5,35 +5,72 @@
 #include "platform/HotKey.h"
 #include "platform/LockKeys.h"
 
+#include <QCoreApplication>
+
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
-// A clipboard in memory that signals like X11: synchronously, also for our own write.
+// A clipboard in memory that signals like X11: Changed synchronously, also for our own write;
+// a read answers from the event loop with the content as it was when asked, or, while reads are
+// held, once released.
 class CFakeClipboard : public IClipboard
 {
     Q_OBJECT
 
 public:
-    bool HasText() const override { return m_text.has_value(); }
-    bool IsSecret() const override { return m_bSecret; }
-    std::optional<std::string> ReadText() const override
+    void Read() override
     {
-        return m_bUnreadable ? std::nullopt : m_text;
+        ++m_nReads;
+        m_held = {++m_nRead, Current()};
+        if (!m_bHoldReads)
+            ReleaseRead();
     }
     void WriteText(std::string text, std::string html) override
     {
         ++m_nWrites;
-        Copy(std::move(text));
+        m_text = std::move(text);
+        m_bSecret = false;
         m_html = std::move(html);
+        emit Changed();
     }
 
-    // Another program's copy; nullopt is content with no text format, such as an image.
+    // Another program's copy, and the moment after it in which the event loop runs; nullopt is
+    // content with no text format, such as an image.
     void Copy(std::optional<std::string> text, bool bSecret = false)
     {
         m_text = std::move(text);
         m_bSecret = bSecret;
         emit Changed();
+        QCoreApplication::processEvents();
+    }
+
+    // Answers the newest read held, from the event loop; an older one is never answered.
+    void ReleaseRead()
+    {
+        if (!m_held)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, held = *m_held] {
+                if (held.first == m_nRead)
+                    emit ReadDone(held.second);
+            },
+            Qt::QueuedConnection);
+        m_held.reset();
+    }
+
+    ClipboardContent Current() const
+    {
+        using Kind = ClipboardContent::Kind;
+        if (m_bUnreadable)
+            return {Kind::Unreadable, {}};
+        if (!m_text)
+            return {Kind::NoText, {}};
+        if (m_bSecret)
+            return {Kind::Secret, {}};
+        return {Kind::Text, *m_text};
     }
 
     std::optional<std::string> m_text;
@@ -41,7 +78,14 @@ public:
     bool m_bSecret = false;
     // As an owner that never answers.
     bool m_bUnreadable = false;
+    // As an owner that is slow to answer: reads wait for ReleaseRead.
+    bool m_bHoldReads = false;
     int m_nWrites = 0;
+    int m_nReads = 0;
+
+private:
+    int m_nRead = 0;
+    std::optional<std::pair<int, ClipboardContent>> m_held;
 };
 
 class CFakeLockKeys : public ILockKeys

@@ -87,6 +87,7 @@ void SpyViewTest::init()
     m_beep.m_nBeeps = 0;
     m_clipboard.m_bSecret = false;
     m_clipboard.m_bUnreadable = false;
+    m_clipboard.m_bHoldReads = false;
 }
 
 void SpyViewTest::firstStartWithoutProfile()
@@ -96,7 +97,7 @@ void SpyViewTest::firstStartWithoutProfile()
     QCOMPARE(view.m_decorations, DecorationSet::Defaults());
     QCOMPARE(view.m_strCfgName, "");
     QCOMPARE(view.m_nLanguage, 0);
-    QVERIFY(view.m_pConverter);
+    QVERIFY(view.Cycle().Converter());
     QCOMPARE(view.m_bPreformatted, 1);
     QCOMPARE(view.m_bSpy, 0);
     QCOMPARE(view.toPlainText(), Shown(kUsageText));
@@ -161,9 +162,9 @@ void SpyViewTest::setLanguageBuildsOnlyForANewLanguage()
         return CreateConverter(nLanguage, pPreformatted, pDecorations);
     });
     view.OnCreate();
-    const CConverter* cpp = view.m_pConverter.get();
+    const CConverter* cpp = view.Cycle().Converter();
     view.SetLanguage(0);
-    QCOMPARE(view.m_pConverter.get(), cpp);
+    QCOMPARE(view.Cycle().Converter(), cpp);
     QVERIFY(view.OnCmdMsg(kFirstLanguageCommand + 1));
     QCOMPARE(view.m_nLanguage, 1);
     view.OnCmdMsg(kFirstLanguageCommand + 1);
@@ -325,7 +326,7 @@ void SpyViewTest::failedConverterConstructionYieldsTheErrorText()
     view.OnCreate();
     view.SetLanguage(1);
     QCOMPARE(view.m_nLanguage, 1);
-    QVERIFY(!view.m_pConverter);
+    QVERIFY(!view.Cycle().Converter());
     view.SetSpy(1);
     m_clipboard.Copy("Dim x");
     QCOMPARE(m_clipboard.m_text, kConversionErrorText);

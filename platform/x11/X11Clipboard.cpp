@@ -1,33 +1,30 @@
-#include "platform/x11/QtClipboard.h"
+#include "platform/x11/X11Clipboard.h"
 
 #include "platform/x11/Xcb.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 
 #include <xcb/res.h>
 
 #include <algorithm>
 #include <memory>
-#include <string_view>
+#include <optional>
+#include <string>
 
 namespace
 {
-const QString kTextFormat = QStringLiteral("text/plain");
-// In this process, Qt passes X11's UTF8_STRING through QString, which replaces invalid UTF-8; a
-// format named with its charset comes unconverted.
-const QString kUtf8TextFormat = QStringLiteral("text/plain;charset=utf-8");
-const QString kHtmlFormat = QStringLiteral("text/html");
-// How password managers (KeePassXC, KDE's) mark what the clipboard's history must not keep.
-const QString kPasswordManagerHint = QStringLiteral("x-kde-passwordManagerHint");
-
 // A client that takes the clipboard over this soon after its last read of our write offers
 // that write again: a clipboard manager. A user's own copy right after pasting ours is slower.
 constexpr qint64 kReofferDelayMs = 2000;
 // Once a client has done that, it is known as a manager and given longer, so that a slow one
 // cannot keep us converting either.
 constexpr qint64 kKnownManagerDelayMs = 30000;
+
+// Text formats in the order we take them: raw bytes first, as Qt's text/plain passes the text
+// through QString.
+constexpr const char* kTextTargets[] = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING",
+                                        "text/plain"};
 
 // XFixes' news of a selection's new owner, as the X protocol lays it out.
 struct XFixesSelectionNotify
@@ -42,51 +39,37 @@ struct XFixesSelectionNotify
     uint32_t selection_timestamp;
 };
 
-const QMimeData* Content()
+bool Offers(const std::vector<uint32_t>& targets, uint32_t target)
 {
-    return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    return std::find(targets.begin(), targets.end(), target) != targets.end();
 }
 
+// Another program's whole content: its formats, the secret mark, its text in the first text
+// format it offers.
+ClipboardContent ReadForeignContent(CX11SelectionReader& reader)
+{
+    using Kind = ClipboardContent::Kind;
+    const std::optional<std::vector<uint32_t>> targets = reader.Targets();
+    if (!targets)
+        return {Kind::Unreadable, {}};
+    const uint32_t hint = reader.Atom(CQtClipboard::kPasswordManagerHint.toLatin1().constData());
+    if (Offers(*targets, hint) &&
+        QByteArray::fromStdString(reader.Read(hint).value_or("")).trimmed() == "secret")
+        return {Kind::Secret, {}};
+    for (const char* pszName : kTextTargets)
+        if (const uint32_t target = reader.Atom(pszName); Offers(*targets, target))
+        {
+            std::optional<std::string> text = reader.Read(target);
+            if (!text)
+                return {Kind::Unreadable, {}};
+            return {Kind::Text, std::move(*text)};
+        }
+    return {Kind::NoText, {}};
+}
 } // namespace
 
-// Our write: the bytes of each format once. Qt asks for a copy of them only where it serves
-// them itself: to this process, and on X11 in the formats that it converts.
-class CWrittenText : public QMimeData
+CX11Clipboard::CX11Clipboard(QObject* parent) : CQtClipboard(parent)
 {
-public:
-    void Add(const QString& format, std::string bytes)
-    {
-        m_formats.append(format);
-        m_bytes.push_back(std::make_shared<const std::string>(std::move(bytes)));
-    }
-
-    QStringList formats() const override { return m_formats; }
-    bool hasFormat(const QString& format) const override { return m_formats.contains(format); }
-    // Null when the format is not offered.
-    std::shared_ptr<const std::string> Bytes(const QString& format) const
-    {
-        const qsizetype index = m_formats.indexOf(format);
-        return index < 0 ? nullptr : m_bytes[static_cast<size_t>(index)];
-    }
-
-protected:
-    QVariant retrieveData(const QString& format, QMetaType) const override
-    {
-        const std::shared_ptr<const std::string> bytes = Bytes(format);
-        if (!bytes)
-            return {};
-        return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
-    }
-
-private:
-    QStringList m_formats;
-    std::vector<std::shared_ptr<const std::string>> m_bytes;
-};
-
-CQtClipboard::CQtClipboard(QObject* parent) : IClipboard(parent)
-{
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            &CQtClipboard::OnQtDataChanged);
     xcb_connection_t* connection = QtConnection();
     if (!connection)
         return;
@@ -115,43 +98,105 @@ CQtClipboard::CQtClipboard(QObject* parent) : IClipboard(parent)
         m_pReader.reset();
         return;
     }
-    // Raw bytes first: Qt's text/plain passes the text through QString.
-    for (const char* name : {"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "text/plain"})
-        m_textTargets.push_back(InternAtom(connection, name));
-    m_nHintTarget = InternAtom(connection, kPasswordManagerHint.toStdString());
+    m_reading = std::thread([this] { ReadLoop(); });
 }
 
-CQtClipboard::~CQtClipboard()
+CX11Clipboard::~CX11Clipboard()
 {
+    if (m_reading.joinable())
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_bStopping = true;
+            m_nWanted = 0;
+        }
+        m_wanted.notify_one();
+        m_pReader->Wake();
+        m_reading.join();
+    }
     if (m_pConnection)
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-void CQtClipboard::OnQtDataChanged()
+void CX11Clipboard::Read()
+{
+    // Qt serves our own content, and the in-process copies, without another program.
+    const bool bOurs = QGuiApplication::clipboard()->ownsClipboard();
+    if (!m_pReader)
+    {
+        CQtClipboard::Read();
+        return;
+    }
+    const uint64_t nRead = bOurs ? 0 : BeginRead();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_nWanted = nRead;
+    }
+    m_wanted.notify_one();
+    // A read of an older content that still waits gives up.
+    m_pReader->Wake();
+    if (bOurs)
+        CQtClipboard::Read();
+}
+
+void CX11Clipboard::ReadLoop()
+{
+    uint64_t nDone = 0;
+    for (;;)
+    {
+        uint64_t nRead = 0;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wanted.wait(lock, [&] { return m_bStopping || (m_nWanted != 0 && m_nWanted != nDone); });
+            if (m_bStopping)
+                return;
+            nRead = m_nWanted;
+        }
+        m_pReader->BeginContent([this, nRead] { return m_nWanted == nRead; });
+        ClipboardContent content;
+        try
+        {
+            content = ReadForeignContent(*m_pReader);
+        }
+        catch (const std::bad_alloc&)
+        {
+            // A text too large to hold stays on the clipboard as it is.
+            content = {ClipboardContent::Kind::Unreadable, {}};
+        }
+        nDone = nRead;
+        if (m_nWanted == nRead)
+            Report(nRead, std::move(content));
+    }
+}
+
+void CX11Clipboard::OnQtDataChanged()
 {
     // Qt tells of another program's copy only when its time stamp is later than our last
     // write's, and managers often use the same: XFixes tells of those.
-    if (m_nOwnerNotifyEvent && (OwnerWindow() & m_nClientMask) != m_nOurWindows)
+    const uint32_t owner = OwnerWindow();
+    if (m_nOwnerNotifyEvent && (owner & m_nClientMask) != m_nOurWindows)
         return;
-    OnOwnerChanged();
+    OnOwnerChanged(owner);
 }
 
-void CQtClipboard::OnOwnerChanged()
+void CX11Clipboard::OnOwnerChanged(uint32_t owner)
 {
-    m_targets.reset();
     // X11 also tells when the owner before us went away, after our write replaced its copy:
     // that leaves our own text in place and is no new copy.
-    if (m_pWritten && Content() == m_pWritten)
+    if (HoldsOurWrite())
         return;
-    const uint32_t owner = OwnerWindow();
+    // An owner that quits leaves nothing to read: no new copy, and no reason to give up the
+    // read of its copy that may be under way.
+    if (owner == XCB_NONE)
+        return;
     if ((owner & m_nClientMask) == m_nOurWindows)
         m_nReofferer = 0;
-    else if (owner != XCB_NONE && IsReofferOfOurWrite(ClientOf(owner)))
+    else if (IsReofferOfOurWrite(ClientOf(owner)))
         return;
     emit Changed();
 }
 
-bool CQtClipboard::IsReofferOfOurWrite(uint64_t client)
+bool CX11Clipboard::IsReofferOfOurWrite(uint64_t client)
 {
     const qint64 now = m_clock.elapsed();
     const auto reader = m_readers.find(client);
@@ -170,7 +215,7 @@ bool CQtClipboard::IsReofferOfOurWrite(uint64_t client)
     return bReoffer;
 }
 
-uint64_t CQtClipboard::ClientOf(uint32_t window) const
+uint64_t CX11Clipboard::ClientOf(uint32_t window) const
 {
     // X11 gives a quitting client's window numbers to the next client, so its process tells
     // clients apart too.
@@ -190,7 +235,7 @@ uint64_t CQtClipboard::ClientOf(uint32_t window) const
     return uint64_t{pid} << 32 | (window & m_nClientMask);
 }
 
-uint32_t CQtClipboard::OwnerWindow() const
+uint32_t CX11Clipboard::OwnerWindow() const
 {
     auto* connection = static_cast<xcb_connection_t*>(m_pConnection);
     if (!connection || m_nClipboardAtom == XCB_ATOM_NONE)
@@ -202,7 +247,7 @@ uint32_t CQtClipboard::OwnerWindow() const
     return reply ? reply->owner : uint32_t{XCB_NONE};
 }
 
-bool CQtClipboard::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+bool CX11Clipboard::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
     if (eventType != "xcb_generic_event_t")
         return false;
@@ -213,13 +258,19 @@ bool CQtClipboard::nativeEventFilter(const QByteArray& eventType, void* message,
         const auto* notify = static_cast<const XFixesSelectionNotify*>(message);
         // After Qt has handled it too, so that its view of the clipboard is new.
         if (notify->selection == m_nClipboardAtom && (notify->owner & m_nClientMask) != m_nOurWindows)
-            QMetaObject::invokeMethod(this, &CQtClipboard::OnOwnerChanged, Qt::QueuedConnection);
+        {
+            // The owner that the news names: by the time it is handled, a clipboard manager
+            // may have taken the copy over already, and must not be taken for the copy's owner.
+            const uint32_t owner = notify->owner;
+            QMetaObject::invokeMethod(
+                this, [this, owner] { OnOwnerChanged(owner); }, Qt::QueuedConnection);
+        }
         return false;
     }
     if (type == XCB_SELECTION_REQUEST)
     {
         const auto* request = static_cast<const xcb_selection_request_event_t*>(message);
-        if (request->selection != m_nClipboardAtom || !m_pWritten || Content() != m_pWritten)
+        if (request->selection != m_nClipboardAtom || !HoldsOurWrite())
             return false;
         // Asking which formats there are reads nothing of our write yet.
         if (request->target != m_nTargetsAtom && request->target != m_nTimestampAtom)
@@ -227,7 +278,7 @@ bool CQtClipboard::nativeEventFilter(const QByteArray& eventType, void* message,
         if (std::find(m_servedTargets.begin(), m_servedTargets.end(), request->target) ==
             m_servedTargets.end())
             return false;
-        m_pServer->Answer(*request, m_pWritten->Bytes(kTextFormat));
+        m_pServer->Answer(*request, OurText());
         return true;
     }
     if (type == XCB_PROPERTY_NOTIFY)
@@ -246,80 +297,11 @@ bool CQtClipboard::nativeEventFilter(const QByteArray& eventType, void* message,
     return false;
 }
 
-bool CQtClipboard::ReadsForeignContent() const
+void CX11Clipboard::WriteText(std::string text, std::string html)
 {
-    return m_pReader && !QGuiApplication::clipboard()->ownsClipboard();
-}
-
-const std::vector<uint32_t>& CQtClipboard::ForeignTargets() const
-{
-    if (!m_targets)
-        m_targets = m_pReader->Targets().value_or(std::vector<uint32_t>());
-    return *m_targets;
-}
-
-uint32_t CQtClipboard::ForeignTextTarget() const
-{
-    const std::vector<uint32_t>& targets = ForeignTargets();
-    for (const uint32_t target : m_textTargets)
-        if (std::find(targets.begin(), targets.end(), target) != targets.end())
-            return target;
-    return XCB_ATOM_NONE;
-}
-
-bool CQtClipboard::HasText() const
-{
-    if (ReadsForeignContent())
-        return ForeignTextTarget() != XCB_ATOM_NONE;
-    const QMimeData* content = Content();
-    return content && (content->hasText() || content->hasFormat(kUtf8TextFormat));
-}
-
-bool CQtClipboard::IsSecret() const
-{
-    if (ReadsForeignContent())
-    {
-        const std::vector<uint32_t>& targets = ForeignTargets();
-        if (std::find(targets.begin(), targets.end(), m_nHintTarget) == targets.end())
-            return false;
-        return QByteArray::fromStdString(m_pReader->Read(m_nHintTarget).value_or("")).trimmed() ==
-               "secret";
-    }
-    const QMimeData* content = Content();
-    return content && content->hasFormat(kPasswordManagerHint) &&
-           content->data(kPasswordManagerHint).trimmed() == "secret";
-}
-
-std::optional<std::string> CQtClipboard::ReadText() const
-{
-    if (ReadsForeignContent())
-    {
-        const uint32_t target = ForeignTextTarget();
-        if (target == XCB_ATOM_NONE)
-            return std::nullopt;
-        return m_pReader->Read(target);
-    }
-    const QMimeData* content = Content();
-    if (!content)
-        return std::nullopt;
-    const QByteArray bytes =
-        content->data(content->hasFormat(kUtf8TextFormat) ? kUtf8TextFormat : kTextFormat);
-    // Qt gives an empty text as an empty array, a failed transfer as a null one.
-    if (bytes.isNull())
-        return std::nullopt;
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
-void CQtClipboard::WriteText(std::string text, std::string html)
-{
-    auto* content = new CWrittenText;
-    content->Add(kTextFormat, std::move(text));
-    if (!html.empty())
-        content->Add(kHtmlFormat, std::move(html));
     if (m_pServer)
         m_pServer->DropStalled();
     m_readers.clear();
     m_nReofferer = 0;
-    QGuiApplication::clipboard()->setMimeData(content, QClipboard::Clipboard);
-    m_pWritten = content;
+    CQtClipboard::WriteText(std::move(text), std::move(html));
 }

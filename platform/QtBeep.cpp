@@ -1,4 +1,4 @@
-#include "platform/x11/QtBeep.h"
+#include "platform/QtBeep.h"
 
 #include <QApplication>
 

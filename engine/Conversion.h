@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/Converter.h"
+#include "engine/DecorationSet.h"
+
+#include <string>
+#include <string_view>
+
+extern const char* const kConversionErrorText;
+
+// What one conversion gave.
+struct Conversion
+{
+    enum Outcome
+    {
+        Converted,
+        NoConverter,  // the language's converter could not be built
+        TabsTooWide,  // the tabs would take more memory than a text may
+        OutOfMemory,
+        Failed,       // the converter failed in any other way
+    };
+    Outcome outcome = Failed;
+    // The converted text, in the block decorations when asked for; the error text otherwise.
+    std::string strResult;
+};
+
+// The one conversion step of the spy and the command line: the converter's result for text (up
+// to its first NUL), wrapped in the "All" and "All2" decorations when bWrap. A tab grows into
+// its form in the mode bPreformatted; tabs that would grow past all bounds fail before the
+// converter runs.
+Conversion ConvertText(CConverter* pConverter, int bPreformatted, const DecorationSet& decorations,
+                       const char* text, bool bWrap = true);
+
+// The beginning of a result too long to show whole: at most nLimit bytes, cut after the last
+// line end within them where there is one, so that no line is shown in part.
+std::string_view BeginningOf(std::string_view text, size_t nLimit);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/Clipboard.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CWrittenText;
+class QMimeData;
+
+// The clipboard as Qt has it in this process: our write, its bytes held once, and content that
+// Qt serves without asking another program (the offscreen platform's, or ours). The desktop
+// backends build on it for what only they can do: hear of other programs' copies, read them
+// without waiting and serve our write to them.
+class CQtClipboard : public IClipboard
+{
+    Q_OBJECT
+
+public:
+    explicit CQtClipboard(QObject* parent = nullptr);
+    ~CQtClipboard() override;
+
+    // Reads Qt's content at once and reports it from the event loop.
+    void Read() override;
+    void WriteText(std::string text, std::string html) override;
+
+    static const QString kTextFormat;
+    static const QString kPasswordManagerHint;
+
+protected:
+    // Qt's clipboard changed; emits Changed unless our write is still in place.
+    virtual void OnQtDataChanged();
+    // Our last write while it is the content; null once another copy replaced it.
+    bool HoldsOurWrite() const;
+    std::shared_ptr<const std::string> OurText() const;
+    // A read that supersedes every earlier one, and its report from the event loop: dropped when
+    // a newer read has begun meanwhile. Report may be called from any thread.
+    uint64_t BeginRead();
+    void Report(uint64_t nRead, ClipboardContent content);
+    // The content as Qt's QMimeData holds it: for ours and the offscreen platform's only, as Qt
+    // would wait for another program's answer.
+    static ClipboardContent ReadQtContent();
+
+private:
+    // Our last write while it is on the clipboard; the clipboard deletes it when replaced.
+    QPointer<CWrittenText> m_pWritten;
+    uint64_t m_nRead = 0;
+};
