@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 #include <string_view>
 
 namespace
@@ -204,7 +205,7 @@ private:
             return converter.get();
         }
         const Language& language = g_languages[static_cast<size_t>(index)];
-        converter = language.pfnCreate(&m_bPreformatted, &m_decorations);
+        converter = CreateBareConverter(index, &m_bPreformatted, &m_decorations);
         if (converter->LoadKeywordsFrom(*m_options.m_strKeywordFile, language.nCaseSensitive))
             return converter.get();
         Report(*m_options.m_strKeywordFile,
@@ -247,8 +248,26 @@ private:
     const ConvertOptions& m_options;
     int m_bPreformatted;
     DecorationSet m_decorations;
-    std::array<std::unique_ptr<CConverter>, g_languages.size()> m_converters;
+    std::vector<std::unique_ptr<CConverter>> m_converters{g_languages.size()};
 };
+
+// One language a line: its name, its other names and its extensions.
+std::string LanguageList()
+{
+    std::string list;
+    for (const Language& language : g_languages)
+    {
+        std::string names = language.pszName;
+        if (*language.pszAliases)
+            names += std::string(" ") + language.pszAliases;
+        list += names + std::string(names.size() < 16 ? 16 - names.size() : 1, ' ') +
+                language.pszDisplayName;
+        if (*language.pszExtensions)
+            list += std::string(" (") + language.pszExtensions + ")";
+        list += "\n";
+    }
+    return list;
+}
 
 int WriteAndClose(std::string_view text)
 {
@@ -291,6 +310,8 @@ int RunCommandLine(int argc, char** argv)
         return WriteAndClose("snipmark-convert (Snipmark) " SNIPMARK_FILE_VERSION "\n");
     case ConvertOptions::ListConfigs:
         return ListConfigurations();
+    case ConvertOptions::ListLanguages:
+        return WriteAndClose(LanguageList());
     case ConvertOptions::Convert:
         break;
     }

@@ -14,9 +14,10 @@ const std::string kHelp =
     "The decorations and the tab size are those of the desktop application's settings\n"
     "profile ($XDG_CONFIG_HOME/Snipmark/Snipmark.ini), so both convert alike.\n"
     "\n"
-    // in step: languages
-    "  --lang LANG      cpp, vb, idl or def; without it the file's extension decides,\n"
-    "                   and cpp is used for standard input and unknown extensions\n"
+    "  --lang LANG      the language, one of " + LanguageNames() + "\n"
+    "                   (--list-languages shows them with their extensions); without it\n"
+    "                   the file's extension decides, and cpp is used for standard input\n"
+    "                   and unknown extensions\n"
     "  --no-pre         \"Preformatted text\" off: spaces as &nbsp;, line breaks as <BR>\n"
     "  --tab-size N     a tab becomes N spaces, 0 to " + std::to_string(kMaxTabSize) +
     " (default: the profile's)\n"
@@ -26,6 +27,7 @@ const std::string kHelp =
     "  --config NAME    the decorations and tab size of the named configuration NAME, as\n"
     "                   saved in the Properties dialog (the name matched ignoring case)\n"
     "  --list-configs   list the names of the named configurations and exit\n"
+    "  --list-languages list the languages, their other names and extensions, and exit\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -49,12 +51,11 @@ bool ParseTabSize(std::string_view text, std::optional<int>& tabSize)
 bool ApplyValue(std::string_view name, std::string_view value, ConvertOptions& options,
                 std::string& error)
 {
-    // in step: languages
     if (name == "--lang")
     {
         options.m_nLanguage = FindLanguage(value);
         if (options.m_nLanguage < 0)
-            error = "unknown language '" + std::string(value) + "' (use cpp, vb, idl or def)";
+            error = "unknown language '" + std::string(value) + "' (use " + LanguageNames() + ")";
     }
     else if (name == "--tab-size")
     {
@@ -88,6 +89,8 @@ bool ApplyFlag(std::string_view name, ConvertOptions& options)
         options.m_action = ConvertOptions::Version;
     else if (name == "--list-configs")
         options.m_action = ConvertOptions::ListConfigs;
+    else if (name == "--list-languages")
+        options.m_action = ConvertOptions::ListLanguages;
     else
         return false;
     return true;

@@ -13,6 +13,7 @@ struct ConvertOptions
         Help,
         Version,
         ListConfigs,
+        ListLanguages,
     };
 
     Action m_action = Convert;
