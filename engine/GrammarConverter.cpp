@@ -389,7 +389,11 @@ void CGrammarConverter::FindSpans(std::string_view text)
         // A script's first line "#!/bin/sh" tells the system how to run it.
         if (slot == DecorationSet::Comment && candidate.nStart == 0 && text.starts_with("#!"))
             slot = DecorationSet::Preprocessor;
-        m_spans.push_back({candidate.nStart, candidate.nEnd, slot});
+        // Ranges of one kind that touch are one: "@" and "Override" are one annotation.
+        if (!m_spans.empty() && m_spans.back().nEnd == candidate.nStart && m_spans.back().slot == slot)
+            m_spans.back().nEnd = candidate.nEnd;
+        else
+            m_spans.push_back({candidate.nStart, candidate.nEnd, slot});
         decoratedEnd = candidate.nEnd;
     }
     std::vector<Candidate>().swap(m_candidates);
