@@ -352,6 +352,7 @@ void CGrammarConverter::FindSpans(std::string_view text)
     if (!tree)
         return;
     m_candidates.clear();
+    const bool hasError = ts_node_has_error(ts_tree_root_node(tree));
     try
     {
         AddCaptures(m_grammar, tree, text, 0, 0);
@@ -397,6 +398,46 @@ void CGrammarConverter::FindSpans(std::string_view text)
         decoratedEnd = candidate.nEnd;
     }
     std::vector<Candidate>().swap(m_candidates);
+    if (hasError)
+        DecorateOpenString(text);
+}
+
+// What is copied often ends inside a string, which the grammar then takes for an error. On the
+// last line, an undecorated quote with no other of its kind after it opens a string that runs
+// to the end of the text, as the exact scanners decorate one. A quote after a backslash neither
+// opens nor closes.
+void CGrammarConverter::DecorateOpenString(std::string_view text)
+{
+    const size_t end = text.find_last_not_of(" \t\n\v\f\r");
+    if (end == std::string_view::npos)
+        return;
+    const size_t lineEnd = text.find_last_of("\r\n", end);
+    size_t span = m_spans.size();
+    while (span > 0 && m_spans[span - 1].nEnd > lineEnd + 1)
+        --span;
+    for (size_t i = lineEnd == std::string_view::npos ? 0 : lineEnd + 1; i <= end; ++i)
+    {
+        if (span < m_spans.size() && i >= m_spans[span].nStart)
+        {
+            i = m_spans[span++].nEnd - 1;
+            continue;
+        }
+        const char quote = text[i];
+        const auto escaped = [text](size_t at) { return at > 0 && text[at - 1] == '\\'; };
+        if (quote != '"' && quote != '\'' && quote != '`')
+            continue;
+        if (escaped(i))
+            continue;
+        size_t closing = text.find(quote, i + 1);
+        while (closing != std::string_view::npos && escaped(closing))
+            closing = text.find(quote, closing + 1);
+        if (closing == std::string_view::npos)
+        {
+            m_spans.resize(span);
+            m_spans.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(end + 1), DecorationSet::String});
+            return;
+        }
+    }
 }
 
 void CGrammarConverter::AddCaptures(const GrammarSource& grammar, TSTree* tree, std::string_view text,

@@ -41,6 +41,7 @@ private:
     std::string_view NextToken();
     // Fills m_spans for the text, sorted and never overlapping.
     void FindSpans(std::string_view text);
+    void DecorateOpenString(std::string_view text);
     // Adds the captures of the grammar's queries on the tree to m_candidates; nLayer orders
     // the injected languages' captures after those of the text around them.
     void AddCaptures(const GrammarSource& grammar, TSTree* tree, std::string_view text,

@@ -1,0 +1,3 @@
+; Attribute names are names here, not directives; a quoted value is a string with its quotes.
+(attribute_name) @property
+(quoted_attribute_value) @string
