@@ -79,8 +79,12 @@ std::string ToPosixPattern(std::string_view pattern)
 
 struct Regex
 {
-    regex_t compiled;
+    explicit Regex(const regex_t& compiledPattern) : compiled(compiledPattern) {}
+    Regex(const Regex&) = delete;
+    Regex& operator=(const Regex&) = delete;
     ~Regex() { regfree(&compiled); }
+
+    regex_t compiled;
 };
 
 // One of #eq?, #match? and #any-of?, negated or not, over all or any of the nodes of a
