@@ -201,14 +201,86 @@ bool ReadPredicate(const TSQuery* query, const TSQueryPredicateStep* steps, size
     return true;
 }
 
-void Compile(const TSLanguage* language, const char* source, CompiledQuery& compiled)
+// The end of the string, comment or white space at i, or i when there is none there.
+size_t SkipQueryToken(std::string_view query, size_t i)
 {
-    const auto length = static_cast<uint32_t>(std::strlen(source));
+    if (query[i] == '"')
+    {
+        for (++i; i < query.size() && query[i] != '"'; ++i)
+            if (query[i] == '\\')
+                ++i;
+        return std::min(i + 1, query.size());
+    }
+    if (query[i] == ';')
+        return std::min(query.find('\n', i), query.size());
+    return IsSpace(query[i]) ? i + 1 : i;
+}
+
+// Whether a capture of this name may decorate, or claims its node on purpose: our own queries
+// name a node @property to keep a later pattern of the package's from decorating it.
+bool CaptureCounts(std::string_view name)
+{
+    return SlotOfCapture(name) >= 0 || name == "property";
+}
+
+// The query without the patterns whose captures all stand for plain text (punctuation,
+// variables, functions...): they would decorate nothing, and compiling them takes most of the
+// time of a large grammar's query. A pattern is a form at the outermost level, with the captures
+// and quantifiers after it.
+std::string DecoratingPatterns(std::string_view query)
+{
+    std::string kept;
+    size_t i = 0;
+    while (i < query.size())
+    {
+        const size_t start = i;
+        int depth = 0;
+        bool counts = false;
+        bool captures = false;
+        bool formSeen = false;
+        while (i < query.size())
+        {
+            const char c = query[i];
+            if (depth == 0 && formSeen && (c == '(' || c == '[' || c == '_' || c == '"'))
+                break; // the next pattern
+            const size_t next = SkipQueryToken(query, i);
+            if (next != i)
+            {
+                formSeen = formSeen || (depth == 0 && c == '"');
+                i = next;
+                continue;
+            }
+            if (c == '@')
+            {
+                size_t end = i + 1;
+                while (end < query.size() && (IsWordChar(query[end]) || query[end] == '.' || query[end] == '-'))
+                    ++end;
+                captures = true;
+                counts = counts || CaptureCounts(query.substr(i + 1, end - i - 1));
+                i = end;
+                continue;
+            }
+            if (c == '(' || c == '[')
+                ++depth;
+            else if ((c == ')' || c == ']') && depth > 0)
+                --depth;
+            formSeen = formSeen || depth > 0 || c == '_';
+            ++i;
+        }
+        if (counts || !captures)
+            kept.append(query.substr(start, i - start));
+    }
+    return kept;
+}
+
+void Compile(const TSLanguage* language, std::string_view source, CompiledQuery& compiled)
+{
+    const auto length = static_cast<uint32_t>(source.size());
     if (length == 0)
         return;
     uint32_t errorOffset = 0;
     TSQueryError error = TSQueryErrorNone;
-    compiled.pQuery = ts_query_new(language, source, length, &errorOffset, &error);
+    compiled.pQuery = ts_query_new(language, source.data(), length, &errorOffset, &error);
     if (!compiled.pQuery)
     {
         compiled.strError = "query error " + std::to_string(error) + " at offset " + std::to_string(errorOffset);
@@ -252,7 +324,7 @@ const CompiledGrammar& Compiled(const GrammarSource& grammar)
     if (!compiled)
     {
         compiled = std::make_unique<CompiledGrammar>();
-        Compile(grammar.pfnLanguage(), grammar.pszHighlights, compiled->highlights);
+        Compile(grammar.pfnLanguage(), DecoratingPatterns(grammar.pszHighlights), compiled->highlights);
         Compile(grammar.pfnLanguage(), grammar.pszInjections, compiled->injections);
     }
     return *compiled;
@@ -347,19 +419,81 @@ const std::string& CGrammarConverter::Convert(const char* text)
     m_bHighlighted = length <= kMaxHighlightedSize;
     if (m_bHighlighted)
         FindSpans({text, length});
+    std::vector<Candidate>().swap(m_candidates);
     return Drive(text, &CGrammarConverter::NextToken);
 }
 
+// A long text is parsed in pieces, so that a syntax tree of one piece at most is in memory at a
+// time. A piece ends where a node of its tree ends, the outermost that ends in its second half;
+// the tree is of a little more text than the piece, so that the parser has seen what follows.
 void CGrammarConverter::FindSpans(std::string_view text)
 {
-    TSTree* tree = ts_parser_parse_string(m_pParser, nullptr, text.data(), static_cast<uint32_t>(text.size()));
+    bool hasError = false;
+    for (size_t start = 0; start < text.size();)
+    {
+        const std::string_view rest = text.substr(start);
+        const bool last = rest.size() <= kPieceSize + kPieceSize / 4;
+        start += HighlightPiece(last ? rest : rest.substr(0, kPieceSize + kPieceSize / 4),
+                                static_cast<uint32_t>(start), last, hasError);
+    }
+    if (hasError)
+        DecorateOpenString(text);
+}
+
+namespace
+{
+// The end of the outermost node that ends after minimum and at limit or before, or 0.
+uint32_t PieceBoundary(TSNode root, uint32_t minimum, uint32_t limit)
+{
+    TSTreeCursor cursor = ts_tree_cursor_new(root);
+    uint32_t boundary = 0;
+    while (boundary == 0 && ts_tree_cursor_goto_first_child(&cursor))
+    {
+        // The children in order: the last end within the bounds, else down into the child
+        // that reaches past limit.
+        bool across = false;
+        do
+        {
+            const uint32_t end = ts_node_end_byte(ts_tree_cursor_current_node(&cursor));
+            if (end > limit)
+            {
+                across = true;
+                break;
+            }
+            if (end > minimum)
+                boundary = end;
+        } while (ts_tree_cursor_goto_next_sibling(&cursor));
+        if (boundary != 0 || !across)
+            break;
+    }
+    ts_tree_cursor_delete(&cursor);
+    return boundary;
+}
+} // namespace
+
+// Adds the spans of a piece of the text at offset that window begins with, all of the window
+// when it is the last; returns the piece's length. hasError tells whether its tree holds an error.
+size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offset, bool last, bool& hasError)
+{
+    TSTree* tree = ts_parser_parse_string(m_pParser, nullptr, window.data(), static_cast<uint32_t>(window.size()));
     if (!tree)
-        return;
+        return window.size();
     m_candidates.clear();
-    const bool hasError = ts_node_has_error(ts_tree_root_node(tree));
+    const TSNode root = ts_tree_root_node(tree);
+    hasError = ts_node_has_error(root);
+    size_t cut = window.size();
+    if (!last)
+    {
+        cut = PieceBoundary(root, kPieceSize / 2, kPieceSize);
+        if (cut == 0)
+        {
+            const size_t lineEnd = window.find('\n', kPieceSize);
+            cut = lineEnd == std::string_view::npos ? window.size() : lineEnd + 1;
+        }
+    }
     try
     {
-        AddCaptures(m_grammar, tree, text, 0, 0);
+        AddCaptures(m_grammar, tree, window, 0, 0);
     }
     catch (...)
     {
@@ -383,6 +517,8 @@ void CGrammarConverter::FindSpans(std::string_view text)
     uint32_t claimedEnd = 0;
     for (const Candidate& candidate : m_candidates)
     {
+        if (candidate.nEnd > cut)
+            continue; // the next piece's
         if (candidate.nStart >= candidate.nEnd || candidate.nStart < decoratedEnd ||
             (candidate.nStart == claimedStart && candidate.nEnd == claimedEnd))
             continue;
@@ -391,19 +527,19 @@ void CGrammarConverter::FindSpans(std::string_view text)
         if (candidate.nSlot < 0)
             continue;
         auto slot = static_cast<DecorationSet::Slot>(candidate.nSlot);
+        const uint32_t start = offset + candidate.nStart;
         // A script's first line "#!/bin/sh" tells the system how to run it.
-        if (slot == DecorationSet::Comment && candidate.nStart == 0 && text.starts_with("#!"))
+        if (slot == DecorationSet::Comment && start == 0 && window.starts_with("#!"))
             slot = DecorationSet::Preprocessor;
         // Ranges of one kind that touch are one: "@" and "Override" are one annotation.
-        if (!m_spans.empty() && m_spans.back().nEnd == candidate.nStart && m_spans.back().slot == slot)
-            m_spans.back().nEnd = candidate.nEnd;
+        if (!m_spans.empty() && m_spans.back().nEnd == start && m_spans.back().slot == slot)
+            m_spans.back().nEnd = offset + candidate.nEnd;
         else
-            m_spans.push_back({candidate.nStart, candidate.nEnd, slot});
+            m_spans.push_back({start, offset + candidate.nEnd, slot});
         decoratedEnd = candidate.nEnd;
     }
-    std::vector<Candidate>().swap(m_candidates);
-    if (hasError)
-        DecorateOpenString(text);
+    m_candidates.clear();
+    return cut;
 }
 
 // What is copied often ends inside a string, which the grammar then takes for an error. On the

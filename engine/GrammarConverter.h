@@ -11,9 +11,12 @@ struct TSParser;
 struct TSQueryCursor;
 struct TSTree;
 
-// A syntax tree takes some 25 times its text in memory: a longer text is converted without
-// highlighting, escaped and laid out as ever (bench/README.md has the measurements).
+// A longer text is converted without highlighting, escaped and laid out as ever, so that its
+// time stays within seconds (bench/README.md has the measurements).
 constexpr size_t kMaxHighlightedSize = 16 * 1024 * 1024;
+// A syntax tree takes 20 to 35 times its text in memory: a longer text is parsed in pieces of
+// about this size.
+constexpr size_t kPieceSize = 1024 * 1024;
 
 // Highlights a language through its tree-sitter grammar and highlight query. The captures become
 // the six kinds of element; every character is rendered by EmitChar and the driver as for the
@@ -41,6 +44,7 @@ private:
     std::string_view NextToken();
     // Fills m_spans for the text, sorted and never overlapping.
     void FindSpans(std::string_view text);
+    size_t HighlightPiece(std::string_view window, uint32_t offset, bool last, bool& hasError);
     void DecorateOpenString(std::string_view text);
     // Adds the captures of the grammar's queries on the tree to m_candidates; nLayer orders
     // the injected languages' captures after those of the text around them.

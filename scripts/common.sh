@@ -1,8 +1,7 @@
 # Shared by ./run and ./test: installing what is missing, building, a private X server.
 
-# Packages every build needs, its tests included; the scripts add their own. npm fetches the
-# grammars pinned in grammars/package-lock.json.
-BUILD_PACKAGES="cmake ninja-build g++ pkg-config npm libgtest-dev libgmock-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xkb-dev libxcb-res0-dev desktop-file-utils"
+# Packages every build needs, its tests included; the scripts add their own.
+BUILD_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xkb-dev libxcb-res0-dev desktop-file-utils"
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -19,6 +18,12 @@ need_packages() {
     echo "Installing ${missing[*]}"
     as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
     as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}" >/dev/null
+}
+
+# npm fetches the grammars pinned in grammars/package-lock.json. Debian's package when there is
+# no npm at all: a Node.js from elsewhere brings its own, which Debian's would conflict with.
+need_npm() {
+    command -v npm >/dev/null || need_packages npm
 }
 
 # Configures and builds into $1 with the remaining arguments passed to cmake.

@@ -196,6 +196,23 @@ TEST(Grammars, AllTextsRenderAsTheExactScannersDo)
     EXPECT_EQ(json.Convert("[\"a b\",\n1]"), "[<SPAN CLASS=STRING>\"a&nbsp;b\"</SPAN>,<BR>\r\n1]");
 }
 
+TEST(Grammars, ALongTextIsHighlightedInPiecesAsAWhole)
+{
+    int preformatted = 1;
+    DecorationSet decorations = DecorationSet::Defaults();
+    const std::unique_ptr<CConverter> python = CreateBareConverter(FindLanguage("python"), &preformatted, &decorations);
+    const std::string unit = "class A:\n    def f(self):\n        return 'x'  # c\n\n    n = 0x1F\n\n";
+    const std::string one = python->Convert(unit.c_str());
+    std::string text;
+    std::string expected;
+    while (text.size() < 3 * kPieceSize)
+    {
+        text += unit;
+        expected += (expected.empty() ? "" : "\r\n\r\n") + one;
+    }
+    EXPECT_TRUE(python->Convert(text.c_str()) == expected);
+}
+
 TEST(Grammars, ATextBeyondTheBoundIsOnlyEscaped)
 {
     Grammar json(*FindGrammar("json"));
