@@ -16,7 +16,7 @@ struct TSTree;
 constexpr size_t kMaxHighlightedSize = 16 * 1024 * 1024;
 // A syntax tree takes 20 to 35 times its text in memory: a longer text is parsed in pieces of
 // about this size.
-constexpr size_t kPieceSize = 1024 * 1024;
+constexpr size_t kPieceSize = 256 * 1024;
 
 // Highlights a language through its tree-sitter grammar and highlight query. The captures become
 // the six kinds of element; every character is rendered by EmitChar and the driver as for the
