@@ -8,16 +8,44 @@
 
 const char* const kUsageLine = "Usage: snipmark-convert [OPTION]... [FILE]...\n";
 
+namespace
+{
+// The words of text in lines of at most 79 characters, each line after the first indented as the
+// help's option texts are.
+std::string WrapHelpText(const std::string& text)
+{
+    constexpr size_t kIndent = 19;
+    constexpr size_t kWidth = 79;
+    std::string wrapped;
+    size_t column = kIndent;
+    for (size_t start = 0; start < text.size();)
+    {
+        size_t end = text.find(' ', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string_view word(text.data() + start, end - start);
+        if (column + word.size() > kWidth + 1)
+        {
+            wrapped.back() = '\n';
+            wrapped.append(kIndent, ' ');
+            column = kIndent;
+        }
+        wrapped += word;
+        column += word.size();
+        start = end;
+    }
+    return wrapped;
+}
+} // namespace
+
 const std::string kHelp =
     "Converts each FILE to syntax-highlighted HTML on standard output.\n"
     "With no FILE, or when FILE is -, standard input is read.\n"
     "The decorations and the tab size are those of the desktop application's settings\n"
     "profile ($XDG_CONFIG_HOME/Snipmark/Snipmark.ini), so both convert alike.\n"
     "\n"
-    "  --lang LANG      the language, one of " + LanguageNames() + "\n"
-    "                   (--list-languages shows them with their extensions); without it\n"
-    "                   the file's extension decides, and cpp is used for standard input\n"
-    "                   and unknown extensions\n"
+    "  --lang LANG      " + WrapHelpText("the language, one of " + LanguageNames() +
+                                     "; without it the file's extension decides, and cpp is used "
+                                     "for standard input and unknown extensions") + "\n"
     "  --no-pre         \"Preformatted text\" off: spaces as &nbsp;, line breaks as <BR>\n"
     "  --tab-size N     a tab becomes N spaces, 0 to " + std::to_string(kMaxTabSize) +
     " (default: the profile's)\n"
