@@ -46,7 +46,8 @@ constexpr ViewCommand kViewCommands[] = {
       "Offer the result also as formatted text, in colour for rich editors\nRich paste", nullptr}},
 };
 
-// One row a language, in the order of g_languages: row i is command kFirstLanguageCommand + i.
+// One row an exact language, in the order of g_languages: row i is command
+// kFirstLanguageCommand + i.
 // in step: languages
 constexpr CommandLook kLanguageCommands[] = {
     {"actionCpp", "C++", "Use C++ code highlighting\nC++", ":/icons/cpp.svg"},
@@ -55,7 +56,7 @@ constexpr CommandLook kLanguageCommands[] = {
     {"actionIdl", "IDL/ODL", "Use IDL code highlighting\nIDL", ":/icons/idl.svg"},
     {"actionDef", "Def-file", "Use DEF-file sintax highlighting\nDEF-file", ":/icons/def.svg"},
 };
-static_assert(std::size(kLanguageCommands) == g_languages.size());
+static_assert(std::size(kLanguageCommands) == kExactLanguageCount);
 
 constexpr const char* kIndicatorTexts[] = {"CAP", "NUM", "SCRL"};
 
@@ -191,8 +192,8 @@ void CMainFrame::CreateMenus()
     menuBar()->addMenu("Spy")->addAction(ViewAction(kCommandSpy));
 
     QMenu* convertMenu = menuBar()->addMenu("Convert");
-    for (size_t i = 0; i < g_languages.size(); ++i)
-        convertMenu->addAction(ViewAction(kFirstLanguageCommand + static_cast<int>(i)));
+    for (int i = 0; i < kExactLanguageCount; ++i)
+        convertMenu->addAction(ViewAction(kFirstLanguageCommand + i));
     convertMenu->addSeparator();
     convertMenu->addAction(ViewAction(kCommandRichPaste));
     convertMenu->addAction(ViewAction(kCommandProperties));

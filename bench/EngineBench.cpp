@@ -1,4 +1,5 @@
-// Convert's throughput in-process, on a prefix of 1 MB and on the whole corpus, per language.
+// Convert's throughput in-process, on a prefix of 1 MB and on the whole corpus, per exact
+// language.
 // Usage: engine_bench CORPUS [--benchmark_... options]
 #include "engine/Languages.h"
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
     }
     static const std::string small = whole.substr(0, kSmall);
     const std::string wholeLabel = std::to_string((whole.size() + kSmall / 2) / kSmall) + "MB";
-    for (int language = 0; language < static_cast<int>(g_languages.size()); ++language)
+    for (int language = 0; language < kExactLanguageCount; ++language)
     {
         const std::string name = std::string("Convert/") + g_languages[language].pszName + "/";
         benchmark::RegisterBenchmark((name + "1MB").c_str(), BM_Convert, language, &small);

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 #include <string_view>
 
 namespace
@@ -243,7 +244,7 @@ private:
             return converter.get();
         }
         const Language& language = g_languages[static_cast<size_t>(index)];
-        converter = language.pfnCreate(&m_bPreformatted, &m_decorations);
+        converter = CreateBareConverter(index, &m_bPreformatted, &m_decorations);
         if (converter->LoadKeywordsFrom(*m_options.m_strKeywordFile, language.nCaseSensitive))
             return converter.get();
         Report(*m_options.m_strKeywordFile,
@@ -283,7 +284,7 @@ private:
     const ConvertOptions& m_options;
     int m_bPreformatted;
     DecorationSet m_decorations;
-    std::array<std::unique_ptr<CConverter>, g_languages.size()> m_converters;
+    std::vector<std::unique_ptr<CConverter>> m_converters{g_languages.size()};
     OutputForm m_form;
 };
 

@@ -8,16 +8,46 @@
 
 const char* const kUsageLine = "Usage: snipmark-convert [OPTION]... [FILE]...\n";
 
+namespace
+{
+// The words of text in lines of at most 79 characters, each line after the first indented as the
+// help's option texts are.
+std::string WrapHelpText(const std::string& text)
+{
+    constexpr size_t kIndent = 19;
+    constexpr size_t kWidth = 79;
+    std::string wrapped;
+    size_t column = kIndent;
+    for (size_t start = 0; start < text.size();)
+    {
+        size_t end = text.find(' ', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string_view word(text.data() + start, end - start);
+        if (column + word.size() > kWidth + 1)
+        {
+            wrapped.back() = '\n';
+            wrapped.append(kIndent, ' ');
+            column = kIndent;
+        }
+        wrapped += word;
+        column += word.size();
+        start = end;
+    }
+    return wrapped;
+}
+} // namespace
+
 const std::string kHelp =
     "Converts each FILE to syntax-highlighted HTML on standard output.\n"
     "With no FILE, or when FILE is -, standard input is read.\n"
     "The decorations and the tab size are those of the desktop application's settings\n"
     "profile ($XDG_CONFIG_HOME/Snipmark/Snipmark.ini), so both convert alike.\n"
     "\n"
-    // in step: languages
-    "  --lang LANG      cpp, vb, idl or def; without it the file's extension decides,\n"
-    "                   and cpp is used for standard input and unknown extensions;\n"
-    "                   auto: guessed from each text, which passes unchanged when no code\n"
+    "  --lang LANG      " + WrapHelpText("the language, one of " + LanguageNames() +
+                                     ", or auto: guessed from each text, which passes unchanged "
+                                     "when it is no code; without it the file's extension "
+                                     "decides, and cpp is used for standard input and unknown "
+                                     "extensions") + "\n"
     "  --guess          print 'FILE: LANG' for each FILE, LANG guessed from its text\n"
     "                   (text: no code)\n"
     "  --no-pre         \"Preformatted text\" off: spaces as &nbsp;, line breaks as <BR>\n"
@@ -56,13 +86,13 @@ bool ParseTabSize(std::string_view text, std::optional<int>& tabSize)
 bool ApplyValue(std::string_view name, std::string_view value, ConvertOptions& options,
                 std::string& error)
 {
-    // in step: languages
     if (name == "--lang")
     {
         options.m_bAuto = value == "auto";
         options.m_nLanguage = FindLanguage(value);
         if (options.m_nLanguage < 0 && !options.m_bAuto)
-            error = "unknown language '" + std::string(value) + "' (use cpp, vb, idl or def)";
+            error = "unknown language '" + std::string(value) + "' (use " + LanguageNames() +
+                    " or auto)";
     }
     else if (name == "--tab-size")
     {

@@ -22,6 +22,12 @@ need_packages() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}" >/dev/null
 }
 
+# npm fetches the grammars pinned in grammars/package-lock.json. Debian's package when there is
+# no npm at all: a Node.js from elsewhere brings its own, which Debian's would conflict with.
+need_npm() {
+    command -v npm >/dev/null || need_packages npm
+}
+
 # Configures $1 with the remaining arguments passed to cmake.
 configure_into() {
     local dir=$1

@@ -7,7 +7,7 @@ namespace
 bool IsLanguageCommand(int nCommand)
 {
     return nCommand >= kFirstLanguageCommand &&
-           nCommand < kFirstLanguageCommand + static_cast<int>(g_languages.size());
+           nCommand < kFirstLanguageCommand + kExactLanguageCount;
 }
 
 int CommandOf(const QAction* item)

@@ -20,7 +20,7 @@ constexpr int kCommandSpy = 32771;
 constexpr int kCommandProperties = 32772;
 constexpr int kCommandPreformatted = 32775;
 constexpr int kCommandRichPaste = 32790; // clear of the languages' commands
-// The language at index i of g_languages is selected by command kFirstLanguageCommand + i.
+// The exact language at index i of g_languages is selected by command kFirstLanguageCommand + i.
 constexpr int kFirstLanguageCommand = 32776;
 
 // Ctrl+Alt+Shift+S toggles spying from any program.

@@ -88,6 +88,10 @@ TEST_F(ConvertTest, OptionsShapeTheOutput)
         // A text left open at the end is still closed in the output.
         {{"--bare"}, "s = \"abc", "s = <SPAN CLASS=STRING>\"abc</SPAN>"},
         {{"--bare"}, "/* open", "<SPAN CLASS=COMMENT>/* open</SPAN>"},
+        // Through a grammar, by name or other name, with the keyword file of --keywords.
+        {{"--bare", "--lang", "python"}, "x = 1  # n", "x = <SPAN CLASS=NUMBER>1</SPAN>  <SPAN CLASS=COMMENT># n</SPAN>"},
+        {{"--bare", "--lang=sh"}, "echo 'a'", "echo <SPAN CLASS=STRING>'a'</SPAN>"},
+        {{"--bare", "--lang", "sql", "--keywords", "x.txt"}, "select X", Keyword("select") + " " + Keyword("X")},
     };
     for (const Case& c : cases)
     {
@@ -127,6 +131,13 @@ TEST_F(ConvertTest, ExtensionChoosesTheLanguage)
     }
     // --lang wins over the extension.
     EXPECT_EQ(Run({"--lang", "vb", "a.def"}).strOut, byLanguage["vb"]);
+
+    // The grammar languages' extensions.
+    const std::string python = "# c\nx = 'y'";
+    Write("a.PY", python);
+    Write("b.yml", "a: 1");
+    EXPECT_EQ(Run({"a.PY"}).strOut, Run({"--lang", "python"}, python).strOut);
+    EXPECT_EQ(Run({"--bare", "b.yml"}).strOut, "a: <SPAN CLASS=NUMBER>1</SPAN>");
 }
 
 TEST_F(ConvertTest, SeveralFilesAreWrittenInTurn)
@@ -497,7 +508,7 @@ TEST_F(ConvertTest, HelpAndVersion)
     EXPECT_TRUE(help.strOut.starts_with("Usage: snipmark-convert [OPTION]... [FILE]...\n"));
     for (const char* option :
          {"--lang", "--no-pre", "--tab-size", "--bare", "--keywords", "--defaults", "--config",
-          "--list-configs", "--guess", "--version"})
+          "--list-configs", "--list-languages", "--guess", "--version"})
         EXPECT_THAT(help.strOut, HasSubstr(option)) << option;
     const RunResult version = Run({"--version"});
     EXPECT_EQ(version.nExitCode, 0);

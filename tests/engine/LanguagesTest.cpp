@@ -6,7 +6,10 @@
 #include "engine/Languages.h"
 #include "engine/VbConverter.h"
 
+#include "grammars/Grammars.h"
+
 #include <set>
+#include <sstream>
 
 namespace
 {
@@ -32,12 +35,12 @@ const Row kRows[] = {
 };
 } // namespace
 
-TEST(Languages, TableRowsInIndexOrder)
+TEST(Languages, TheExactLanguagesComeFirstInIndexOrder)
 {
-    ASSERT_EQ(g_languages.size(), std::size(kRows));
+    ASSERT_EQ(static_cast<size_t>(kExactLanguageCount), std::size(kRows));
     int preformatted = 1;
     DecorationSet decorations = DecorationSet::Defaults();
-    for (size_t i = 0; i < g_languages.size(); ++i)
+    for (size_t i = 0; i < std::size(kRows); ++i)
     {
         const Language& language = g_languages[i];
         const Row& row = kRows[i];
@@ -48,12 +51,39 @@ TEST(Languages, TableRowsInIndexOrder)
         EXPECT_EQ(language.nCaseSensitive, row.caseSensitive);
         EXPECT_TRUE(row.isClass(*language.pfnCreate(&preformatted, &decorations)));
         EXPECT_EQ(FindLanguage(row.name), static_cast<int>(i));
+        EXPECT_TRUE(language.IsExact());
+    }
+}
+
+// Each of the other rows names a grammar that is built in; no name, alias or extension is in
+// two rows.
+TEST(Languages, TheOtherRowsNameBuiltInGrammarsAndNothingTwice)
+{
+    std::set<std::string> names;
+    std::set<std::string> extensions;
+    for (size_t i = 0; i < g_languages.size(); ++i)
+    {
+        const Language& language = g_languages[i];
+        SCOPED_TRACE(language.pszName);
+        EXPECT_EQ(language.IsExact(), i < static_cast<size_t>(kExactLanguageCount));
+        if (!language.IsExact())
+            EXPECT_NE(FindGrammar(language.pszGrammar), nullptr);
+        EXPECT_NE(std::string_view(language.pszDisplayName), "");
+        std::istringstream words(std::string(language.pszName) + " " + language.pszAliases);
+        for (std::string word; words >> word;)
+        {
+            EXPECT_TRUE(names.insert(word).second) << word;
+            EXPECT_EQ(FindLanguage(word), static_cast<int>(i));
+        }
+        std::istringstream list(language.pszExtensions);
+        for (std::string extension; list >> extension;)
+            EXPECT_TRUE(extensions.insert(extension).second) << extension;
     }
 }
 
 TEST(Languages, UnknownNamesAreNotFound)
 {
-    for (const std::string_view name : {"", "c", "cpp ", "basic", "C++", "cppx"})
+    for (const std::string_view name : {"", "cpp ", "basic", "C++", "cppx", "Python", "js ", "j"})
         EXPECT_EQ(FindLanguage(name), -1) << '"' << name << '"';
 }
 
@@ -66,6 +96,13 @@ TEST(Languages, ExtensionsMatchWholeIgnoringCase)
     };
     for (const auto& [extension, index] : cases)
         EXPECT_EQ(FindLanguageOfExtension(extension), index) << '"' << extension << '"';
+    const std::pair<std::string_view, std::string_view> grammarCases[] = {
+        {".py", "python"}, {".PY", "python"}, {".mjs", "javascript"}, {".ts", "typescript"},
+        {".tsx", "tsx"}, {".rs", "rust"}, {".kts", "kotlin"}, {".yml", "yaml"}, {".htm", "html"},
+        {".sh", "bash"}, {".cs", "csharp"}, {".sql", "sql"},
+    };
+    for (const auto& [extension, name] : grammarCases)
+        EXPECT_EQ(FindLanguageOfExtension(extension), FindLanguage(name)) << '"' << extension << '"';
 }
 
 TEST(Languages, CreateConverterLoadsTheLanguagesFileWithItsCaseRule)
@@ -76,7 +113,7 @@ TEST(Languages, CreateConverterLoadsTheLanguagesFileWithItsCaseRule)
         dir.Write(std::string(row.keywordFile), std::string(row.name) + "\nMixed\n");
     int preformatted = 1;
     DecorationSet decorations = DecorationSet::Defaults();
-    for (size_t i = 0; i < g_languages.size(); ++i)
+    for (size_t i = 0; i < std::size(kRows); ++i)
     {
         const Row& row = kRows[i];
         SCOPED_TRACE(row.name);
@@ -98,7 +135,7 @@ TEST(Languages, TheShippedKeywordFilesAreFoundBesideTheProgram)
     int preformatted = 1;
     DecorationSet decorations = DecorationSet::Defaults();
     const std::string_view someKeyword[] = {"int", "dim", "uuid", "exports"};
-    for (size_t i = 0; i < g_languages.size(); ++i)
+    for (size_t i = 0; i < std::size(someKeyword); ++i)
     {
         const std::unique_ptr<CConverter> converter = CreateConverter(static_cast<int>(i), &preformatted, &decorations);
         EXPECT_TRUE(converter->Keywords().contains(someKeyword[i])) << g_languages[i].pszKeywordFile;

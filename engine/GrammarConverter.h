@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/Converter.h"
+
+#include <cstdint>
+#include <vector>
+
+struct GrammarSource;
+struct TSNode;
+struct TSParser;
+struct TSQueryCursor;
+struct TSTree;
+
+// A longer text is converted without highlighting, escaped and laid out as ever, so that its
+// time stays within seconds (bench/README.md has the measurements).
+constexpr size_t kMaxHighlightedSize = 16 * 1024 * 1024;
+// A syntax tree takes 20 to 35 times its text in memory: a longer text is parsed in pieces of
+// about this size.
+constexpr size_t kPieceSize = 256 * 1024;
+
+// Highlights a language through its tree-sitter grammar and highlight query. The captures become
+// the six kinds of element; every character is rendered by EmitChar and the driver as for the
+// exact scanners. A word outside every decorated range that the language's keyword file holds
+// is a keyword too.
+class CGrammarConverter : public CConverter
+{
+public:
+    CGrammarConverter(int* pPreformatted, DecorationSet* pDecorations,
+                      const GrammarSource& grammar, int caseSensitive);
+    ~CGrammarConverter() override;
+
+    const std::string& Convert(const char* text) override;
+    bool WasHighlighted() const override { return m_bHighlighted; }
+
+    // A decorated range of the text: [nStart, nEnd) is of kind slot.
+    struct Span
+    {
+        uint32_t nStart;
+        uint32_t nEnd;
+        DecorationSet::Slot slot;
+    };
+
+private:
+    std::string_view NextToken();
+    // Fills m_spans for the text, sorted and never overlapping.
+    void FindSpans(std::string_view text);
+    size_t HighlightPiece(std::string_view window, uint32_t offset, bool last, bool& hasError);
+    void DecorateOpenString(std::string_view text);
+    // Adds the captures of the grammar's queries on the tree to m_candidates; nLayer orders
+    // the injected languages' captures after those of the text around them.
+    void AddCaptures(const GrammarSource& grammar, TSTree* tree, std::string_view text,
+                     uint32_t nLayer, int nDepth);
+    void AddInjections(const GrammarSource& grammar, TSTree* tree, std::string_view text,
+                       uint32_t nLayer, int nDepth);
+
+    // A capture before the sweep that keeps the first one of each node and none inside a
+    // decorated range.
+    struct Candidate
+    {
+        uint32_t nStart;
+        uint32_t nEnd;
+        uint32_t nOrder; // layer, then pattern
+        int nSlot;       // -1: plain
+    };
+
+    const GrammarSource& m_grammar;
+    bool m_bIgnoreCase;
+    bool m_bHighlighted = true;
+    TSParser* m_pParser;
+    TSQueryCursor* m_pQueryCursor;
+    std::vector<Candidate> m_candidates;
+    std::vector<Span> m_spans;
+    size_t m_nNextSpan = 0;
+    const char* m_pText = nullptr;
+};
+
+// Why the grammar's queries do not compile, or empty when they do.
+std::string GrammarQueryError(const GrammarSource& grammar);

@@ -1,0 +1,2 @@
+; Characters are a kind of their own.
+(rune_literal) @character

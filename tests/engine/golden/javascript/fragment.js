@@ -1,0 +1,7 @@
+    }
+    if (response.status === 404) {
+      return null;
+    }
+  } catch (error) {
+    /* retry once */
+    return fetchUser(id, { retry: false, message: "failed: \" + error.message
