@@ -7,6 +7,7 @@
 
 #include "app/PreviewPane.h"
 #include "app/StatusTexts.h"
+#include "grammars/Grammars.h"
 #include "app/ThemedIcon.h"
 
 #include <QActionGroup>
@@ -31,6 +32,14 @@ QStringList Texts(const QList<QAction*>& actions)
     for (const QAction* action : actions)
         texts.append(action->isSeparator() ? "-" : action->text());
     return texts;
+}
+
+const char* FindPackageVersion(const char* pszName)
+{
+    for (const GrammarPackage& package : GrammarPackages())
+        if (std::strcmp(package.pszName, pszName) == 0)
+            return package.pszVersion;
+    return "";
 }
 
 QImage Image(const QIcon& icon)
@@ -649,7 +658,12 @@ void MainFrameTest::aboutBox()
     CAboutDlg dialog;
     QCOMPARE(dialog.windowTitle(), "About Snipmark");
     QVERIFY(LabelTexts(dialog).contains("Snipmark Version 2.01"));
-    QCOMPARE(LabelTexts(dialog).size(), 3);
+    QCOMPARE(LabelTexts(dialog).size(), 5);
+    // Each grammar package with its version and licence, the runtime first.
+    const QStringList packages = dialog.findChild<QLabel*>("grammarPackages")->text().split('\n');
+    QCOMPARE(packages.size(), qsizetype(GrammarPackages().size()));
+    QVERIFY(packages.first().startsWith("tree-sitter 0.25."));
+    QVERIFY(packages.contains("tree-sitter-python " + QString(FindPackageVersion("tree-sitter-python")) + " (MIT)"));
     QVERIFY(!dialog.findChildren<QLabel*>().first()->pixmap().isNull());
     QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
     QVERIFY(ok->isDefault());
