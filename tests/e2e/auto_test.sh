@@ -31,6 +31,10 @@ view_text >/dev/null
 sleep 0.3
 expect_equal "the next copy, spying off" "$(clipboard)" 'c<d'
 
+status=0
+"$SNIPMARK" --convert-now --spy on 2>/dev/null || status=$?
+expect_equal "exit status of --convert-now with --spy" "$status" 2
+
 pick_language Auto
 wait_for status_says "Auto" || fail "the status bar does not say Auto: '$(status_text)'"
 toggle_spy
@@ -56,11 +60,6 @@ quit_snipmark
 grep -qx 'Language=auto' "$PROFILE" || fail "the profile keeps no Auto: $(cat "$PROFILE")"
 copy_text "$CPP"
 timeout 30 "$SNIPMARK" --convert-now || fail "--convert-now with none running failed"
-find_started_copy() {
-    local window
-    window=$(xdotool search --onlyvisible --name '^Snipmark$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && SNIPMARK_PID=$(xdotool getwindowpid "$window")
-}
 wait_for find_started_copy || fail "--convert-now started no Snipmark"
 wait_for clipboard_starts_with '<PRE><SPAN CLASS=PREPROCESSOR>#include</SPAN> &lt;iostream&gt;' ||
     fail "the started Snipmark did not convert: '$(clipboard)'"

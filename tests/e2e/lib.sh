@@ -75,6 +75,13 @@ start_snipmark() {
     focus_snipmark
 }
 
+# The Snipmark that another start started, not our child: its window, then its process.
+find_started_copy() {
+    local window
+    window=$(xdotool search --onlyvisible --name '^Snipmark$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && SNIPMARK_PID=$(xdotool getwindowpid "$window")
+}
+
 focus_snipmark() {
     wait_for find_window || fail "the Snipmark window did not show"
     timeout 10 xdotool windowfocus --sync "$WINDOW" || fail "the Snipmark window took no focus"
