@@ -247,7 +247,8 @@ void CMainFrame::CreateLanguagePicker()
     m_pLanguagePicker->setObjectName(QStringLiteral("languagePicker"));
     m_pLanguagePicker->setToolTip(tr("Language"));
     m_pLanguagePicker->setStatusTip(tr("Choose the language of the copies, or Auto"));
-    m_pLanguagePicker->setFocusPolicy(Qt::ClickFocus);
+    // Typed keys stay with the view; the open list takes them while it shows.
+    m_pLanguagePicker->setFocusPolicy(Qt::NoFocus);
     for (const QAction* action : m_pLanguageGroup->actions())
         m_pLanguagePicker->addItem(action->text(), ChoiceOf(action));
     m_pLanguagePicker->setMaxVisibleItems(m_pLanguagePicker->count());

@@ -15,6 +15,8 @@ start_snipmark
 toggle_spy
 pick_language Python
 wait_for status_says "Python" || fail "the status bar does not name Python: '$(status_text)'"
+# The keyboard stays with the view (view_text fails otherwise).
+view_text >/dev/null
 copy_text "$PYTHON"
 wait_for python_converted || fail "the Python copy was not converted as Python: '$(clipboard)'"
 quit_snipmark
