@@ -54,10 +54,11 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(new QLabel(tr("Written by the Snipmark developers")), 1, 1);
     layout->addWidget(new QLabel(tr("Free software: share and change it")), 2, 1);
     layout->setRowMinimumHeight(3, nSpace / 2);
-    layout->addWidget(new QLabel(tr("The languages beyond the first four are highlighted with "
-                                    "tree-sitter and these grammars, whose licences come with "
-                                    "Snipmark:")),
-                      4, 1);
+    auto* grammars = new QLabel(tr("The languages beyond the first four are highlighted with "
+                                   "tree-sitter and these grammars, whose licences come with "
+                                   "Snipmark:"));
+    grammars->setWordWrap(true);
+    layout->addWidget(grammars, 4, 1);
     layout->addWidget(PackagesLabel(), 5, 1);
     layout->setRowMinimumHeight(6, nSpace / 2);
     layout->addWidget(buttons, 7, 0, 1, 2);
