@@ -95,7 +95,8 @@ void CSpyView::OnDestroy(QSettings& profile)
 {
     WriteProfile(profile, m_decorations, m_strCfgName);
     WriteSwitch(profile, kRichPasteKey, m_bRichPaste != 0);
-    WriteName(profile, kLanguageKey, ChoiceName(m_nLanguage), kFirstLanguage);
+    if (m_nLanguage != -1)
+        WriteName(profile, kLanguageKey, ChoiceName(m_nLanguage), kFirstLanguage);
     disconnect(&m_clipboard, &IClipboard::Changed, &m_cycle, &CSpyCycle::OnDrawClipboard);
     m_hotKey.Unregister(kHotKeyId);
     disconnect(&m_hotKey, &IHotKey::Pressed, this, &CSpyView::OnHotKey);
