@@ -1,12 +1,31 @@
 #include "app/AboutDlg.h"
 
+#include "grammars/Grammars.h"
 #include "res/Version.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+
+namespace
+{
+// The runtime's and the grammars' packages, one a line: "tree-sitter-python 0.25.0 (MIT)".
+QLabel* PackagesLabel()
+{
+    QStringList lines;
+    for (const GrammarPackage& package : GrammarPackages())
+        lines.append(QCoreApplication::translate("CAboutDlg", "%1 %2 (%3)")
+                         .arg(QString::fromUtf8(package.pszName), QString::fromUtf8(package.pszVersion),
+                              QString::fromUtf8(package.pszLicence)));
+    auto* label = new QLabel(lines.join(QLatin1Char('\n')));
+    label->setObjectName(QStringLiteral("grammarPackages"));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+} // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
@@ -35,6 +54,13 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(new QLabel(tr("Written by the Snipmark developers")), 1, 1);
     layout->addWidget(new QLabel(tr("Free software: share and change it")), 2, 1);
     layout->setRowMinimumHeight(3, nSpace / 2);
-    layout->addWidget(buttons, 4, 0, 1, 2);
+    auto* grammars = new QLabel(tr("The languages beyond the first four are highlighted with "
+                                   "tree-sitter and these grammars, whose licences come with "
+                                   "Snipmark:"));
+    grammars->setWordWrap(true);
+    layout->addWidget(grammars, 4, 1);
+    layout->addWidget(PackagesLabel(), 5, 1);
+    layout->setRowMinimumHeight(6, nSpace / 2);
+    layout->addWidget(buttons, 7, 0, 1, 2);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -6,13 +6,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QActionGroup>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QtMath>
 
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -44,19 +47,42 @@ constexpr ViewCommand kViewCommands[] = {
     {kCommandRichPaste,
      {"actionRichPaste", "Rich paste",
       "Offer the result also as formatted text, in colour for rich editors\nRich paste", nullptr}},
+    {kCommandConvertNow,
+     {"actionConvertNow", QT_TRANSLATE_NOOP("CMainFrame", "Convert clipboard now"),
+      QT_TRANSLATE_NOOP("CMainFrame", "Convert what the clipboard holds now, spying or not\n"
+                                      "Convert clipboard now"),
+      nullptr}},
 };
 
-// One row an exact language, in the order of g_languages: row i is command
-// kFirstLanguageCommand + i.
+// What the four exact languages keep of their own look; every language's menu text is its
+// display name in g_languages.
 // in step: languages
-constexpr CommandLook kLanguageCommands[] = {
-    {"actionCpp", "C++", "Use C++ code highlighting\nC++", ":/icons/cpp.svg"},
-    {"actionVb", "Visual Basic", "Use Visual Basic code highlighting\nVisual Basic",
-     ":/icons/vb.svg"},
-    {"actionIdl", "IDL/ODL", "Use IDL code highlighting\nIDL", ":/icons/idl.svg"},
-    {"actionDef", "Def-file", "Use DEF-file sintax highlighting\nDEF-file", ":/icons/def.svg"},
+struct ExactLanguageLook
+{
+    const char* pszName; // of g_languages
+    const char* pszObjectName;
+    const char* pszString;
+    const char* pszIcon;
 };
-static_assert(std::size(kLanguageCommands) == kExactLanguageCount);
+constexpr ExactLanguageLook kExactLanguageLooks[] = {
+    {"cpp", "actionCpp", "Use C++ code highlighting\nC++", ":/icons/cpp.svg"},
+    {"vb", "actionVb", "Use Visual Basic code highlighting\nVisual Basic", ":/icons/vb.svg"},
+    {"idl", "actionIdl", "Use IDL code highlighting\nIDL", ":/icons/idl.svg"},
+    {"def", "actionDef", "Use DEF-file sintax highlighting\nDEF-file", ":/icons/def.svg"},
+};
+
+const ExactLanguageLook* ExactLookOf(const std::string& name)
+{
+    for (const ExactLanguageLook& look : kExactLanguageLooks)
+        if (name == look.pszName)
+            return &look;
+    return nullptr;
+}
+
+QString ChoiceOf(const QAction* action)
+{
+    return action->property(kLanguageProperty).toString();
+}
 
 constexpr const char* kIndicatorTexts[] = {"CAP", "NUM", "SCRL"};
 
@@ -65,16 +91,17 @@ constexpr const char* kPreviewKey = "Preview";
 // The window's place and size, as Qt saves them, outside the group of the settings.
 constexpr const char* kGeometryKey = "Window/Geometry";
 
-// The toolbar image of a command, or null.
-const char* IconOf(int nCommand)
+// The toolbar image of a view's item, or null.
+const char* IconOf(const QAction* action)
 {
+    const int nCommand = action->data().toInt();
     for (const ViewCommand& command : kViewCommands)
         if (command.nCommand == nCommand)
             return command.look.pszIcon;
-    const int nLanguage = nCommand - kFirstLanguageCommand;
-    if (nLanguage >= 0 && nLanguage < static_cast<int>(std::size(kLanguageCommands)))
-        return kLanguageCommands[nLanguage].pszIcon;
-    return nullptr;
+    if (nCommand != kCommandLanguage)
+        return nullptr;
+    const ExactLanguageLook* look = ExactLookOf(ChoiceOf(action).toStdString());
+    return look ? look->pszIcon : nullptr;
 }
 
 bool ChangesLockState(QEvent::Type type)
@@ -147,14 +174,13 @@ void CMainFrame::CreateViewActions()
     auto addViewAction = [this](int nCommand, const CommandLook& look) {
         QAction* action = MakeAction(look.pszObjectName, look.pszText, look.pszString);
         action->setData(nCommand);
-        action->setCheckable(nCommand != kCommandProperties);
+        action->setCheckable(nCommand != kCommandProperties && nCommand != kCommandConvertNow);
         connect(action, &QAction::triggered, this, [this, action] { OnViewCommand(action); });
         m_viewActions.push_back(action);
     };
     for (const ViewCommand& command : kViewCommands)
         addViewAction(command.nCommand, command.look);
-    for (size_t i = 0; i < std::size(kLanguageCommands); ++i)
-        addViewAction(kFirstLanguageCommand + static_cast<int>(i), kLanguageCommands[i]);
+    CreateLanguageActions();
     UpdateIcons();
 
     m_pExitAction = MakeAction("actionExit", "E&xit", "Quit the application\nExit");
@@ -178,6 +204,61 @@ void CMainFrame::CreateViewActions()
     connect(m_pAboutAction, &QAction::triggered, this, &CMainFrame::AboutRequested);
 }
 
+// Auto and every language of g_languages, one radio group: the exact four in the Convert menu
+// itself and on the toolbar, the others in its submenu.
+void CMainFrame::CreateLanguageActions()
+{
+    m_pLanguageGroup = new QActionGroup(this);
+    const auto add = [this](const std::string& choice, QAction* action) {
+        action->setData(kCommandLanguage);
+        action->setProperty(kLanguageProperty, QString::fromStdString(choice));
+        action->setCheckable(true);
+        m_pLanguageGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this, action] { OnViewCommand(action); });
+        m_viewActions.push_back(action);
+    };
+    auto* autoAction = new QAction(tr("Auto"), this);
+    autoAction->setObjectName(QStringLiteral("actionAuto"));
+    autoAction->setStatusTip(tr("Convert each copy in the language guessed from its text; leave "
+                                "text that is no code alone"));
+    autoAction->setToolTip(tr("Auto"));
+    add(ChoiceName(kAutoLanguage), autoAction);
+    for (const Language& language : g_languages)
+    {
+        const std::string name = language.pszName;
+        const QString shown = QString::fromUtf8(language.pszDisplayName);
+        QAction* action;
+        if (const ExactLanguageLook* look = ExactLookOf(name))
+            action = MakeAction(look->pszObjectName, language.pszDisplayName, look->pszString);
+        else
+        {
+            action = new QAction(shown, this);
+            action->setObjectName(QStringLiteral("actionLanguage_") + QString::fromStdString(name));
+            action->setStatusTip(tr("Use %1 code highlighting").arg(shown));
+            action->setToolTip(shown);
+        }
+        add(name, action);
+    }
+}
+
+void CMainFrame::CreateLanguagePicker()
+{
+    m_pLanguagePicker = new QComboBox;
+    m_pLanguagePicker->setObjectName(QStringLiteral("languagePicker"));
+    m_pLanguagePicker->setToolTip(tr("Language"));
+    m_pLanguagePicker->setStatusTip(tr("Choose the language of the copies, or Auto"));
+    // Typed keys stay with the view; the open list takes them while it shows.
+    m_pLanguagePicker->setFocusPolicy(Qt::NoFocus);
+    for (const QAction* action : m_pLanguageGroup->actions())
+        m_pLanguagePicker->addItem(action->text(), ChoiceOf(action));
+    m_pLanguagePicker->setMaxVisibleItems(m_pLanguagePicker->count());
+    connect(m_pLanguagePicker, &QComboBox::activated, this, [this](int nIndex) {
+        m_view.OnCmdMsg(kCommandLanguage, m_pLanguagePicker->itemData(nIndex).toString());
+        UpdateCommandStates();
+    });
+    m_toolBar.addWidget(m_pLanguagePicker)->setObjectName(QStringLiteral("actionLanguagePicker"));
+}
+
 QAction* CMainFrame::ViewAction(int nCommand) const
 {
     for (QAction* action : m_viewActions)
@@ -192,8 +273,20 @@ void CMainFrame::CreateMenus()
     menuBar()->addMenu("Spy")->addAction(ViewAction(kCommandSpy));
 
     QMenu* convertMenu = menuBar()->addMenu("Convert");
-    for (int i = 0; i < kExactLanguageCount; ++i)
-        convertMenu->addAction(ViewAction(kFirstLanguageCommand + i));
+    QMenu* moreMenu = nullptr;
+    for (QAction* action : m_pLanguageGroup->actions())
+    {
+        if (ChoiceOfName(ChoiceOf(action).toStdString()) >= kExactLanguageCount)
+        {
+            if (!moreMenu)
+                moreMenu = convertMenu->addMenu(tr("More languages"));
+            moreMenu->addAction(action);
+        }
+        else
+            convertMenu->addAction(action);
+    }
+    convertMenu->addSeparator();
+    convertMenu->addAction(ViewAction(kCommandConvertNow));
     convertMenu->addSeparator();
     convertMenu->addAction(ViewAction(kCommandRichPaste));
     convertMenu->addAction(ViewAction(kCommandProperties));
@@ -214,15 +307,17 @@ void CMainFrame::CreateToolBar()
     m_toolBar.setMovable(true);
     m_toolBar.setFloatable(true);
     m_toolBar.setAllowedAreas(Qt::AllToolBarAreas);
+    bool bLanguages = false;
     for (QAction* action : m_viewActions)
     {
         const int nCommand = action->data().toInt();
         if (action->icon().isNull())
             continue;
-        if (nCommand == kCommandProperties || nCommand == kFirstLanguageCommand)
+        if (nCommand == kCommandProperties || (nCommand == kCommandLanguage && !std::exchange(bLanguages, true)))
             m_toolBar.addSeparator();
         m_toolBar.addAction(action);
     }
+    CreateLanguagePicker();
 
     QAction* toggle = m_toolBar.toggleViewAction();
     toggle->setObjectName("actionToolbar");
@@ -235,7 +330,7 @@ void CMainFrame::CreateToolBar()
 void CMainFrame::UpdateIcons()
 {
     for (QAction* action : m_viewActions)
-        if (const char* pszIcon = IconOf(action->data().toInt()))
+        if (const char* pszIcon = IconOf(action))
             action->setIcon(ThemedIcon(pszIcon, QApplication::palette(&m_toolBar)));
 }
 
@@ -260,7 +355,7 @@ void CMainFrame::CreateStatusBar()
 
 void CMainFrame::OnViewCommand(QAction* item)
 {
-    m_view.OnCmdMsg(item->data().toInt());
+    m_view.OnCmdMsg(item->data().toInt(), ChoiceOf(item));
     // The item toggled itself; the view's state decides.
     UpdateCommandStates();
 }
@@ -269,21 +364,36 @@ void CMainFrame::UpdateCommandStates()
 {
     for (QAction* action : m_viewActions)
         action->setEnabled(m_view.OnUpdateCmdUI(action));
+    if (m_pLanguagePicker)
+    {
+        const QSignalBlocker blocker(m_pLanguagePicker);
+        m_pLanguagePicker->setCurrentIndex(
+            m_pLanguagePicker->findData(QString::fromStdString(ChoiceName(m_view.m_nLanguage))));
+    }
     if (m_pStateLabel)
         m_pStateLabel->setText(StateText(m_view.m_bSpy != 0, LanguageName()));
 }
 
 QString CMainFrame::LanguageName() const
 {
-    const int nLanguage = m_view.m_nLanguage;
-    if (nLanguage < 0 || nLanguage >= static_cast<int>(std::size(kLanguageCommands)))
-        return {};
-    return tr(kLanguageCommands[nLanguage].pszText);
+    const auto shown = [](int nLanguage) {
+        if (nLanguage < 0 || static_cast<size_t>(nLanguage) >= g_languages.size())
+            return QString();
+        return QString::fromUtf8(g_languages[static_cast<size_t>(nLanguage)].pszDisplayName);
+    };
+    if (m_view.m_nLanguage != kAutoLanguage)
+        return shown(m_view.m_nLanguage);
+    const int nGuessed = m_view.Cycle().GuessedLanguage();
+    return nGuessed < 0 ? tr("Auto") : tr("Auto: %1").arg(shown(nGuessed));
 }
 
 void CMainFrame::OnCycleEnded(CycleOutcome outcome, size_t nBytes)
 {
-    m_statusBar.showMessage(OutcomeText(outcome, nBytes, LanguageName()), kOutcomeShownMs);
+    // Under Auto the state names the language guessed last.
+    UpdateCommandStates();
+    m_statusBar.showMessage(OutcomeText(outcome, nBytes, LanguageName(),
+                                        m_view.m_nLanguage == kAutoLanguage),
+                            kOutcomeShownMs);
 }
 
 void CMainFrame::UpdateIndicators()

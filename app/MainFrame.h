@@ -13,6 +13,8 @@
 #include <array>
 #include <vector>
 
+class QActionGroup;
+class QComboBox;
 class QLabel;
 
 constexpr int kViewColumns = 100;
@@ -47,6 +49,8 @@ protected:
 private:
     QAction* MakeAction(const char* pszObjectName, const char* pszText, const char* pszString);
     void CreateViewActions();
+    void CreateLanguageActions();
+    void CreateLanguagePicker();
     QAction* ViewAction(int nCommand) const;
     void CreateMenus();
     void CreateToolBar();
@@ -70,6 +74,9 @@ private:
     CPreviewPane m_preview;
     ILockKeys& m_lockKeys;
     std::vector<QAction*> m_viewActions; // in toolbar order, those in a menu only last
+    // Auto, then each language of g_languages.
+    QActionGroup* m_pLanguageGroup = nullptr;
+    QComboBox* m_pLanguagePicker = nullptr;
     QAction* m_pExitAction = nullptr;
     QAction* m_pStatusBarAction = nullptr;
     QAction* m_pPreviewAction = nullptr;

@@ -12,11 +12,12 @@
 
 namespace
 {
-constexpr std::array<std::pair<InstanceRequest, const char*>, 4> kRequests = {{
+constexpr std::array<std::pair<InstanceRequest, const char*>, 5> kRequests = {{
     {InstanceRequest::Show, "show\n"},
     {InstanceRequest::SpyOn, "spy on\n"},
     {InstanceRequest::SpyOff, "spy off\n"},
     {InstanceRequest::SpyToggle, "spy toggle\n"},
+    {InstanceRequest::ConvertNow, "convert now\n"},
 }};
 constexpr const char* kSpyOn = "on\n";
 constexpr const char* kSpyOff = "off\n";

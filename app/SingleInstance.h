@@ -14,9 +14,11 @@ enum class InstanceRequest
     SpyOn,
     SpyOff,
     SpyToggle,
+    ConvertNow,
 };
 
-// One line of ASCII each way: the request ("show", "spy on", "spy off", "spy toggle"), answered
+// One line of ASCII each way: the request ("show", "spy on", "spy off", "spy toggle",
+// "convert now"), answered
 // with the spy state after it ("on", "off"). Anything else, or more than kMaxInstanceMessage
 // bytes, is no message.
 constexpr qsizetype kMaxInstanceMessage = 32;

@@ -19,7 +19,7 @@
 namespace
 {
 const char* const kHelpText =
-    "Usage: snipmark [--spy on|off|toggle | --help | --version] [Qt options]\n"
+    "Usage: snipmark [--spy on|off|toggle | --convert-now | --help | --version] [Qt options]\n"
     "\n"
     "While \"Spy clipboard\" is on, every text copied in any program is converted to\n"
     "syntax-highlighted HTML and put back on the clipboard, ready to paste. Switch it from the\n"
@@ -28,6 +28,8 @@ const char* const kHelpText =
     "One Snipmark runs on each display: starting it again shows the running one's window.\n"
     "  --spy on|off|toggle  switch spying in the running Snipmark (starting it first when none\n"
     "                       runs), print the new state, on or off, and exit\n"
+    "  --convert-now        convert what the clipboard holds once, in the running Snipmark\n"
+    "                       (starting it first when none runs), spying or not, and exit\n"
     "\n"
     "Settings are kept in $XDG_CONFIG_HOME/Snipmark/Snipmark.ini (~/.config by default), the\n"
     "named configurations in $XDG_DATA_HOME/Snipmark/Snipmark.cfg (~/.local/share by default).\n";
@@ -113,11 +115,13 @@ struct Meeting
     std::unique_ptr<QLockFile> pLock;
 };
 
-// Hands the request to the copy that runs on the display (starting one for --spy), before
-// anything of the desktop is built: the running copy answers a remote switch at once.
+// Hands the request to the copy that runs on the display (starting one for --spy and
+// --convert-now), before anything of the desktop is built: the running copy answers a remote
+// request at once.
 Meeting MeetRunningCopy(const QString& display, InstanceRequest request, char* pszProgram)
 {
-    const bool bSpy = request != InstanceRequest::Show;
+    const bool bRemote = request != InstanceRequest::Show;
+    const bool bSpy = bRemote && request != InstanceRequest::ConvertNow;
     int argc = 1;
     char* argv[] = {pszProgram, nullptr};
     const QCoreApplication finder(argc, argv);
@@ -126,7 +130,7 @@ Meeting MeetRunningCopy(const QString& display, InstanceRequest request, char* p
     if (meeting.socketPath.isEmpty())
     {
         std::fputs("snipmark: no private runtime directory to meet the running Snipmark in\n", stderr);
-        if (bSpy)
+        if (bRemote)
             meeting.exitCode = 1;
         return meeting;
     }
@@ -140,7 +144,7 @@ Meeting MeetRunningCopy(const QString& display, InstanceRequest request, char* p
         return meeting;
     }
     InstanceAnswer answer = AskRunningCopy(meeting.socketPath, request);
-    if (answer.outcome == InstanceAnswer::NoCopy && bSpy)
+    if (answer.outcome == InstanceAnswer::NoCopy && bRemote)
     {
         meeting.pLock.reset();
         answer = StartCopyAndAsk(meeting.socketPath, request);
@@ -216,6 +220,9 @@ bool CSpyApp::OnInstanceRequest(InstanceRequest request)
     case InstanceRequest::SpyToggle:
         view.OnCmdMsg(kCommandSpy);
         break;
+    case InstanceRequest::ConvertNow:
+        view.OnCmdMsg(kCommandConvertNow);
+        break;
     }
     return view.m_bSpy != 0;
 }
@@ -258,6 +265,15 @@ int CSpyApp::Run(int argc, char** argv)
     {
         std::fputs("snipmark: --spy takes on, off or toggle\n", stderr);
         return 2;
+    }
+    if (HasArgument(argc, argv, "--convert-now", "--convert-now"))
+    {
+        if (request != InstanceRequest::Show)
+        {
+            std::fputs("snipmark: --convert-now goes without --spy\n", stderr);
+            return 2;
+        }
+        request = InstanceRequest::ConvertNow;
     }
     if (!PrepareQtPlatform(argc, argv))
         return 1;

@@ -107,3 +107,21 @@ void WriteSwitch(QSettings& profile, const char* pszKey, bool bOn)
     profile.endGroup();
     profile.sync();
 }
+
+std::string ReadName(QSettings& profile, const char* pszKey)
+{
+    profile.beginGroup(kGroup);
+    const std::string name = ReadString(profile, pszKey, "");
+    profile.endGroup();
+    return name;
+}
+
+void WriteName(QSettings& profile, const char* pszKey, const std::string& value,
+               const char* pszDefault)
+{
+    profile.beginGroup(kGroup);
+    if (value != pszDefault || profile.contains(QLatin1String(pszKey)))
+        profile.setValue(QLatin1String(pszKey), ToValue(value));
+    profile.endGroup();
+    profile.sync();
+}

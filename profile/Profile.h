@@ -22,3 +22,9 @@ void WriteProfile(QSettings& profile, const DecorationSet& decorations,
 // written only when on or already present, so that a profile that never had it stays as it was.
 bool ReadSwitch(QSettings& profile, const char* pszKey);
 void WriteSwitch(QSettings& profile, const char* pszKey, bool bOn);
+
+// A choice of ours kept by name beside them, such as "Language": empty when absent. Written only
+// when other than pszDefault or already present, as the switches are.
+std::string ReadName(QSettings& profile, const char* pszKey);
+void WriteName(QSettings& profile, const char* pszKey, const std::string& value,
+               const char* pszDefault);

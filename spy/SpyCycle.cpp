@@ -1,7 +1,9 @@
 #include "spy/SpyCycle.h"
 
+#include "engine/Guess.h"
 #include "engine/InlineStyle.h"
 
+#include <map>
 #include <utility>
 
 #ifdef __GLIBC__
@@ -25,7 +27,38 @@ void ReleaseFreedMemory()
 }
 } // namespace
 
-// One conversion, in place or on its thread: the text in, the result (and its html) out.
+// Under Auto, the converter of each language guessed so far, built when first needed. Used by
+// one conversion at a time, on its thread; a change of language leaves it to the conversion that
+// runs.
+struct CSpyCycle::GuessedConverters
+{
+    ConverterFactory createConverter;
+    SpySettings* pSettings;
+    std::map<int, std::unique_ptr<CConverter>> converters;
+
+    // Null when the language's converter could not be built.
+    CConverter* Get(int nLanguage)
+    {
+        auto found = converters.find(nLanguage);
+        if (found == converters.end())
+        {
+            std::unique_ptr<CConverter> converter;
+            try
+            {
+                converter = createConverter(nLanguage, &pSettings->bPreformatted, &pSettings->decorations);
+            }
+            catch (...)
+            {
+                // Every conversion in the language yields the error text, which tells the user.
+            }
+            found = converters.emplace(nLanguage, std::move(converter)).first;
+        }
+        return found->second.get();
+    }
+};
+
+// One conversion, in place or on its thread: the text in, the result (and its html) out. Under
+// Auto it first guesses the text's language; a text that is no code is not converted.
 struct CSpyCycle::Job
 {
     // The text: the read's, converted in place, or a copy of its own for its thread.
@@ -33,21 +66,39 @@ struct CSpyCycle::Job
     std::string ownText;
     std::shared_ptr<CConverter> pConverter;
     const SpySettings& settings;
+    std::shared_ptr<GuessedConverters> pGuessed;
+    std::string strPrevious; // the language guessed for the copy before
+    bool bOnRequest = false;
     Conversion conversion;
     std::string html;
     size_t nTextBytes = 0;
+    int nGuessed = -1;
+    bool bNoCode = false;
+    bool bHighlighted = true;
 
     // Converts, then frees its own text.
     void Run()
     {
-        conversion = ConvertText(pConverter.get(), settings.bPreformatted, settings.decorations,
-                                 pText->c_str());
+        // The converter sees the text up to its first NUL; so does the guess.
+        const std::string_view text(pText->c_str());
         nTextBytes = pText->size();
+        CConverter* pUsed = pConverter.get();
+        if (pGuessed)
+        {
+            nGuessed = FindLanguage(GuessLanguage(text, strPrevious).strLanguage);
+            bNoCode = nGuessed < 0;
+            pUsed = bNoCode ? nullptr : pGuessed->Get(nGuessed);
+        }
+        if (!bNoCode)
+        {
+            conversion = ConvertText(pUsed, settings.bPreformatted, settings.decorations, text.data());
+            bHighlighted = conversion.outcome != Conversion::Converted || pUsed->WasHighlighted();
+        }
         pText = nullptr;
         std::string().swap(ownText);
         try
         {
-            if (settings.bRichPaste && conversion.strResult.size() <= kMaxRichPasteResult)
+            if (!bNoCode && settings.bRichPaste && conversion.strResult.size() <= kMaxRichPasteResult)
                 html = RichHtmlFlavour(conversion.strResult, settings.bPreformatted != 0);
         }
         catch (...)
@@ -75,6 +126,14 @@ CSpyCycle::~CSpyCycle()
 void CSpyCycle::SetLanguage(int nLanguage)
 {
     m_pConverter.reset();
+    m_pGuessed.reset();
+    m_nGuessed = -1;
+    if (nLanguage == kAutoLanguage)
+    {
+        m_pGuessed = std::make_shared<GuessedConverters>(
+            GuessedConverters{m_createConverter, &m_settings, {}});
+        return;
+    }
     try
     {
         m_pConverter = m_createConverter(nLanguage, &m_settings.bPreformatted, &m_settings.decorations);
@@ -114,6 +173,17 @@ void CSpyCycle::OnDrawClipboard()
     }
 }
 
+void CSpyCycle::ConvertNow()
+{
+    m_bOnRequest = true;
+    // A read or a conversion under way is of the content there is now, or of a newer one.
+    if (m_state != State::Idle)
+        return;
+    m_flag.emplace();
+    m_state = State::Reading;
+    Read();
+}
+
 void CSpyCycle::Read()
 {
     m_bReadPending = true;
@@ -146,7 +216,8 @@ void CSpyCycle::Decide(const ClipboardContent& content)
 {
     using Kind = ClipboardContent::Kind;
     const SpySettings settings = m_settingsOf();
-    if (!settings.bSpy)
+    const bool bOnRequest = std::exchange(m_bOnRequest, false);
+    if (!settings.bSpy && !bOnRequest)
     {
         End();
         return;
@@ -171,14 +242,16 @@ void CSpyCycle::Decide(const ClipboardContent& content)
         End();
         return;
     }
-    Convert(settings, content.text);
+    Convert(settings, content.text, bOnRequest);
 }
 
-void CSpyCycle::Convert(const SpySettings& settings, const std::string& text)
+void CSpyCycle::Convert(const SpySettings& settings, const std::string& text, bool bOnRequest)
 {
     // The converter reads these while it runs; nothing changes them until it ends.
     m_settings = settings;
-    auto job = std::make_unique<Job>(Job{&text, {}, m_pConverter, m_settings, {}, {}, 0});
+    auto job = std::make_unique<Job>(Job{&text, {}, m_pConverter, m_settings, m_pGuessed, {}, bOnRequest});
+    if (m_pGuessed && m_nGuessed >= 0)
+        job->strPrevious = g_languages[static_cast<size_t>(m_nGuessed)].pszName;
     if (text.size() < kBackgroundSize)
     {
         job->Run();
@@ -226,7 +299,8 @@ void CSpyCycle::OnConversionDone()
     std::unique_ptr<Job> job = std::move(m_pJob);
     if (!m_bOvertaken)
     {
-        if (m_settingsOf().bSpy)
+        const bool bOnRequest = std::exchange(m_bOnRequest, false) || job->bOnRequest;
+        if (m_settingsOf().bSpy || bOnRequest)
         {
             Write(*job);
             m_bLargeWrite = true;
@@ -256,10 +330,19 @@ void CSpyCycle::OnConversionDone()
 
 void CSpyCycle::Write(Job& job)
 {
+    if (job.pGuessed && job.pGuessed == m_pGuessed && job.nGuessed >= 0)
+        m_nGuessed = job.nGuessed;
+    // No code: the clipboard keeps the copy exactly as it is.
+    if (job.bNoCode)
+    {
+        End();
+        emit CycleEnded(CycleOutcome::NoCode, job.nTextBytes);
+        return;
+    }
     m_state = State::Writing;
-    const CycleOutcome outcome = job.conversion.outcome == Conversion::Converted
-                                     ? CycleOutcome::Converted
-                                     : CycleOutcome::Failed;
+    CycleOutcome outcome = CycleOutcome::Failed;
+    if (job.conversion.outcome == Conversion::Converted)
+        outcome = job.bHighlighted ? CycleOutcome::Converted : CycleOutcome::Unhighlighted;
     try
     {
         // Shown first: the clipboard takes the result over.

@@ -22,6 +22,10 @@ extern int g_bInSpyCycle;
 // choke on far less.
 constexpr size_t kMaxRichPasteResult = size_t{8} << 20;
 
+// The view's choice of language that stands for Auto: each copy in the language guessed from
+// its text.
+constexpr int kAutoLanguage = -2;
+
 // Builds the converter of a language; tests put in their own.
 using ConverterFactory = std::function<std::unique_ptr<CConverter>(
     int nLanguage, int* pPreformatted, DecorationSet* pDecorations)>;
@@ -40,7 +44,9 @@ struct SpySettings
 enum class CycleOutcome
 {
     Converted,
+    Unhighlighted, // converted, but too large to highlight: escaped and wrapped only
     Failed,     // the error text took the text's place
+    NoCode,     // under Auto, a text that is no code, left alone
     Secret,     // a password manager's secret, left alone
     NoText,     // no text on the clipboard (an image, or nothing at all), left alone
     Unreadable, // the text could not be read, left alone
@@ -70,13 +76,18 @@ public:
     ~CSpyCycle() override;
 
     // Builds the language's converter, which reads its keyword file; a conversion that runs
-    // meanwhile ends with the converter it began with.
+    // meanwhile ends with the converter it began with. Under kAutoLanguage each guessed
+    // language's converter is built when first needed.
     void SetLanguage(int nLanguage);
-    // Null when the language's converter could not be built.
+    // Null when the language's converter could not be built, and under Auto.
     const CConverter* Converter() const { return m_pConverter.get(); }
+    // Under Auto, the language the last converted copy was guessed to be, or -1.
+    int GuessedLanguage() const { return m_nGuessed; }
 
     // The handler of IClipboard::Changed.
     void OnDrawClipboard();
+    // Converts what the clipboard holds now, spying or not; a secret stays as it is.
+    void ConvertNow();
 
 signals:
     // The result, just before it goes to the clipboard.
@@ -98,7 +109,7 @@ private:
     void Read();
     void OnReadDone(const ClipboardContent& content);
     void Decide(const ClipboardContent& content);
-    void Convert(const SpySettings& settings, const std::string& text);
+    void Convert(const SpySettings& settings, const std::string& text, bool bOnRequest);
     void OnConversionDone();
     void Write(Job& job);
     void End();
@@ -110,6 +121,12 @@ private:
     SpySettings m_settings;
     // Shared with a background conversion, which may outlive a change of language.
     std::shared_ptr<CConverter> m_pConverter;
+    // Under Auto, the converters of the languages guessed so far; null otherwise.
+    struct GuessedConverters;
+    std::shared_ptr<GuessedConverters> m_pGuessed;
+    int m_nGuessed = -1;
+    // The read under way was asked for by ConvertNow: it converts with spying off too.
+    bool m_bOnRequest = false;
 
     State m_state = State::Idle;
     std::optional<CSpyCycleFlag> m_flag;

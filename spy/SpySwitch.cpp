@@ -4,11 +4,7 @@
 
 namespace
 {
-bool IsLanguageCommand(int nCommand)
-{
-    return nCommand >= kFirstLanguageCommand &&
-           nCommand < kFirstLanguageCommand + kExactLanguageCount;
-}
+constexpr std::string_view kAutoName = "auto";
 
 int CommandOf(const QAction* item)
 {
@@ -16,13 +12,27 @@ int CommandOf(const QAction* item)
 }
 } // namespace
 
+std::string ChoiceName(int nLanguage)
+{
+    if (nLanguage == kAutoLanguage)
+        return std::string(kAutoName);
+    if (nLanguage < 0 || static_cast<size_t>(nLanguage) >= g_languages.size())
+        return {};
+    return g_languages[static_cast<size_t>(nLanguage)].pszName;
+}
+
+int ChoiceOfName(std::string_view name)
+{
+    return name == kAutoName ? kAutoLanguage : FindLanguage(name);
+}
+
 void CSpyView::SetSpy(int bSpy)
 {
     m_bSpy = bSpy;
     emit StateChanged();
 }
 
-bool CSpyView::OnCmdMsg(int nCommand)
+bool CSpyView::OnCmdMsg(int nCommand, const QString& extra)
 {
     if (nCommand == kCommandSpy)
         OnSpy();
@@ -32,8 +42,10 @@ bool CSpyView::OnCmdMsg(int nCommand)
         OnPreformatted();
     else if (nCommand == kCommandRichPaste)
         OnRichPaste();
-    else if (IsLanguageCommand(nCommand))
-        OnLanguage(nCommand);
+    else if (nCommand == kCommandConvertNow)
+        m_cycle.ConvertNow();
+    else if (nCommand == kCommandLanguage && ChoiceOfName(extra.toStdString()) != -1)
+        OnLanguage(extra);
     else
         return false;
     return true;
@@ -48,10 +60,10 @@ bool CSpyView::OnUpdateCmdUI(QAction* item) const
         OnUpdatePreformatted(item);
     else if (nCommand == kCommandRichPaste)
         OnUpdateRichPaste(item);
-    else if (IsLanguageCommand(nCommand))
+    else if (nCommand == kCommandLanguage)
         OnUpdateLanguage(item);
-    else
-        return nCommand == kCommandProperties; // enabled, without a check mark
+    else // enabled, without a check mark
+        return nCommand == kCommandProperties || nCommand == kCommandConvertNow;
     return true;
 }
 
@@ -87,9 +99,9 @@ void CSpyView::OnRichPaste()
     emit StateChanged();
 }
 
-void CSpyView::OnLanguage(int nCommand)
+void CSpyView::OnLanguage(const QString& name)
 {
-    SetLanguage(nCommand - kFirstLanguageCommand);
+    SetLanguage(ChoiceOfName(name.toStdString()));
 }
 
 void CSpyView::OnUpdateSpy(QAction* item) const
@@ -109,5 +121,5 @@ void CSpyView::OnUpdateRichPaste(QAction* item) const
 
 void CSpyView::OnUpdateLanguage(QAction* item) const
 {
-    item->setChecked(CommandOf(item) == kFirstLanguageCommand + m_nLanguage);
+    item->setChecked(item->property(kLanguageProperty).toString().toStdString() == ChoiceName(m_nLanguage));
 }

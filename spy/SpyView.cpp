@@ -11,6 +11,9 @@
 namespace
 {
 constexpr const char* kRichPasteKey = "RichPaste";
+// The language chosen last, by its ChoiceName; written once one other than C++ was chosen.
+constexpr const char* kLanguageKey = "Language";
+constexpr const char* kFirstLanguage = "cpp";
 // The view shows at most this much of a result: a text document slows down far beyond it.
 constexpr size_t kShownSize = size_t{256} << 10;
 
@@ -71,6 +74,10 @@ void CSpyView::OnCreate()
     const auto profile = OpenProfile();
     ReadProfile(*profile, m_decorations, m_strCfgName);
     m_bRichPaste = ReadSwitch(*profile, kRichPasteKey) ? 1 : 0;
+    // A name we do not know, or none, leaves C++.
+    const int nChosen = ChoiceOfName(ReadName(*profile, kLanguageKey));
+    if (nChosen != -1)
+        SetLanguage(nChosen);
     connect(&m_clipboard, &IClipboard::Changed, &m_cycle, &CSpyCycle::OnDrawClipboard);
     ShowText(kUsageText);
     // Another program may hold the keys; the other ways still switch.
@@ -88,6 +95,8 @@ void CSpyView::OnDestroy(QSettings& profile)
 {
     WriteProfile(profile, m_decorations, m_strCfgName);
     WriteSwitch(profile, kRichPasteKey, m_bRichPaste != 0);
+    if (m_nLanguage != -1)
+        WriteName(profile, kLanguageKey, ChoiceName(m_nLanguage), kFirstLanguage);
     disconnect(&m_clipboard, &IClipboard::Changed, &m_cycle, &CSpyCycle::OnDrawClipboard);
     m_hotKey.Unregister(kHotKeyId);
     disconnect(&m_hotKey, &IHotKey::Pressed, this, &CSpyView::OnHotKey);

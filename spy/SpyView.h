@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 
 #include <string>
+#include <string_view>
 
 class QAction;
 class QSettings;
@@ -19,9 +20,17 @@ class QSettings;
 constexpr int kCommandSpy = 32771;
 constexpr int kCommandProperties = 32772;
 constexpr int kCommandPreformatted = 32775;
-constexpr int kCommandRichPaste = 32790; // clear of the languages' commands
-// The exact language at index i of g_languages is selected by command kFirstLanguageCommand + i.
-constexpr int kFirstLanguageCommand = 32776;
+constexpr int kCommandRichPaste = 32790;
+constexpr int kCommandConvertNow = 32791;
+// One command chooses the language, whichever: its extra, and its item's property
+// kLanguageProperty, names the choice (ChoiceName).
+constexpr int kCommandLanguage = 32776;
+constexpr const char* kLanguageProperty = "language";
+
+// A choice of language by name, as the profile keeps it: a --lang name of g_languages, or
+// "auto" for kAutoLanguage. ChoiceOfName gives -1 for a name that is neither.
+std::string ChoiceName(int nLanguage);
+int ChoiceOfName(std::string_view name);
 
 // Ctrl+Alt+Shift+S toggles spying from any program.
 constexpr int kHotKeyId = 0;
@@ -73,8 +82,10 @@ public:
     void SetSpy(int bSpy);
 
     // A command of the menu or the toolbar, and the update of its item's check mark. The item's
-    // data() holds its command. Both return false for a command the view does not handle.
-    bool OnCmdMsg(int nCommand);
+    // data() holds its command; a language's, the choice's name in property kLanguageProperty,
+    // which the command takes as its extra. Both return false for a command the view does not
+    // handle.
+    bool OnCmdMsg(int nCommand, const QString& extra = {});
     bool OnUpdateCmdUI(QAction* item) const;
 
     // A click on the tray icon toggles spying: the release of the left or the right button, or
@@ -92,6 +103,7 @@ public:
     DecorationSet m_decorations;
     std::string m_strCfgName;
     int m_bSpy = 0;
+    // An index of g_languages, kAutoLanguage, or -1 before the first choice.
     int m_nLanguage = -1;
     // Where the Properties dialog keeps the named configurations; tests put their own.
     StoreLocations m_storeLocations = StoreLocations::Standard();
@@ -111,7 +123,7 @@ private:
     void OnSpy();
     void OnPreformatted();
     void OnRichPaste();
-    void OnLanguage(int nCommand);
+    void OnLanguage(const QString& name);
     void OnUpdateSpy(QAction* item) const;
     void OnUpdatePreformatted(QAction* item) const;
     void OnUpdateRichPaste(QAction* item) const;

@@ -6,8 +6,12 @@
 #include "configs/PropertiesDlg.h"
 
 #include "app/PreviewPane.h"
+#include "app/StatusTexts.h"
+#include "grammars/Grammars.h"
 #include "app/ThemedIcon.h"
 
+#include <QActionGroup>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFontInfo>
@@ -28,6 +32,14 @@ QStringList Texts(const QList<QAction*>& actions)
     for (const QAction* action : actions)
         texts.append(action->isSeparator() ? "-" : action->text());
     return texts;
+}
+
+const char* FindPackageVersion(const char* pszName)
+{
+    for (const GrammarPackage& package : GrammarPackages())
+        if (std::strcmp(package.pszName, pszName) == 0)
+            return package.pszVersion;
+    return "";
 }
 
 QImage Image(const QIcon& icon)
@@ -58,6 +70,8 @@ private slots:
     void promptsAndTooltips_data();
     void promptsAndTooltips();
     void checkMarksFollowTheView();
+    void everyLanguageOfTheTableInOneRadioGroupAndThePicker();
+    void statusBarNamesEveryLanguageAndAutosGuess();
     void propertiesOpensTheDialogOverTheFrame();
     void barsToggleFromTheViewMenu();
     void statusBarTellsTheStateAndLockKeys();
@@ -109,7 +123,8 @@ void MainFrameTest::menuAsInTheResource()
     const QList<QStringList> items = {
         {"E&xit"},
         {"Spy clipboard"},
-        {"C++", "Visual Basic", "IDL/ODL", "Def-file", "-", "Rich paste", "Properties"},
+        {"Auto", "C++", "Visual Basic", "IDL/ODL", "Def-file", "More languages", "-",
+         "Convert clipboard now", "-", "Rich paste", "Properties"},
         {"&Toolbar", "&Status Bar", "&Preview"},
         {"&About Snipmark..."},
     };
@@ -125,7 +140,8 @@ void MainFrameTest::toolbarOrderAndDocking()
     for (const QAction* action : toolBar->actions())
         names.append(action->isSeparator() ? "-" : action->objectName());
     QCOMPARE(names, QStringList({"actionSpy", "-", "actionProperties", "actionPreformatted", "-",
-                                 "actionCpp", "actionVb", "actionIdl", "actionDef"}));
+                                 "actionCpp", "actionVb", "actionIdl", "actionDef",
+                                 "actionLanguagePicker"}));
     QCOMPARE(toolBar->iconSize(), QSize(16, 16));
     QVERIFY(toolBar->isMovable());
     QVERIFY(toolBar->isFloatable());
@@ -150,10 +166,10 @@ void MainFrameTest::promptsAndTooltips_data()
     QTest::newRow("preformatted")
         << "actionPreformatted" << 32775 << "Generate preformatte text" << "Preformatted text";
     QTest::newRow("C++") << "actionCpp" << 32776 << "Use C++ code highlighting" << "C++";
-    QTest::newRow("VB") << "actionVb" << 32777 << "Use Visual Basic code highlighting"
+    QTest::newRow("VB") << "actionVb" << 32776 << "Use Visual Basic code highlighting"
                         << "Visual Basic";
-    QTest::newRow("IDL") << "actionIdl" << 32778 << "Use IDL code highlighting" << "IDL";
-    QTest::newRow("DEF") << "actionDef" << 32779 << "Use DEF-file sintax highlighting"
+    QTest::newRow("IDL") << "actionIdl" << 32776 << "Use IDL code highlighting" << "IDL";
+    QTest::newRow("DEF") << "actionDef" << 32776 << "Use DEF-file sintax highlighting"
                          << "DEF-file";
 }
 
@@ -216,6 +232,111 @@ void MainFrameTest::checkMarksFollowTheView()
     QVERIFY(spy->isChecked());
     view.SetLanguage(3);
     QCOMPARE(languageMarks(), QList<bool>({false, false, false, true}));
+}
+
+// Auto and each row of g_languages: one item in the menu (the exact four in Convert itself, the
+// others in its submenu, in the table's order), one in the picker, one radio group; a choice
+// made in either shows in both.
+void MainFrameTest::everyLanguageOfTheTableInOneRadioGroupAndThePicker()
+{
+    QMenu* convertMenu = m_pFrame->menuBar()->actions().at(2)->menu();
+    QMenu* moreMenu = convertMenu->actions().at(5)->menu();
+    QVERIFY(moreMenu);
+    QStringList expectedMore;
+    QStringList expectedPicker = {"Auto"};
+    for (const Language& language : g_languages)
+    {
+        expectedPicker.append(language.pszDisplayName);
+        if (!language.IsExact())
+            expectedMore.append(language.pszDisplayName);
+    }
+    QCOMPARE(Texts(moreMenu->actions()), expectedMore);
+    QCOMPARE(expectedMore.size(), 20);
+
+    QList<QAction*> items = convertMenu->actions().mid(0, 5) + moreMenu->actions();
+    QActionGroup* group = items.first()->actionGroup();
+    QVERIFY(group);
+    QVERIFY(group->isExclusive());
+    QCOMPARE(group->actions(), items);
+
+    auto* picker = m_pFrame->findChild<QComboBox*>("languagePicker");
+    QVERIFY(picker);
+    QStringList pickerTexts;
+    for (int i = 0; i < picker->count(); ++i)
+        pickerTexts.append(picker->itemText(i));
+    QCOMPARE(pickerTexts, expectedPicker);
+    QCOMPARE(picker->currentText(), "C++");
+
+    CSpyView& view = m_pFrame->View();
+    const auto checked = [&] {
+        QStringList texts;
+        for (const QAction* action : items)
+            if (action->isChecked())
+                texts.append(action->text());
+        return texts;
+    };
+    for (int i = 0; i < picker->count(); ++i)
+    {
+        picker->setCurrentIndex(i);
+        emit picker->activated(i);
+        QCOMPARE(checked(), QStringList({expectedPicker[i]}));
+        QCOMPARE(view.m_nLanguage, i == 0 ? kAutoLanguage : i - 1);
+    }
+    for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i)
+    {
+        items[i]->trigger();
+        QCOMPARE(picker->currentText(), expectedPicker[i]);
+        QCOMPARE(checked(), QStringList({expectedPicker[i]}));
+    }
+    view.SetLanguage(FindLanguage("go"));
+    QCOMPARE(picker->currentText(), "Go");
+    QCOMPARE(checked(), QStringList({"Go"}));
+}
+
+// The state names the language in use, the guessed one under Auto; each copy under Auto says what
+// it was taken for, and a text too large to highlight says so.
+void MainFrameTest::statusBarNamesEveryLanguageAndAutosGuess()
+{
+    m_pFrame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pFrame.get()));
+    CSpyView& view = m_pFrame->View();
+    QLabel* state = m_pFrame->findChild<QLabel*>("stateLabel");
+    QStatusBar* statusBar = m_pFrame->statusBar();
+    for (size_t i = 0; i < g_languages.size(); ++i)
+    {
+        view.SetLanguage(static_cast<int>(i));
+        QCOMPARE(state->text(), "Spying off · " + QString(g_languages[i].pszDisplayName));
+    }
+    Action("actionAuto")->trigger();
+    QCOMPARE(state->text(), "Spying off · Auto");
+    Action("actionSpy")->trigger();
+    QCOMPARE(state->text(), "Spying on · Auto");
+
+    const std::string python = "# Sum\ndef total(values):\n    return sum(values)\n";
+    m_clipboard.Copy(python);
+    QCOMPARE(statusBar->currentMessage(),
+             "Auto: Python · converted " + QLocale().toString(int(python.size())) + " bytes");
+    QCOMPARE(state->text(), "Spying on · Auto: Python");
+    const std::string prose = "Thanks for the notes, I will read them tonight and answer tomorrow.";
+    m_clipboard.Copy(prose);
+    QCOMPARE(m_clipboard.m_text, prose);
+    QCOMPARE(statusBar->currentMessage(), "Auto: left alone, no code");
+    QCOMPARE(state->text(), "Spying on · Auto: Python");
+    QCOMPARE(OutcomeText(CycleOutcome::Unhighlighted, 20000000, "JSON"),
+             "Converted " + QLocale().toString(20000000) + " bytes of JSON without highlighting: too "
+             "large to highlight");
+
+    // Convert clipboard now, with spying off.
+    Action("actionSpy")->trigger();
+    Action("actionCpp")->trigger();
+    m_clipboard.Copy("a<b");
+    QCOMPARE(m_clipboard.m_text, "a<b");
+    QAction* convertNow = Action("actionConvertNow");
+    QVERIFY(convertNow->isEnabled());
+    QVERIFY(!convertNow->isCheckable());
+    convertNow->trigger();
+    QTRY_COMPARE(m_clipboard.m_text, "<PRE>a&lt;b</PRE>");
+    QCOMPARE(statusBar->currentMessage(), "Converted 3 bytes of C++");
 }
 
 void MainFrameTest::propertiesOpensTheDialogOverTheFrame()
@@ -537,7 +658,12 @@ void MainFrameTest::aboutBox()
     CAboutDlg dialog;
     QCOMPARE(dialog.windowTitle(), "About Snipmark");
     QVERIFY(LabelTexts(dialog).contains("Snipmark Version 2.01"));
-    QCOMPARE(LabelTexts(dialog).size(), 3);
+    QCOMPARE(LabelTexts(dialog).size(), 5);
+    // Each grammar package with its version and licence, the runtime first.
+    const QStringList packages = dialog.findChild<QLabel*>("grammarPackages")->text().split('\n');
+    QCOMPARE(packages.size(), qsizetype(GrammarPackages().size()));
+    QVERIFY(packages.first().startsWith("tree-sitter 0.25."));
+    QVERIFY(packages.contains("tree-sitter-python " + QString(FindPackageVersion("tree-sitter-python")) + " (MIT)"));
     QVERIFY(!dialog.findChildren<QLabel*>().first()->pixmap().isNull());
     QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
     QVERIFY(ok->isDefault());

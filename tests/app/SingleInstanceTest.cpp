@@ -63,6 +63,7 @@ void SingleInstanceTest::requestsParseStrictly_data()
     QTest::newRow("spy on") << QByteArray("spy on\n") << int(InstanceRequest::SpyOn);
     QTest::newRow("spy off") << QByteArray("spy off\n") << int(InstanceRequest::SpyOff);
     QTest::newRow("spy toggle") << QByteArray("spy toggle\n") << int(InstanceRequest::SpyToggle);
+    QTest::newRow("convert now") << QByteArray("convert now\n") << int(InstanceRequest::ConvertNow);
     QTest::newRow("no line end") << QByteArray("spy on") << -1;
     QTest::newRow("other case") << QByteArray("Spy On\n") << -1;
     QTest::newRow("carriage return") << QByteArray("spy on\r\n") << -1;
@@ -83,7 +84,8 @@ void SingleInstanceTest::requestsParseStrictly()
 void SingleInstanceTest::everyRequestRoundTrips()
 {
     for (InstanceRequest request : {InstanceRequest::Show, InstanceRequest::SpyOn,
-                                    InstanceRequest::SpyOff, InstanceRequest::SpyToggle})
+                                    InstanceRequest::SpyOff, InstanceRequest::SpyToggle,
+                                    InstanceRequest::ConvertNow})
     {
         QVERIFY(FormatRequest(request).size() <= kMaxInstanceMessage);
         QCOMPARE(ParseRequest(FormatRequest(request)), request);

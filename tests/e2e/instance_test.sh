@@ -57,11 +57,6 @@ quit_snipmark
 
 # None runs: --spy starts one first.
 expect_equal "--spy on with none running" "$(timeout 30 "$SNIPMARK" --spy on)" on
-find_started_copy() {
-    local window
-    window=$(xdotool search --onlyvisible --name '^Snipmark$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && SNIPMARK_PID=$(xdotool getwindowpid "$window")
-}
 wait_for find_started_copy || fail "--spy on started no Snipmark"
 focus_snipmark
 expect_spy on "in the Snipmark that --spy started"

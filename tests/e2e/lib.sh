@@ -75,6 +75,13 @@ start_snipmark() {
     focus_snipmark
 }
 
+# The Snipmark that another start started, not our child: its window, then its process.
+find_started_copy() {
+    local window
+    window=$(xdotool search --onlyvisible --name '^Snipmark$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && SNIPMARK_PID=$(xdotool getwindowpid "$window")
+}
+
 focus_snipmark() {
     wait_for find_window || fail "the Snipmark window did not show"
     timeout 10 xdotool windowfocus --sync "$WINDOW" || fail "the Snipmark window took no focus"
@@ -253,4 +260,47 @@ int main(void)
     return 0;
 }'
     wait_for clipboard_starts_with '<PRE><SPAN CLASS=PREPROCESSOR>#include' || fail "the sample was not converted"
+}
+
+# The status bar's text, read off the window with OCR: its last 22 rows, enlarged.
+status_text() {
+    import -window "$WINDOW" png:- 2>/dev/null |
+        convert png:- -gravity south -crop x22+0+0 +repage -scale 400% png:- |
+        tesseract - - --psm 7 2>/dev/null | head -n 1
+}
+
+# Whether the status bar holds the pattern; OCR reads its "·" as anything, so "?" stands for it.
+status_says() {
+    # shellcheck disable=SC2053
+    [[ $(status_text) == *$1* ]]
+}
+
+# Chooses a language (or Auto) in the toolbar's picker as a user does: a click on the picker,
+# the toolbar's last widget (the rightmost thing on its row), then its name typed into the list
+# that opens, and Return.
+pick_language() {
+    local spot
+    # The toolbar's row, between the menu bar and the view: for each line, the rightmost pixel
+    # that differs from the row's background; the picker's right edge is the rightmost of them.
+    spot=$(import -window "$WINDOW" png:- 2>/dev/null |
+        convert png:- -crop x28+0+24 +repage -colorspace gray -depth 8 txt:- |
+        awk -F'[,: ()]+' 'NR > 1 { g[$2 "," $1] = $4; if ($1 > w) w = $1; if ($2 > h) h = $2 }
+            function edge(y,   x, d) {
+                for (x = w - 3; x >= 0; x--) {
+                    d = g[y "," x] - g[y "," (w - 2)]
+                    if (d > 40 || d < -40) return x
+                }
+                return -1
+            }
+            END {
+                for (y = 0; y <= h; y++) if (edge(y) > best) best = edge(y)
+                for (y = 0; y <= h; y++) if (edge(y) == best) { n++; sum += y }
+                print best - 40, int(sum / n) + 24
+            }')
+    xdotool mousemove --window "$WINDOW" ${spot% *} ${spot#* } click 1
+    sleep 0.5
+    xdotool type --delay 50 "$1"
+    xdotool key Return
+    # Away from the picker, whose prompt would hide the state.
+    xdotool mousemove --window "$WINDOW" 300 300
 }

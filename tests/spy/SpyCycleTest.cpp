@@ -1,6 +1,9 @@
 #include "tests/spy/FakePlatform.h"
 #include "spy/SpyCycle.h"
 
+#include "engine/CppConverter.h"
+#include "engine/Guess.h"
+
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -11,6 +14,22 @@ Q_DECLARE_METATYPE(CycleOutcome)
 
 namespace
 {
+constexpr const char* kPython = "# Sum the squares\ndef total(values):\n    return sum(v * v for v in values)\n";
+constexpr const char* kCpp = "#include <iostream>\n\n// Greets the world\nint main()\n{\n"
+                             "    std::cout << \"Hello\" << std::endl;\n    return 0;\n}\n";
+constexpr const char* kJavaScript = "const greet = (name) => {\n  console.log(`Hello ${name}`);\n};\n";
+constexpr const char* kProse = "The meeting has been moved to Thursday afternoon. Please let me know "
+                               "whether that still works for you.\n";
+
+// A converter that reports its text as not highlighted, as a grammar's does for a text too large
+// for its tree.
+class CPlainConverter : public CCppConverter
+{
+public:
+    using CCppConverter::CCppConverter;
+    bool WasHighlighted() const override { return false; }
+};
+
 // One copy of a test's sequence.
 struct Copied
 {
@@ -37,13 +56,20 @@ private slots:
     void newerCopyDuringABackgroundConversionWins();
     void spyingOffDuringAPendingReadWritesNothing();
     void settingsAreTakenAtTheStartOfEachConversion();
+    void autoConvertsEachCopyInItsGuessedLanguage();
+    void autoKeepsThePreviousLanguageWhenTheGuessIsClose();
+    void autoGuessesALargeTextOnItsThread();
+    void convertNowConvertsOnceSpyingOrNot();
+    void aTextTooLargeToHighlightSaysSo();
 
 private:
-    // A cycle for C++ on the fake clipboard, with the test's settings.
-    std::unique_ptr<CSpyCycle> WatchingCycle()
+    // A cycle for C++ (or nLanguage) on the fake clipboard, with the test's settings.
+    std::unique_ptr<CSpyCycle> WatchingCycle(int nLanguage = 0,
+                                             ConverterFactory createConverter = CreateConverter)
     {
-        auto cycle = std::make_unique<CSpyCycle>(m_clipboard, [this] { return m_settings; });
-        cycle->SetLanguage(0);
+        auto cycle = std::make_unique<CSpyCycle>(m_clipboard, [this] { return m_settings; },
+                                                 std::move(createConverter));
+        cycle->SetLanguage(nLanguage);
         connect(&m_clipboard, &IClipboard::Changed, cycle.get(), &CSpyCycle::OnDrawClipboard);
         return cycle;
     }
@@ -193,6 +219,191 @@ void SpyCycleTest::settingsAreTakenAtTheStartOfEachConversion()
     QVERIFY(m_clipboard.m_text->starts_with("<P><SPAN CLASS=KEYWORD>int</SPAN>&nbsp;a;<BR>"));
     m_clipboard.Copy("Dim a");
     QCOMPARE(m_clipboard.m_text, "<Q><SPAN CLASS=KEYWORD>Dim</SPAN> a</PRE>");
+}
+
+namespace
+{
+// What the language's own converter makes of text, in the default settings.
+std::string ConvertedAs(const char* pszLanguage, const std::string& text)
+{
+    int bPreformatted = 1;
+    DecorationSet decorations = DecorationSet::Defaults();
+    const auto converter = CreateConverter(FindLanguage(pszLanguage), &bPreformatted, &decorations);
+    return ConvertText(converter.get(), bPreformatted, decorations, text.c_str()).strResult;
+}
+
+std::vector<CycleOutcome> Outcomes(const QSignalSpy& handled)
+{
+    std::vector<CycleOutcome> outcomes;
+    for (const QList<QVariant>& signal : handled)
+        outcomes.push_back(signal.at(0).value<CycleOutcome>());
+    return outcomes;
+}
+} // namespace
+
+// Each copy in its own language, built when first needed; no code stays exactly as copied,
+// without a write.
+void SpyCycleTest::autoConvertsEachCopyInItsGuessedLanguage()
+{
+    QList<int> built;
+    const auto cycle = WatchingCycle(kAutoLanguage, [&](int nLanguage, int* pPreformatted, DecorationSet* pDecorations) {
+        built.append(nLanguage);
+        return CreateConverter(nLanguage, pPreformatted, pDecorations);
+    });
+    QVERIFY(!cycle->Converter());
+    QCOMPARE(cycle->GuessedLanguage(), -1);
+    QSignalSpy handled(cycle.get(), &CSpyCycle::CycleEnded);
+    struct Case
+    {
+        const char* pszText;
+        const char* pszLanguage; // nullptr: no code
+    };
+    const Case cases[] = {
+        {kPython, "python"}, {kCpp, "cpp"}, {kProse, nullptr}, {"https://example.org/a?b=c", nullptr},
+        {kPython, "python"},
+    };
+    int nWrites = 0;
+    for (const Case& c : cases)
+    {
+        m_clipboard.Copy(c.pszText);
+        if (c.pszLanguage)
+        {
+            QCOMPARE(m_clipboard.m_text, ConvertedAs(c.pszLanguage, c.pszText));
+            QCOMPARE(handled.last().at(0).value<CycleOutcome>(), CycleOutcome::Converted);
+            QCOMPARE(cycle->GuessedLanguage(), FindLanguage(c.pszLanguage));
+            ++nWrites;
+        }
+        else
+        {
+            QCOMPARE(m_clipboard.m_text, c.pszText);
+            QCOMPARE(handled.last().at(0).value<CycleOutcome>(), CycleOutcome::NoCode);
+            QCOMPARE(handled.last().at(1).value<size_t>(), std::strlen(c.pszText));
+        }
+        QCOMPARE(m_clipboard.m_nWrites, nWrites);
+        QCOMPARE(g_bInSpyCycle, 0);
+    }
+    QVERIFY(m_clipboard.m_text->find("<SPAN CLASS=COMMENT># Sum the squares</SPAN>") != std::string::npos);
+    QCOMPARE(built, QList<int>({FindLanguage("python"), FindLanguage("cpp")}));
+
+    // A chosen language converts everything again, prose included.
+    cycle->SetLanguage(0);
+    m_clipboard.Copy(kProse);
+    QCOMPARE(m_clipboard.m_text, ConvertedAs("cpp", kProse));
+    QCOMPARE(cycle->GuessedLanguage(), -1);
+}
+
+// "return x;" alone looks most like C++, closely followed by JavaScript: after a JavaScript copy
+// it stays JavaScript, and a secret or no code in between changes nothing.
+void SpyCycleTest::autoKeepsThePreviousLanguageWhenTheGuessIsClose()
+{
+    const std::string ambiguous = "return x;\n";
+    const LanguageGuess alone = GuessLanguage(ambiguous);
+    QCOMPARE(alone.strLanguage, "cpp");
+    QVERIFY(alone.bClose);
+    QCOMPARE(alone.strRunnerUp, "javascript");
+
+    const auto cycle = WatchingCycle(kAutoLanguage);
+    m_clipboard.Copy(ambiguous);
+    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("cpp"));
+    m_clipboard.Copy(kJavaScript);
+    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("javascript"));
+    m_clipboard.Copy("pw<1>", true);
+    m_clipboard.Copy(kProse);
+    m_clipboard.Copy(ambiguous);
+    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("javascript"));
+    QCOMPARE(m_clipboard.m_text, ConvertedAs("javascript", ambiguous));
+
+    // Choosing Auto again starts afresh.
+    cycle->SetLanguage(kAutoLanguage);
+    m_clipboard.Copy(ambiguous);
+    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("cpp"));
+}
+
+// The guess is part of the conversion: on its thread for a large text, the window free.
+void SpyCycleTest::autoGuessesALargeTextOnItsThread()
+{
+    const auto cycle = WatchingCycle(kAutoLanguage);
+    QSignalSpy handled(cycle.get(), &CSpyCycle::CycleEnded);
+    std::string python;
+    while (python.size() < (5 << 20))
+        python += kPython;
+    m_clipboard.Copy(python);
+    QCOMPARE(g_bInSpyCycle, 1);
+    QCOMPARE(m_clipboard.m_nWrites, 0);
+    QTRY_COMPARE(m_clipboard.m_nWrites, 1);
+    QVERIFY(m_clipboard.m_text->starts_with("<PRE><SPAN CLASS=COMMENT># Sum the squares</SPAN>"));
+    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("python"));
+
+    std::string prose;
+    while (prose.size() < (5 << 20))
+        prose += kProse;
+    m_clipboard.Copy(prose);
+    QTRY_COMPARE(g_bInSpyCycle, 0);
+    QCOMPARE(m_clipboard.m_nWrites, 1);
+    QCOMPARE(m_clipboard.m_text, prose);
+    QCOMPARE(Outcomes(handled), std::vector<CycleOutcome>({CycleOutcome::Converted, CycleOutcome::NoCode}));
+}
+
+// On request the cycle reads and converts once, also with spying off; a secret, no text and no
+// code under Auto stay as they are.
+void SpyCycleTest::convertNowConvertsOnceSpyingOrNot()
+{
+    using O = CycleOutcome;
+    m_settings.bSpy = false;
+    const auto cycle = WatchingCycle();
+    QSignalSpy handled(cycle.get(), &CSpyCycle::CycleEnded);
+    m_clipboard.Copy("a<b");
+    QCOMPARE(m_clipboard.m_nReads, 0);
+    cycle->ConvertNow();
+    QTRY_COMPARE(m_clipboard.m_nWrites, 1);
+    QCOMPARE(m_clipboard.m_text, "<PRE>a&lt;b</PRE>");
+    QCOMPARE(g_bInSpyCycle, 0);
+    // Once: our write and the next copy are not converted.
+    m_clipboard.Copy("c<d");
+    QCOMPARE(m_clipboard.m_nWrites, 1);
+
+    m_clipboard.Copy("hunter2<pw>", true);
+    cycle->ConvertNow();
+    QTRY_COMPARE(handled.size(), 2);
+    m_clipboard.Copy(std::nullopt);
+    cycle->ConvertNow();
+    QTRY_COMPARE(handled.size(), 3);
+    cycle->SetLanguage(kAutoLanguage);
+    m_clipboard.Copy(kProse);
+    cycle->ConvertNow();
+    QTRY_COMPARE(handled.size(), 4);
+    QCOMPARE(m_clipboard.m_text, kProse);
+    m_clipboard.Copy(kPython);
+    cycle->ConvertNow();
+    QTRY_COMPARE(handled.size(), 5);
+    QCOMPARE(m_clipboard.m_text, ConvertedAs("python", kPython));
+    QCOMPARE(Outcomes(handled),
+             std::vector<O>({O::Converted, O::Secret, O::NoText, O::NoCode, O::Converted}));
+    QCOMPARE(m_clipboard.m_nWrites, 2);
+
+    // A secret that a slow owner hands over while a request waits, spying on.
+    m_settings.bSpy = true;
+    m_clipboard.m_bHoldReads = true;
+    m_clipboard.Copy("hunter2<pw>", true);
+    cycle->ConvertNow();
+    m_clipboard.m_bHoldReads = false;
+    m_clipboard.ReleaseRead();
+    QTRY_COMPARE(handled.size(), 6);
+    QCOMPARE(handled.last().at(0).value<CycleOutcome>(), O::Secret);
+    QCOMPARE(m_clipboard.m_nWrites, 2);
+    // The read under way serves the request too.
+    QCOMPARE(m_clipboard.m_nReads, 6);
+}
+
+void SpyCycleTest::aTextTooLargeToHighlightSaysSo()
+{
+    const auto cycle = WatchingCycle(0, [](int, int* pPreformatted, DecorationSet* pDecorations) {
+        return std::make_unique<CPlainConverter>(pPreformatted, pDecorations);
+    });
+    QSignalSpy handled(cycle.get(), &CSpyCycle::CycleEnded);
+    m_clipboard.Copy("a<b");
+    QCOMPARE(m_clipboard.m_text, "<PRE>a&lt;b</PRE>");
+    QCOMPARE(handled.last().at(0).value<CycleOutcome>(), CycleOutcome::Unhighlighted);
 }
 
 QTEST_GUILESS_MAIN(SpyCycleTest)

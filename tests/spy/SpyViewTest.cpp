@@ -9,7 +9,9 @@
 #include "profile/Profile.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -41,6 +43,10 @@ private slots:
     void firstStartWithoutProfile();
     void shutDownWritesTheProfile();
     void emptyStoredValueStaysEmpty();
+    void languageIsKeptOnceOneOtherThanCppWasChosen();
+    void aLanguageInTheProfileThatIsNoneFallsBackToCpp_data();
+    void aLanguageInTheProfileThatIsNoneFallsBackToCpp();
+    void convertNowCommand();
     void setLanguageBuildsOnlyForANewLanguage();
     void spyOffLeavesTheClipboardAlone();
     void spyCycleConvertsOnceAndShows_data();
@@ -124,17 +130,18 @@ void SpyViewTest::shutDownWritesTheProfile()
     }
     QSettings profile(ProfilePath(), QSettings::IniFormat);
     profile.beginGroup("Configuration");
-    QCOMPARE(profile.childKeys().size(), 16);
+    QCOMPARE(profile.childKeys().size(), 17);
+    QCOMPARE(profile.value("Language").toString(), "vb");
     QCOMPARE(profile.value("Keyword").toString(), "<B>");
     QCOMPARE(profile.value("Keyword2").toString(), "</SPAN>");
     QCOMPARE(profile.value("CfgName").toString(), "bold");
     QCOMPARE(profile.value("Tabsize").toInt(), 2);
 
-    // Language and spy are not kept.
+    // The language is kept, spying is not.
     CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
     QCOMPARE(view.m_decorations.m_slots[DecorationSet::Keyword], "<B>");
-    QCOMPARE(view.m_nLanguage, 0);
+    QCOMPARE(view.m_nLanguage, 1);
     QCOMPARE(view.m_bSpy, 0);
     QCOMPARE(view.m_bPreformatted, 1);
 }
@@ -154,6 +161,81 @@ void SpyViewTest::emptyStoredValueStaysEmpty()
     QCOMPARE(m_clipboard.m_text, "a&lt;b</PRE>");
 }
 
+void SpyViewTest::languageIsKeptOnceOneOtherThanCppWasChosen()
+{
+    const auto run = [&](const std::function<void(CSpyView&)>& use) {
+        CSpyView view(m_clipboard, m_hotKey, m_beep);
+        view.OnCreate();
+        use(view);
+        view.OnDestroy();
+        return QSettings(ProfilePath(), QSettings::IniFormat).value("Configuration/Language");
+    };
+    const auto chosenAtStart = [&] {
+        CSpyView view(m_clipboard, m_hotKey, m_beep);
+        view.OnCreate();
+        return view.m_nLanguage;
+    };
+    // C++ alone, even chosen by hand, writes nothing.
+    QVERIFY(!run([](CSpyView&) {}).isValid());
+    QVERIFY(!run([](CSpyView& view) { view.OnCmdMsg(kCommandLanguage, "cpp"); }).isValid());
+    QCOMPARE(run([](CSpyView& view) { view.OnCmdMsg(kCommandLanguage, "python"); }).toString(), "python");
+    QCOMPARE(chosenAtStart(), FindLanguage("python"));
+    QCOMPARE(run([](CSpyView& view) { view.OnCmdMsg(kCommandLanguage, "auto"); }).toString(), "auto");
+    QCOMPARE(chosenAtStart(), kAutoLanguage);
+    // Back to C++ once the key exists: it says so.
+    QCOMPARE(run([](CSpyView& view) { view.SetLanguage(0); }).toString(), "cpp");
+    QCOMPARE(chosenAtStart(), 0);
+}
+
+void SpyViewTest::aLanguageInTheProfileThatIsNoneFallsBackToCpp_data()
+{
+    QTest::addColumn<QByteArray>("line"); // as it stands in the file
+    QTest::addColumn<int>("language");
+    QTest::newRow("a name") << QByteArray("Language=rust") << FindLanguage("rust");
+    QTest::newRow("an alias") << QByteArray("Language=py") << FindLanguage("python");
+    QTest::newRow("auto") << QByteArray("Language=auto") << kAutoLanguage;
+    QTest::newRow("empty") << QByteArray("Language=") << 0;
+    QTest::newRow("unknown") << QByteArray("Language=klingon") << 0;
+    QTest::newRow("the guess's no code") << QByteArray("Language=text") << 0;
+    QTest::newRow("other case") << QByteArray("Language=Python") << 0;
+    QTest::newRow("a number") << QByteArray("Language=3") << 0;
+    QTest::newRow("a list") << QByteArray("Language=cpp, vb") << 0;
+    QTest::newRow("bytes") << QByteArray("Language=@ByteArray(\\xff\\0py)") << 0;
+    QTest::newRow("huge") << "Language=" + QByteArray(1 << 20, 'x') << 0;
+}
+
+void SpyViewTest::aLanguageInTheProfileThatIsNoneFallsBackToCpp()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, language);
+    QDir().mkpath(QFileInfo(ProfilePath()).path());
+    QFile file(ProfilePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Configuration]\n" + line + "\n");
+    file.close();
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
+    view.OnCreate();
+    QCOMPARE(view.m_nLanguage, language);
+    QCOMPARE(view.Cycle().Converter() != nullptr, language != kAutoLanguage);
+}
+
+// The menu's command: once, spying or not.
+void SpyViewTest::convertNowCommand()
+{
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
+    view.OnCreate();
+    QAction item;
+    item.setData(kCommandConvertNow);
+    QVERIFY(view.OnUpdateCmdUI(&item));
+    QVERIFY(!item.isChecked());
+    m_clipboard.Copy("a<b");
+    QVERIFY(view.OnCmdMsg(kCommandConvertNow));
+    QTRY_COMPARE(m_clipboard.m_nWrites, 1);
+    QCOMPARE(m_clipboard.m_text, "<PRE>a&lt;b</PRE>");
+    QCOMPARE(view.toPlainText(), "<PRE>a&lt;b</PRE>");
+    QCOMPARE(view.m_bSpy, 0);
+}
+
 void SpyViewTest::setLanguageBuildsOnlyForANewLanguage()
 {
     QList<int> built;
@@ -165,9 +247,9 @@ void SpyViewTest::setLanguageBuildsOnlyForANewLanguage()
     const CConverter* cpp = view.Cycle().Converter();
     view.SetLanguage(0);
     QCOMPARE(view.Cycle().Converter(), cpp);
-    QVERIFY(view.OnCmdMsg(kFirstLanguageCommand + 1));
+    QVERIFY(view.OnCmdMsg(kCommandLanguage, "vb"));
     QCOMPARE(view.m_nLanguage, 1);
-    view.OnCmdMsg(kFirstLanguageCommand + 1);
+    view.OnCmdMsg(kCommandLanguage, "vb");
     QCOMPARE(built, QList<int>({0, 1}));
 }
 
@@ -356,7 +438,9 @@ void SpyViewTest::commandsTheViewHandles()
     QCOMPARE(m_clipboard.m_text, "<PRE>a&nbsp;b</PRE>");
     QCOMPARE(changes.size(), 4);
 
-    QVERIFY(!view.OnCmdMsg(kFirstLanguageCommand + 4));
+    // A language command names a language of the table, or Auto.
+    QVERIFY(!view.OnCmdMsg(kCommandLanguage, "klingon"));
+    QVERIFY(!view.OnCmdMsg(kCommandLanguage));
     QVERIFY(!view.OnCmdMsg(kCommandSpy - 1));
 }
 
