@@ -600,4 +600,19 @@ Bitte melden Sie Probleme mit Snipmark im Issue-Tracker des Projekts.</translati
         <translation>Überwachung umschalten</translation>
     </message>
 </context>
+<context>
+    <name>Platform</name>
+    <message>
+        <source>snipmark: no X display (DISPLAY is not set); start Snipmark from a desktop session
+</source>
+        <translation>snipmark: kein X-Display (DISPLAY ist nicht gesetzt); Snipmark aus einer Desktop-Sitzung starten
+</translation>
+    </message>
+    <message>
+        <source>snipmark: SNIPMARK_PLATFORM=%1 is not a platform of this build (x11); choosing by Qt&apos;s platform
+</source>
+        <translation>snipmark: SNIPMARK_PLATFORM=%1 ist keine Plattform dieses Builds (x11); die Plattform von Qt entscheidet
+</translation>
+    </message>
+</context>
 </TS>
