@@ -47,8 +47,8 @@ constexpr ViewCommand kViewCommands[] = {
       ":/icons/pre.svg"}},
     {kCommandRichPaste,
      {"actionRichPaste", QT_TRANSLATE_NOOP("CMainFrame", "Rich paste"),
-      QT_TRANSLATE_NOOP("CMainFrame",
-                        "Offer the result also as formatted text, in colour for rich editors\nRich paste"),
+      QT_TRANSLATE_NOOP("CMainFrame", "Offer the result also as formatted text, in colour for rich "
+                                      "editors\nRich paste"),
       nullptr}},
 };
 
@@ -180,15 +180,17 @@ void CMainFrame::CreateViewActions()
     m_pStatusBarAction->setChecked(true);
     connect(m_pStatusBarAction, &QAction::toggled, &m_statusBar, &QWidget::setVisible);
 
-    m_pPreviewAction = MakeAction("actionPreview", QT_TR_NOOP("&Preview"),
-                                  QT_TR_NOOP("Show or hide the last result as a page shows it\nToggle Preview"));
+    m_pPreviewAction =
+        MakeAction("actionPreview", QT_TR_NOOP("&Preview"),
+                   QT_TR_NOOP("Show or hide the last result as a page shows it\nToggle Preview"));
     m_pPreviewAction->setCheckable(true);
     m_pPreviewAction->setChecked(ReadSwitch(*OpenProfile(), kPreviewKey));
     m_preview.setVisible(m_pPreviewAction->isChecked());
     connect(m_pPreviewAction, &QAction::toggled, &m_preview, &QWidget::setVisible);
 
-    m_pAboutAction = MakeAction("actionAbout", QT_TR_NOOP("&About Snipmark..."),
-                                QT_TR_NOOP("Display program information, version number and copyright\nAbout"));
+    m_pAboutAction = MakeAction(
+        "actionAbout", QT_TR_NOOP("&About Snipmark..."),
+        QT_TR_NOOP("Display program information, version number and copyright\nAbout"));
     connect(m_pAboutAction, &QAction::triggered, this, &CMainFrame::AboutRequested);
 }
 
@@ -264,7 +266,8 @@ void CMainFrame::CreateStatusBar()
     {
         auto* indicator = new QLabel;
         indicator->setAlignment(Qt::AlignCenter);
-        indicator->setMinimumWidth(indicator->fontMetrics().horizontalAdvance(tr(kIndicatorTexts[i])) + 8);
+        indicator->setMinimumWidth(
+            indicator->fontMetrics().horizontalAdvance(tr(kIndicatorTexts[i])) + 8);
         m_statusBar.addPermanentWidget(indicator);
         m_indicators[i] = indicator;
     }

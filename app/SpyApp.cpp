@@ -141,8 +141,8 @@ Meeting MeetRunningCopy(const QString& display, InstanceRequest request, char* p
     meeting.socketPath = InstanceSocketPath(display);
     if (meeting.socketPath.isEmpty())
     {
-        Print(stderr,
-              CSpyApp::tr("snipmark: no private runtime directory to meet the running Snipmark in\n"));
+        Print(stderr, CSpyApp::tr("snipmark: no private runtime directory to meet the running "
+                                  "Snipmark in\n"));
         if (bSpy)
             meeting.exitCode = 1;
         return meeting;

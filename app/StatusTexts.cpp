@@ -26,7 +26,8 @@ QString OutcomeText(CycleOutcome outcome, size_t nBytes, const QString& language
     case CycleOutcome::Converted:
         return CStatusTexts::tr("Converted %1 bytes of %2").arg(bytes, language);
     case CycleOutcome::Failed:
-        return CStatusTexts::tr("Could not convert %1 bytes of %2: the clipboard holds the error text")
+        return CStatusTexts::tr(
+                   "Could not convert %1 bytes of %2: the clipboard holds the error text")
             .arg(bytes, language);
     case CycleOutcome::Secret:
         return CStatusTexts::tr("Left alone: a password manager's secret");

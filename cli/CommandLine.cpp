@@ -217,7 +217,8 @@ private:
             }
             if (input.WasTruncated())
             {
-                Report(DisplayName(path), CCommandLine::Tr("the file was shortened while being read"));
+                Report(DisplayName(path),
+                       CCommandLine::Tr("the file was shortened while being read"));
                 return Skipped;
             }
             return WriteResult(conversion.strResult) ? Converted : Stopped;
@@ -263,9 +264,9 @@ private:
     {
         const size_t nul = text.find('\0');
         if (nul != std::string_view::npos)
-            Report(DisplayName(path),
-                   CCommandLine::Tr("warning: NUL byte at offset %1; the text is converted up to it",
-                                    {std::to_string(nul)}));
+            Report(DisplayName(path), CCommandLine::Tr("warning: NUL byte at offset %1; the text "
+                                                       "is converted up to it",
+                                                       {std::to_string(nul)}));
     }
 
     // The result in the block decorations, inline-styled for --inline.
@@ -329,9 +330,9 @@ int ListConfigurations()
                        .c_str(),
                    stderr);
     else if (!contents.bFailed)
-        std::fputs(
-            CCommandLine::Tr("snipmark-convert: configurations of %1\n", {contents.strPath}).c_str(),
-            stderr);
+        std::fputs(CCommandLine::Tr("snipmark-convert: configurations of %1\n", {contents.strPath})
+                       .c_str(),
+                   stderr);
     std::string names;
     for (const NamedConfiguration& entry : contents.list)
         names += entry.strName + "\n";

@@ -33,13 +33,20 @@ struct DecorationRow
 };
 
 constexpr DecorationRow kRows[] = {
-    {QT_TRANSLATE_NOOP("CPropertiesDlg", "Keyword:"), "if   for   return", DecorationSet::Keyword, "keyword"},
-    {QT_TRANSLATE_NOOP("CPropertiesDlg", "Comment:"), "/*comment */", DecorationSet::Comment, "comment"},
-    {QT_TRANSLATE_NOOP("CPropertiesDlg", "Preprocessor directive:"), "#include <stdio.h>", DecorationSet::Preprocessor, "preprocessor"},
-    {QT_TRANSLATE_NOOP("CPropertiesDlg", "String:"), "\"String\"", DecorationSet::String, "string"},
-    {QT_TRANSLATE_NOOP("CPropertiesDlg", "Character:"), "'a'  '\\0'  '\\x10'", DecorationSet::Character, "character"},
-    {QT_TRANSLATE_NOOP("CPropertiesDlg", "Numeric constant:"), "1   2.1   .4E-3", DecorationSet::Number, "number"},
-    {QT_TRANSLATE_NOOP("CPropertiesDlg", "Whole block:"), "", DecorationSet::All, "block"},
+    {QT_TRANSLATE_NOOP("CPropertiesDlg", "Keyword:"),
+     "if   for   return", DecorationSet::Keyword, "keyword"},
+    {QT_TRANSLATE_NOOP("CPropertiesDlg", "Comment:"),
+     "/*comment */", DecorationSet::Comment, "comment"},
+    {QT_TRANSLATE_NOOP("CPropertiesDlg", "Preprocessor directive:"),
+     "#include <stdio.h>", DecorationSet::Preprocessor, "preprocessor"},
+    {QT_TRANSLATE_NOOP("CPropertiesDlg", "String:"),
+     "\"String\"", DecorationSet::String, "string"},
+    {QT_TRANSLATE_NOOP("CPropertiesDlg", "Character:"),
+     "'a'  '\\0'  '\\x10'", DecorationSet::Character, "character"},
+    {QT_TRANSLATE_NOOP("CPropertiesDlg", "Numeric constant:"),
+     "1   2.1   .4E-3", DecorationSet::Number, "number"},
+    {QT_TRANSLATE_NOOP("CPropertiesDlg", "Whole block:"),
+     "", DecorationSet::All, "block"},
 };
 
 constexpr const char* kTitle = "Snipmark";
@@ -218,7 +225,8 @@ QGroupBox* CPropertiesDlg::CreateConfigurationsGroup()
                      &CPropertiesDlg::OnDeleteConfig}})
     {
         // An image alone; the tooltip and screen readers name it.
-        QAction* action = m_cfgToolBar->addAction(QIcon(QString::fromLatin1(tool.pszIcon)), QString());
+        QAction* action =
+            m_cfgToolBar->addAction(QIcon(QString::fromLatin1(tool.pszIcon)), QString());
         action->setToolTip(tr(tool.pszAccessibleName));
         connect(action, &QAction::triggered, this, tool.pHandler);
         QWidget* button = m_cfgToolBar->widgetForAction(action);
