@@ -32,10 +32,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(tr("About Snipmark"));
 
     auto* icon = new QLabel;
-    icon->setPixmap(QIcon(":/icons/snipmark.svg").pixmap(48, 48));
+    icon->setPixmap(QIcon(QStringLiteral(":/icons/snipmark.svg")).pixmap(48, 48));
     icon->setAlignment(Qt::AlignTop);
 
-    auto* version = new QLabel(kVersionLine);
+    auto* version = new QLabel(tr("Snipmark Version %1").arg(QLatin1String(kVersion)));
     QFont bold = version->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);

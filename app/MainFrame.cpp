@@ -21,7 +21,7 @@ namespace
 {
 // A command's object name, menu text, "prompt\ntooltip" string and toolbar image; one without an
 // image is in a menu only. The strings are kept as Snipmark has always shown them, "preformatte"
-// and "sintax" included.
+// and "sintax" included: they are the source texts of the translations.
 struct CommandLook
 {
     const char* pszObjectName;
@@ -38,15 +38,21 @@ struct ViewCommand
 
 // In toolbar order; the language commands follow.
 constexpr ViewCommand kViewCommands[] = {
-    {kCommandSpy, {"actionSpy", "Spy clipboard", "Spy clipboard\nSpy", ":/icons/spy.svg"}},
+    {kCommandSpy,
+     {"actionSpy", QT_TRANSLATE_NOOP("CMainFrame", "Spy clipboard"),
+      QT_TRANSLATE_NOOP("CMainFrame", "Spy clipboard\nSpy"), ":/icons/spy.svg"}},
     {kCommandProperties,
-     {"actionProperties", "Properties", "Properties\nProperties", ":/icons/properties.svg"}},
+     {"actionProperties", QT_TRANSLATE_NOOP("CMainFrame", "Properties"),
+      QT_TRANSLATE_NOOP("CMainFrame", "Properties\nProperties"), ":/icons/properties.svg"}},
     {kCommandPreformatted,
-     {"actionPreformatted", "Preformatted text", "Generate preformatte text\nPreformatted text",
+     {"actionPreformatted", QT_TRANSLATE_NOOP("CMainFrame", "Preformatted text"),
+      QT_TRANSLATE_NOOP("CMainFrame", "Generate preformatte text\nPreformatted text"),
       ":/icons/pre.svg"}},
     {kCommandRichPaste,
-     {"actionRichPaste", "Rich paste",
-      "Offer the result also as formatted text, in colour for rich editors\nRich paste", nullptr}},
+     {"actionRichPaste", QT_TRANSLATE_NOOP("CMainFrame", "Rich paste"),
+      QT_TRANSLATE_NOOP("CMainFrame", "Offer the result also as formatted text, in colour for rich "
+                                      "editors\nRich paste"),
+      nullptr}},
     {kCommandConvertNow,
      {"actionConvertNow", QT_TRANSLATE_NOOP("CMainFrame", "Convert clipboard now"),
       QT_TRANSLATE_NOOP("CMainFrame", "Convert what the clipboard holds now, spying or not\n"
@@ -54,21 +60,30 @@ constexpr ViewCommand kViewCommands[] = {
       nullptr}},
 };
 
-// What the four exact languages keep of their own look; every language's menu text is its
-// display name in g_languages.
+// What the four exact languages keep of their own look; every other language's menu text is its
+// display name in g_languages, which is theirs too, written here for the translations.
 // in step: languages
 struct ExactLanguageLook
 {
     const char* pszName; // of g_languages
     const char* pszObjectName;
+    const char* pszText;
     const char* pszString;
     const char* pszIcon;
 };
 constexpr ExactLanguageLook kExactLanguageLooks[] = {
-    {"cpp", "actionCpp", "Use C++ code highlighting\nC++", ":/icons/cpp.svg"},
-    {"vb", "actionVb", "Use Visual Basic code highlighting\nVisual Basic", ":/icons/vb.svg"},
-    {"idl", "actionIdl", "Use IDL code highlighting\nIDL", ":/icons/idl.svg"},
-    {"def", "actionDef", "Use DEF-file sintax highlighting\nDEF-file", ":/icons/def.svg"},
+    {"cpp", "actionCpp", QT_TRANSLATE_NOOP("CMainFrame", "C++"),
+     QT_TRANSLATE_NOOP("CMainFrame", "Use C++ code highlighting\nC++"),
+     ":/icons/cpp.svg"},
+    {"vb", "actionVb", QT_TRANSLATE_NOOP("CMainFrame", "Visual Basic"),
+     QT_TRANSLATE_NOOP("CMainFrame", "Use Visual Basic code highlighting\nVisual Basic"),
+     ":/icons/vb.svg"},
+    {"idl", "actionIdl", QT_TRANSLATE_NOOP("CMainFrame", "IDL/ODL"),
+     QT_TRANSLATE_NOOP("CMainFrame", "Use IDL code highlighting\nIDL"),
+     ":/icons/idl.svg"},
+    {"def", "actionDef", QT_TRANSLATE_NOOP("CMainFrame", "Def-file"),
+     QT_TRANSLATE_NOOP("CMainFrame", "Use DEF-file sintax highlighting\nDEF-file"),
+     ":/icons/def.svg"},
 };
 
 const ExactLanguageLook* ExactLookOf(const std::string& name)
@@ -84,7 +99,9 @@ QString ChoiceOf(const QAction* action)
     return action->property(kLanguageProperty).toString();
 }
 
-constexpr const char* kIndicatorTexts[] = {"CAP", "NUM", "SCRL"};
+constexpr const char* kIndicatorTexts[] = {QT_TRANSLATE_NOOP("CMainFrame", "CAP"),
+                                           QT_TRANSLATE_NOOP("CMainFrame", "NUM"),
+                                           QT_TRANSLATE_NOOP("CMainFrame", "SCRL")};
 
 // The profile's switch that keeps View ▸ Preview from one run to the next.
 constexpr const char* kPreviewKey = "Preview";
@@ -116,8 +133,8 @@ CMainFrame::CMainFrame(IClipboard& clipboard, ILockKeys& lockKeys, IHotKey& hotK
     : m_view(clipboard, hotKey, beep, std::move(createConverter)), m_trayIcon(m_view),
       m_lockKeys(lockKeys)
 {
-    setWindowTitle("Snipmark");
-    setWindowIcon(QIcon(":/icons/snipmark.svg"));
+    setWindowTitle(QStringLiteral("Snipmark"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/snipmark.svg")));
 }
 
 void CMainFrame::OnCreate()
@@ -161,9 +178,9 @@ QSize CMainFrame::FirstSize() const
 QAction* CMainFrame::MakeAction(const char* pszObjectName, const char* pszText,
                                 const char* pszString)
 {
-    const QStringList promptAndTip = QString(pszString).split('\n');
-    auto* action = new QAction(pszText, this);
-    action->setObjectName(pszObjectName);
+    const QStringList promptAndTip = tr(pszString).split(QLatin1Char('\n'));
+    auto* action = new QAction(tr(pszText), this);
+    action->setObjectName(QLatin1String(pszObjectName));
     action->setStatusTip(promptAndTip.value(0));
     action->setToolTip(promptAndTip.value(1));
     return action;
@@ -183,24 +200,27 @@ void CMainFrame::CreateViewActions()
     CreateLanguageActions();
     UpdateIcons();
 
-    m_pExitAction = MakeAction("actionExit", "E&xit", "Quit the application\nExit");
+    m_pExitAction = MakeAction("actionExit", QT_TR_NOOP("E&xit"),
+                               QT_TR_NOOP("Quit the application\nExit"));
     connect(m_pExitAction, &QAction::triggered, this, &QWidget::close);
 
-    m_pStatusBarAction = MakeAction("actionStatusBar", "&Status Bar",
-                                    "Show or hide the status bar\nToggle Status Bar");
+    m_pStatusBarAction = MakeAction("actionStatusBar", QT_TR_NOOP("&Status Bar"),
+                                    QT_TR_NOOP("Show or hide the status bar\nToggle Status Bar"));
     m_pStatusBarAction->setCheckable(true);
     m_pStatusBarAction->setChecked(true);
     connect(m_pStatusBarAction, &QAction::toggled, &m_statusBar, &QWidget::setVisible);
 
-    m_pPreviewAction = MakeAction("actionPreview", "&Preview",
-                                  "Show or hide the last result as a page shows it\nToggle Preview");
+    m_pPreviewAction =
+        MakeAction("actionPreview", QT_TR_NOOP("&Preview"),
+                   QT_TR_NOOP("Show or hide the last result as a page shows it\nToggle Preview"));
     m_pPreviewAction->setCheckable(true);
     m_pPreviewAction->setChecked(ReadSwitch(*OpenProfile(), kPreviewKey));
     m_preview.setVisible(m_pPreviewAction->isChecked());
     connect(m_pPreviewAction, &QAction::toggled, &m_preview, &QWidget::setVisible);
 
-    m_pAboutAction = MakeAction("actionAbout", "&About Snipmark...",
-                                "Display program information, version number and copyright\nAbout");
+    m_pAboutAction = MakeAction(
+        "actionAbout", QT_TR_NOOP("&About Snipmark..."),
+        QT_TR_NOOP("Display program information, version number and copyright\nAbout"));
     connect(m_pAboutAction, &QAction::triggered, this, &CMainFrame::AboutRequested);
 }
 
@@ -229,7 +249,7 @@ void CMainFrame::CreateLanguageActions()
         const QString shown = QString::fromUtf8(language.pszDisplayName);
         QAction* action;
         if (const ExactLanguageLook* look = ExactLookOf(name))
-            action = MakeAction(look->pszObjectName, language.pszDisplayName, look->pszString);
+            action = MakeAction(look->pszObjectName, look->pszText, look->pszString);
         else
         {
             action = new QAction(shown, this);
@@ -269,10 +289,10 @@ QAction* CMainFrame::ViewAction(int nCommand) const
 
 void CMainFrame::CreateMenus()
 {
-    menuBar()->addMenu("&File")->addAction(m_pExitAction);
-    menuBar()->addMenu("Spy")->addAction(ViewAction(kCommandSpy));
+    menuBar()->addMenu(tr("&File"))->addAction(m_pExitAction);
+    menuBar()->addMenu(tr("Spy"))->addAction(ViewAction(kCommandSpy));
 
-    QMenu* convertMenu = menuBar()->addMenu("Convert");
+    QMenu* convertMenu = menuBar()->addMenu(tr("Convert"));
     QMenu* moreMenu = nullptr;
     for (QAction* action : m_pLanguageGroup->actions())
     {
@@ -291,18 +311,18 @@ void CMainFrame::CreateMenus()
     convertMenu->addAction(ViewAction(kCommandRichPaste));
     convertMenu->addAction(ViewAction(kCommandProperties));
 
-    QMenu* viewMenu = menuBar()->addMenu("&View");
+    QMenu* viewMenu = menuBar()->addMenu(tr("&View"));
     viewMenu->addAction(m_toolBar.toggleViewAction());
     viewMenu->addAction(m_pStatusBarAction);
     viewMenu->addAction(m_pPreviewAction);
 
-    menuBar()->addMenu("&Help")->addAction(m_pAboutAction);
+    menuBar()->addMenu(tr("&Help"))->addAction(m_pAboutAction);
 }
 
 void CMainFrame::CreateToolBar()
 {
-    m_toolBar.setObjectName("toolBar");
-    m_toolBar.setWindowTitle("Toolbar");
+    m_toolBar.setObjectName(QStringLiteral("toolBar"));
+    m_toolBar.setWindowTitle(tr("Toolbar"));
     m_toolBar.setIconSize(QSize(16, 16));
     m_toolBar.setMovable(true);
     m_toolBar.setFloatable(true);
@@ -320,10 +340,10 @@ void CMainFrame::CreateToolBar()
     CreateLanguagePicker();
 
     QAction* toggle = m_toolBar.toggleViewAction();
-    toggle->setObjectName("actionToolbar");
-    toggle->setText("&Toolbar");
-    toggle->setStatusTip("Show or hide the toolbar");
-    toggle->setToolTip("Toggle Toolbar");
+    toggle->setObjectName(QStringLiteral("actionToolbar"));
+    toggle->setText(tr("&Toolbar"));
+    toggle->setStatusTip(tr("Show or hide the toolbar"));
+    toggle->setToolTip(tr("Toggle Toolbar"));
     addToolBar(Qt::TopToolBarArea, &m_toolBar);
 }
 
@@ -331,7 +351,7 @@ void CMainFrame::UpdateIcons()
 {
     for (QAction* action : m_viewActions)
         if (const char* pszIcon = IconOf(action))
-            action->setIcon(ThemedIcon(pszIcon, QApplication::palette(&m_toolBar)));
+            action->setIcon(ThemedIcon(QLatin1String(pszIcon), QApplication::palette(&m_toolBar)));
 }
 
 void CMainFrame::CreateStatusBar()
@@ -339,13 +359,14 @@ void CMainFrame::CreateStatusBar()
     // A normal widget hides while a prompt or a cycle's outcome shows, so the state stands
     // whenever neither does.
     m_pStateLabel = new QLabel;
-    m_pStateLabel->setObjectName("stateLabel");
+    m_pStateLabel->setObjectName(QStringLiteral("stateLabel"));
     m_statusBar.addWidget(m_pStateLabel, 1);
     for (size_t i = 0; i < m_indicators.size(); ++i)
     {
         auto* indicator = new QLabel;
         indicator->setAlignment(Qt::AlignCenter);
-        indicator->setMinimumWidth(indicator->fontMetrics().horizontalAdvance(kIndicatorTexts[i]) + 8);
+        indicator->setMinimumWidth(
+            indicator->fontMetrics().horizontalAdvance(tr(kIndicatorTexts[i])) + 8);
         m_statusBar.addPermanentWidget(indicator);
         m_indicators[i] = indicator;
     }
@@ -401,7 +422,7 @@ void CMainFrame::UpdateIndicators()
     const LockState state = m_lockKeys.State();
     const bool on[] = {state.bCaps, state.bNum, state.bScroll};
     for (size_t i = 0; i < m_indicators.size(); ++i)
-        m_indicators[i]->setText(on[i] ? kIndicatorTexts[i] : "");
+        m_indicators[i]->setText(on[i] ? tr(kIndicatorTexts[i]) : QString());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -43,8 +43,8 @@ bool TooLong(const QLocalSocket& socket)
 QString DisplayKey(const QString& display)
 {
     QString name = display;
-    const qsizetype nColon = name.lastIndexOf(':');
-    const qsizetype nDot = name.indexOf('.', nColon + 1);
+    const qsizetype nColon = name.lastIndexOf(QLatin1Char(':'));
+    const qsizetype nDot = name.indexOf(QLatin1Char('.'), nColon + 1);
     if (nColon >= 0 && nDot > nColon)
         name.truncate(nDot);
     QByteArray key = QUrl::toPercentEncoding(name, "-_");
@@ -90,7 +90,7 @@ QString InstanceSocketPath(const QString& display)
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty() || display.isEmpty())
         return {};
-    return dir + "/snipmark-" + DisplayKey(display);
+    return dir + QLatin1String("/snipmark-") + DisplayKey(display);
 }
 
 InstanceAnswer AskRunningCopy(const QString& socketPath, InstanceRequest request)

@@ -1,6 +1,7 @@
 #include "app/SpyApp.h"
 
 #include "app/AboutDlg.h"
+#include "res/Translations.h"
 #include "res/Version.h"
 
 #include <QDeadlineTimer>
@@ -18,7 +19,8 @@
 
 namespace
 {
-const char* const kHelpText =
+const char* const kHelpText = QT_TRANSLATE_NOOP(
+    "CSpyApp",
     "Usage: snipmark [--spy on|off|toggle | --convert-now | --help | --version] [Qt options]\n"
     "\n"
     "While \"Spy clipboard\" is on, every text copied in any program is converted to\n"
@@ -32,12 +34,25 @@ const char* const kHelpText =
     "                       (starting it first when none runs), spying or not, and exit\n"
     "\n"
     "Settings are kept in $XDG_CONFIG_HOME/Snipmark/Snipmark.ini (~/.config by default), the\n"
-    "named configurations in $XDG_DATA_HOME/Snipmark/Snipmark.cfg (~/.local/share by default).\n";
+    "named configurations in $XDG_DATA_HOME/Snipmark/Snipmark.cfg (~/.local/share by default).\n");
 
 // How long a start waits for another start's check of the running copy, and for the copy that
 // --spy starts.
 constexpr int kLockMs = 10000;
 constexpr int kCopyStartMs = 15000;
+
+// Our texts go out in the desktop's language.
+void Print(std::FILE* file, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), file);
+}
+
+// What a start that only prints a text of ours does, before any application exists.
+int PrintTranslated(std::FILE* file, const char* pszText, int nExitCode)
+{
+    Print(file, Translate("CSpyApp", pszText));
+    return nExitCode;
+}
 
 bool HasArgument(int argc, char** argv, const char* pszLong, const char* pszShort)
 {
@@ -125,21 +140,23 @@ Meeting MeetRunningCopy(const QString& display, InstanceRequest request, char* p
     int argc = 1;
     char* argv[] = {pszProgram, nullptr};
     const QCoreApplication finder(argc, argv);
+    InstallTranslations();
     Meeting meeting;
     meeting.socketPath = InstanceSocketPath(display);
     if (meeting.socketPath.isEmpty())
     {
-        std::fputs("snipmark: no private runtime directory to meet the running Snipmark in\n", stderr);
+        Print(stderr, CSpyApp::tr("snipmark: no private runtime directory to meet the running "
+                                  "Snipmark in\n"));
         if (bRemote)
             meeting.exitCode = 1;
         return meeting;
     }
     // Two starts at once: one becomes the running copy, the other then finds it.
-    meeting.pLock = std::make_unique<QLockFile>(meeting.socketPath + ".lock");
+    meeting.pLock = std::make_unique<QLockFile>(meeting.socketPath + QLatin1String(".lock"));
     if (!meeting.pLock->tryLock(kLockMs))
     {
-        std::fprintf(stderr, "snipmark: another start of Snipmark holds %s\n",
-                     qPrintable(meeting.pLock->fileName()));
+        Print(stderr, CSpyApp::tr("snipmark: another start of Snipmark holds %1\n")
+                          .arg(meeting.pLock->fileName()));
         meeting.exitCode = 1;
         return meeting;
     }
@@ -150,18 +167,20 @@ Meeting MeetRunningCopy(const QString& display, InstanceRequest request, char* p
         answer = StartCopyAndAsk(meeting.socketPath, request);
         if (answer.outcome == InstanceAnswer::NoCopy)
         {
-            std::fputs("snipmark: Snipmark did not start\n", stderr);
+            Print(stderr, CSpyApp::tr("snipmark: Snipmark did not start\n"));
             meeting.exitCode = 1;
             return meeting;
         }
     }
     if (answer.outcome == InstanceAnswer::NoAnswer)
     {
-        std::fputs("snipmark: the Snipmark running on this display does not answer\n", stderr);
+        Print(stderr,
+              CSpyApp::tr("snipmark: the Snipmark running on this display does not answer\n"));
         meeting.exitCode = 1;
     }
     else if (answer.outcome == InstanceAnswer::Answered)
     {
+        // Scripts read the state: it stays "on" or "off" in every language.
         if (bSpy)
             std::puts(answer.bSpy ? "on" : "off");
         meeting.exitCode = 0;
@@ -174,10 +193,11 @@ CSpyApp::CSpyApp(int& argc, char** argv)
     : QApplication(argc, argv),
       m_instanceServer([this](InstanceRequest request) { return OnInstanceRequest(request); })
 {
-    setApplicationName("Snipmark");
-    setOrganizationName("Snipmark");
-    setApplicationVersion(kVersion);
-    setDesktopFileName("snipmark");
+    setApplicationName(QStringLiteral("Snipmark"));
+    setOrganizationName(QStringLiteral("Snipmark"));
+    setApplicationVersion(QLatin1String(kVersion));
+    setDesktopFileName(QStringLiteral("snipmark"));
+    InstallTranslations();
 }
 
 CSpyApp::~CSpyApp() = default;
@@ -195,8 +215,8 @@ void CSpyApp::InitInstance()
 int CSpyApp::Start(const QString& socketPath, std::unique_ptr<QLockFile> pLock)
 {
     if (!socketPath.isEmpty() && !m_instanceServer.Listen(socketPath))
-        std::fprintf(stderr, "snipmark: cannot listen on %s: a second Snipmark could start\n",
-                     qPrintable(socketPath));
+        Print(stderr, tr("snipmark: cannot listen on %1: a second Snipmark could start\n")
+                          .arg(socketPath));
     // The next start finds us now.
     pLock.reset();
     InitInstance();
@@ -256,23 +276,17 @@ int CSpyApp::Run(int argc, char** argv)
         return 0;
     }
     if (HasArgument(argc, argv, "--help", "-h"))
-    {
-        std::fputs(kHelpText, stdout);
-        return 0;
-    }
+        return PrintTranslated(stdout, kHelpText, 0);
     InstanceRequest request = InstanceRequest::Show;
     if (!ReadSpyOption(argc, argv, request))
-    {
-        std::fputs("snipmark: --spy takes on, off or toggle\n", stderr);
-        return 2;
-    }
+        return PrintTranslated(
+            stderr, QT_TRANSLATE_NOOP("CSpyApp", "snipmark: --spy takes on, off or toggle\n"), 2);
     if (HasArgument(argc, argv, "--convert-now", "--convert-now"))
     {
         if (request != InstanceRequest::Show)
-        {
-            std::fputs("snipmark: --convert-now goes without --spy\n", stderr);
-            return 2;
-        }
+            return PrintTranslated(
+                stderr, QT_TRANSLATE_NOOP("CSpyApp", "snipmark: --convert-now goes without --spy\n"),
+                2);
         request = InstanceRequest::ConvertNow;
     }
     if (!PrepareQtPlatform(argc, argv))

@@ -78,7 +78,7 @@ CTrayIcon::CTrayIcon(CSpyView& view)
 
 void CTrayIcon::Add()
 {
-    setToolTip("Toggle spy");
+    setToolTip(tr("Toggle spy"));
     OnStateChanged();
     qApp->installEventFilter(this);
     show();
@@ -92,8 +92,8 @@ void CTrayIcon::Remove()
 
 void CTrayIcon::LoadIcons()
 {
-    m_hIconOn = ThemedIcon(":/icons/tray-on.svg", QApplication::palette());
-    m_hIconOff = ThemedIcon(":/icons/tray-off.svg", QApplication::palette());
+    m_hIconOn = ThemedIcon(QStringLiteral(":/icons/tray-on.svg"), QApplication::palette());
+    m_hIconOff = ThemedIcon(QStringLiteral(":/icons/tray-off.svg"), QApplication::palette());
 }
 
 void CTrayIcon::OnStateChanged()

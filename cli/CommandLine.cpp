@@ -3,6 +3,7 @@
 #include "cli/FileIo.h"
 #include "cli/Options.h"
 #include "cli/OutputForm.h"
+#include "cli/Texts.h"
 
 #include "configs/ConfigStore.h"
 #include "configs/ReadyMade.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -41,7 +43,8 @@ void Report(std::string_view subject, std::string_view message)
 
 void ReportWriteError()
 {
-    Report("standard output", std::string("write error: ") + std::strerror(errno));
+    Report(CCommandLine::Tr("standard output"),
+           CCommandLine::Tr("write error: %1", {std::strerror(errno)}));
 }
 
 bool WriteOut(std::string_view data)
@@ -61,9 +64,9 @@ bool CloseOutput()
     return false;
 }
 
-std::string_view DisplayName(std::string_view path)
+std::string DisplayName(std::string_view path)
 {
-    return path == kStandardInput ? "standard input" : path;
+    return path == kStandardInput ? CCommandLine::Tr("standard input") : std::string(path);
 }
 
 // The language a file's extension names, C++ when it names none.
@@ -83,8 +86,9 @@ StoreContents ReadNamedConfigurations()
 {
     StoreContents contents = ReadStoreOrReadyMade(StoreLocations::Standard());
     if (contents.bFailed)
-        Report(contents.strPath, "damaged configuration store: only the configurations before "
-                                 "the damage could be read");
+        Report(contents.strPath,
+               CCommandLine::Tr("damaged configuration store: only the configurations before "
+                                "the damage could be read"));
     return contents;
 }
 
@@ -97,9 +101,10 @@ bool TakeNamedConfiguration(const std::string& name, DecorationSet& decorations)
     const int index = FindConfiguration(contents.list, name);
     if (index < 0)
     {
-        Report(contents.bReadyMade ? "ready-made configurations (no " + std::string(kStoreFileName) + " yet)"
-                                   : contents.strPath,
-               "no configuration named '" + name + "'");
+        Report(contents.bReadyMade
+                   ? CCommandLine::Tr("ready-made configurations (no %1 yet)", {kStoreFileName})
+                   : contents.strPath,
+               CCommandLine::Tr("no configuration named '%1'", {name}));
         return false;
     }
     decorations = contents.list[static_cast<size_t>(index)].set;
@@ -116,7 +121,7 @@ bool ChooseDecorations(const ConvertOptions& options, DecorationSet& decorations
     {
         if (!TakeNamedConfiguration(*options.m_strConfigName, decorations))
             return false;
-        source = "configuration '" + *options.m_strConfigName + "'";
+        source = CCommandLine::Tr("configuration '%1'", {*options.m_strConfigName});
     }
     else if (!options.m_bDefaults)
     {
@@ -132,8 +137,8 @@ bool ChooseDecorations(const ConvertOptions& options, DecorationSet& decorations
     {
         // Only a stored configuration or the profile holds such a size: the dialog would refuse
         // it as well, and a huge one would exhaust memory.
-        Report(source, "tab size " + std::to_string(tabSize) + " is outside 0 to " +
-                           std::to_string(kMaxTabSize) + "; give --tab-size");
+        Report(source, CCommandLine::Tr("tab size %1 is outside 0 to %2; give --tab-size",
+                                        {std::to_string(tabSize), std::to_string(kMaxTabSize)}));
         return false;
     }
     return true;
@@ -212,14 +217,15 @@ private:
             }
             if (input.WasTruncated())
             {
-                Report(DisplayName(path), "the file was shortened while being read");
+                Report(DisplayName(path),
+                       CCommandLine::Tr("the file was shortened while being read"));
                 return Skipped;
             }
             return WriteResult(conversion.strResult) ? Converted : Stopped;
         }
         catch (const std::bad_alloc&)
         {
-            Report(DisplayName(path), "out of memory");
+            Report(DisplayName(path), CCommandLine::Tr("out of memory"));
             return Skipped;
         }
     }
@@ -248,7 +254,7 @@ private:
         if (converter->LoadKeywordsFrom(*m_options.m_strKeywordFile, language.nCaseSensitive))
             return converter.get();
         Report(*m_options.m_strKeywordFile,
-               std::string("cannot read keyword file: ") + std::strerror(errno));
+               CCommandLine::Tr("cannot read keyword file: %1", {std::strerror(errno)}));
         converter.reset();
         return nullptr;
     }
@@ -258,8 +264,9 @@ private:
     {
         const size_t nul = text.find('\0');
         if (nul != std::string_view::npos)
-            Report(DisplayName(path), "warning: NUL byte at offset " + std::to_string(nul) +
-                                          "; the text is converted up to it");
+            Report(DisplayName(path), CCommandLine::Tr("warning: NUL byte at offset %1; the text "
+                                                       "is converted up to it",
+                                                       {std::to_string(nul)}));
     }
 
     // The result in the block decorations, inline-styled for --inline.
@@ -268,16 +275,16 @@ private:
         return WriteOut(m_form.bInline ? m_form.Text(result) : result);
     }
 
-    static const char* FailureText(Conversion::Outcome outcome)
+    static std::string FailureText(Conversion::Outcome outcome)
     {
         switch (outcome)
         {
         case Conversion::OutOfMemory:
-            return "out of memory";
+            return CCommandLine::Tr("out of memory");
         case Conversion::TabsTooWide:
-            return "its tabs would grow too wide at this tab size";
+            return CCommandLine::Tr("its tabs would grow too wide at this tab size");
         default:
-            return "the conversion failed";
+            return CCommandLine::Tr("the conversion failed");
         }
     }
 
@@ -317,12 +324,15 @@ int ListConfigurations()
 {
     const StoreContents contents = ReadNamedConfigurations();
     if (contents.bReadyMade)
-        std::fprintf(stderr,
-                     "snipmark-convert: no configuration store %s yet: these are the ready-made "
-                     "configurations\n",
-                     kStoreFileName);
+        std::fputs(CCommandLine::Tr("snipmark-convert: no configuration store %1 yet: these are "
+                                    "the ready-made configurations\n",
+                                    {kStoreFileName})
+                       .c_str(),
+                   stderr);
     else if (!contents.bFailed)
-        std::fprintf(stderr, "snipmark-convert: configurations of %s\n", contents.strPath.c_str());
+        std::fputs(CCommandLine::Tr("snipmark-convert: configurations of %1\n", {contents.strPath})
+                       .c_str(),
+                   stderr);
     std::string names;
     for (const NamedConfiguration& entry : contents.list)
         names += entry.strName + "\n";
@@ -343,18 +353,22 @@ int RunCommandLine(int argc, char** argv)
 {
     // A closed pipe is reported as a write error rather than ending the process silently.
     std::signal(SIGPIPE, SIG_IGN);
+    // The C library's error texts in the user's language, as ours; the grammars' scanners then
+    // class characters as in the desktop program, whose Qt does the same.
+    std::setlocale(LC_ALL, "");
     ConvertOptions options;
     std::string error;
     if (!ParseOptions(argc, argv, options, error))
     {
-        std::fprintf(stderr, "snipmark-convert: %s\n%sTry 'snipmark-convert --help' for more.\n",
-                     error.c_str(), kUsageLine);
+        std::fprintf(stderr, "snipmark-convert: %s\n%s%s", error.c_str(),
+                     CCommandLine::Tr(kUsageLine).c_str(),
+                     CCommandLine::Tr("Try 'snipmark-convert --help' for more.\n").c_str());
         return kUsageError;
     }
     switch (options.m_action)
     {
     case ConvertOptions::Help:
-        return WriteAndClose(std::string(kUsageLine) + kHelp);
+        return WriteAndClose(CCommandLine::Tr(kUsageLine) + HelpText());
     case ConvertOptions::Version:
         return WriteAndClose("snipmark-convert (Snipmark) " SNIPMARK_FILE_VERSION "\n");
     case ConvertOptions::ListConfigs:

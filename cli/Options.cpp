@@ -1,15 +1,27 @@
 #include "cli/Options.h"
 
+#include "cli/Texts.h"
+
 #include "engine/Languages.h"
 #include "engine/DecorationSet.h"
 
 #include <charconv>
 #include <string_view>
 
-const char* const kUsageLine = "Usage: snipmark-convert [OPTION]... [FILE]...\n";
+const char* const kUsageLine =
+    QT_TRANSLATE_NOOP("CCommandLine", "Usage: snipmark-convert [OPTION]... [FILE]...\n");
 
 namespace
 {
+// The columns a UTF-8 text takes: one a character.
+size_t Width(std::string_view text)
+{
+    size_t width = 0;
+    for (const char c : text)
+        width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return width;
+}
+
 // The words of text in lines of at most 79 characters, each line after the first indented as the
 // help's option texts are.
 std::string WrapHelpText(const std::string& text)
@@ -23,51 +35,55 @@ std::string WrapHelpText(const std::string& text)
         size_t end = text.find(' ', start);
         end = end == std::string::npos ? text.size() : end + 1;
         const std::string_view word(text.data() + start, end - start);
-        if (column + word.size() > kWidth + 1)
+        if (column + Width(word) > kWidth + 1)
         {
             wrapped.back() = '\n';
             wrapped.append(kIndent, ' ');
             column = kIndent;
         }
         wrapped += word;
-        column += word.size();
+        column += Width(word);
         start = end;
     }
     return wrapped;
 }
 } // namespace
 
-const std::string kHelp =
-    "Converts each FILE to syntax-highlighted HTML on standard output.\n"
-    "With no FILE, or when FILE is -, standard input is read.\n"
-    "The decorations and the tab size are those of the desktop application's settings\n"
-    "profile ($XDG_CONFIG_HOME/Snipmark/Snipmark.ini), so both convert alike.\n"
-    "\n"
-    "  --lang LANG      " + WrapHelpText("the language, one of " + LanguageNames() +
-                                     ", or auto: guessed from each text, which passes unchanged "
-                                     "when it is no code; without it the file's extension "
-                                     "decides, and cpp is used for standard input and unknown "
-                                     "extensions") + "\n"
-    "  --guess          print 'FILE: LANG' for each FILE, LANG guessed from its text\n"
-    "                   (text: no code)\n"
-    "  --no-pre         \"Preformatted text\" off: spaces as &nbsp;, line breaks as <BR>\n"
-    "  --tab-size N     a tab becomes N spaces, 0 to " + std::to_string(kMaxTabSize) +
-    " (default: the profile's)\n"
-    "  --bare           no <PRE> ... </PRE> around each text\n"
-    "  --inline         the styles written into the tags, in a monospace block, as Rich paste\n"
-    "                   puts them on the clipboard: colours without a stylesheet\n"
-    "  --page           a complete HTML5 page around the texts, the stylesheet embedded\n"
-    "  --keywords FILE  read the keywords from FILE instead of the language's keyword file\n"
-    "  --defaults       ignore the settings profile: the built-in decorations, tab size 4\n"
-    "  --config NAME    the decorations and tab size of the named configuration NAME, as\n"
-    "                   saved in the Properties dialog (the name matched ignoring case)\n"
-    "  --list-configs   list the names of the named configurations and exit\n"
-    "  --list-languages list the names --lang takes, one a line, and exit\n"
-    "  --help           show this help and exit\n"
-    "  --version        show the version and exit\n"
-    "\n"
-    "Exit status: 0 on success, 1 when a file, the keyword file or the named configuration\n"
-    "could not be read or the output not written, 2 on a usage error.\n";
+std::string HelpText()
+{
+    return CCommandLine::Tr(
+        "Converts each FILE to syntax-highlighted HTML on standard output.\n"
+        "With no FILE, or when FILE is -, standard input is read.\n"
+        "The decorations and the tab size are those of the desktop application's settings\n"
+        "profile ($XDG_CONFIG_HOME/Snipmark/Snipmark.ini), so both convert alike.\n"
+        "\n"
+        "  --lang LANG      %1\n"
+        "  --guess          print 'FILE: LANG' for each FILE, LANG guessed from its text\n"
+        "                   (text: no code)\n"
+        "  --no-pre         \"Preformatted text\" off: spaces as &nbsp;, line breaks as <BR>\n"
+        "  --tab-size N     a tab becomes N spaces, 0 to %2 (default: the profile's)\n"
+        "  --bare           no <PRE> ... </PRE> around each text\n"
+        "  --inline         the styles written into the tags, in a monospace block, as Rich paste\n"
+        "                   puts them on the clipboard: colours without a stylesheet\n"
+        "  --page           a complete HTML5 page around the texts, the stylesheet embedded\n"
+        "  --keywords FILE  read the keywords from FILE instead of the language's keyword file\n"
+        "  --defaults       ignore the settings profile: the built-in decorations, tab size 4\n"
+        "  --config NAME    the decorations and tab size of the named configuration NAME, as\n"
+        "                   saved in the Properties dialog (the name matched ignoring case)\n"
+        "  --list-configs   list the names of the named configurations and exit\n"
+        "  --list-languages list the names --lang takes, one a line, and exit\n"
+        "  --help           show this help and exit\n"
+        "  --version        show the version and exit\n"
+        "\n"
+        "Exit status: 0 on success, 1 when a file, the keyword file or the named configuration\n"
+        "could not be read or the output not written, 2 on a usage error.\n",
+        {WrapHelpText(CCommandLine::Tr("the language, one of %1, or auto: guessed from each text, "
+                                       "which passes unchanged when it is no code; without it "
+                                       "the file's extension decides, and cpp is used for "
+                                       "standard input and unknown extensions",
+                                       {LanguageNames()})),
+         std::to_string(kMaxTabSize)});
+}
 
 namespace
 {
@@ -91,13 +107,14 @@ bool ApplyValue(std::string_view name, std::string_view value, ConvertOptions& o
         options.m_bAuto = value == "auto";
         options.m_nLanguage = FindLanguage(value);
         if (options.m_nLanguage < 0 && !options.m_bAuto)
-            error = "unknown language '" + std::string(value) + "' (use " + LanguageNames() +
-                    " or auto)";
+            error = CCommandLine::Tr("unknown language '%1' (use %2 or auto)",
+                                     {value, LanguageNames()});
     }
     else if (name == "--tab-size")
     {
         if (!ParseTabSize(value, options.m_nTabSize))
-            error = "invalid tab size '" + std::string(value) + "' (use 0 to " + std::to_string(kMaxTabSize) + ")";
+            error = CCommandLine::Tr("invalid tab size '%1' (use 0 to %2)",
+                                     {value, std::to_string(kMaxTabSize)});
     }
     else if (name == "--config")
         options.m_strConfigName = value;
@@ -163,7 +180,7 @@ bool ParseOptions(int argc, char** argv, ConvertOptions& options, std::string& e
         {
             if (equals == std::string_view::npos && i + 1 == argc)
             {
-                error = "option '" + std::string(name) + "' needs a value";
+                error = CCommandLine::Tr("option '%1' needs a value", {name});
                 return false;
             }
             const std::string_view value = equals == std::string_view::npos
@@ -174,7 +191,7 @@ bool ParseOptions(int argc, char** argv, ConvertOptions& options, std::string& e
         }
         else if (equals != std::string_view::npos || !ApplyFlag(name, options))
         {
-            error = "unknown option '" + std::string(arg) + "'";
+            error = CCommandLine::Tr("unknown option '%1'", {arg});
             return false;
         }
     }

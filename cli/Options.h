@@ -44,6 +44,7 @@ struct ConvertOptions
 // Fills options from argv; on a usage error returns false with the reason in error.
 bool ParseOptions(int argc, char** argv, ConvertOptions& options, std::string& error);
 
+// The usage line's source text; CCommandLine::Tr gives it in the user's language.
 extern const char* const kUsageLine;
-// What --help shows after the usage line.
-extern const std::string kHelp;
+// What --help shows after the usage line, in the user's language.
+std::string HelpText();

@@ -22,7 +22,8 @@ Q_DECLARE_METATYPE(NamedConfiguration)
 
 namespace
 {
-// One row of the "Element decoration" group, in the dialog's order, which is not slot order.
+// One row of the "Element decoration" group, in the dialog's order, which is not slot order. The
+// samples are code and stay as they are in every language.
 struct DecorationRow
 {
     const char* pszLabel;
@@ -32,13 +33,20 @@ struct DecorationRow
 };
 
 constexpr DecorationRow kRows[] = {
-    {"Keyword:", "if   for   return", DecorationSet::Keyword, "keyword"},
-    {"Comment:", "/*comment */", DecorationSet::Comment, "comment"},
-    {"Preprocessor directive:", "#include <stdio.h>", DecorationSet::Preprocessor, "preprocessor"},
-    {"String:", "\"String\"", DecorationSet::String, "string"},
-    {"Character:", "'a'  '\\0'  '\\x10'", DecorationSet::Character, "character"},
-    {"Numeric constant:", "1   2.1   .4E-3", DecorationSet::Number, "number"},
-    {"Whole block:", "", DecorationSet::All, "block"},
+    {QT_TRANSLATE_NOOP("CPropertiesDlg", "Keyword:"),
+     "if   for   return", DecorationSet::Keyword, "keyword"},
+    {QT_TRANSLATE_NOOP("CPropertiesDlg", "Comment:"),
+     "/*comment */", DecorationSet::Comment, "comment"},
+    {QT_TRANSLATE_NOOP("CPropertiesDlg", "Preprocessor directive:"),
+     "#include <stdio.h>", DecorationSet::Preprocessor, "preprocessor"},
+    {QT_TRANSLATE_NOOP("CPropertiesDlg", "String:"),
+     "\"String\"", DecorationSet::String, "string"},
+    {QT_TRANSLATE_NOOP("CPropertiesDlg", "Character:"),
+     "'a'  '\\0'  '\\x10'", DecorationSet::Character, "character"},
+    {QT_TRANSLATE_NOOP("CPropertiesDlg", "Numeric constant:"),
+     "1   2.1   .4E-3", DecorationSet::Number, "number"},
+    {QT_TRANSLATE_NOOP("CPropertiesDlg", "Whole block:"),
+     "", DecorationSet::All, "block"},
 };
 
 constexpr const char* kTitle = "Snipmark";
@@ -54,9 +62,9 @@ bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix)
            CompareNamesIgnoringCase(std::string_view(text).substr(0, prefix.size()), prefix) == 0;
 }
 
-QLabel* MakeLabel(const char* pszText, Qt::Alignment alignment = Qt::AlignLeft)
+QLabel* MakeLabel(const QString& text, Qt::Alignment alignment = Qt::AlignLeft)
 {
-    auto* label = new QLabel(pszText);
+    auto* label = new QLabel(text);
     // "#include <stdio.h>" would otherwise be taken for markup.
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignment | Qt::AlignVCenter);
@@ -65,7 +73,7 @@ QLabel* MakeLabel(const char* pszText, Qt::Alignment alignment = Qt::AlignLeft)
 
 void Warn(QWidget* parent, const QString& text)
 {
-    QMessageBox::warning(parent, kTitle, text);
+    QMessageBox::warning(parent, QString::fromLatin1(kTitle), text);
 }
 } // namespace
 
@@ -116,7 +124,7 @@ std::string CByteEdit::Bytes() const
 CPropertiesDlg::CPropertiesDlg(QWidget* parent, StoreLocations locations)
     : QDialog(parent), m_locations(std::move(locations))
 {
-    setWindowTitle("Properties");
+    setWindowTitle(tr("Properties"));
     CreateControls();
 }
 
@@ -134,11 +142,11 @@ int CPropertiesDlg::DialogUnits(int n) const
 
 void CPropertiesDlg::CreateControls()
 {
-    auto* ok = new QPushButton("OK");
+    auto* ok = new QPushButton(tr("OK"));
     ok->setObjectName("okButton");
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CPropertiesDlg::accept);
-    auto* cancel = new QPushButton("Cancel");
+    auto* cancel = new QPushButton(tr("Cancel"));
     cancel->setObjectName("cancelButton");
     connect(cancel, &QPushButton::clicked, this, &CPropertiesDlg::reject);
     auto* buttons = new QHBoxLayout;
@@ -174,9 +182,9 @@ QGroupBox* CPropertiesDlg::CreateTabSizeGroup()
 {
     m_pTabSizeEdit = new QLineEdit;
     m_pTabSizeEdit->setObjectName("tabSizeEdit");
-    auto* label = MakeLabel("Spaces in tab:", Qt::AlignRight);
+    auto* label = MakeLabel(tr("Spaces in tab:"), Qt::AlignRight);
     label->setBuddy(m_pTabSizeEdit);
-    auto* group = new QGroupBox("Tab size");
+    auto* group = new QGroupBox(tr("Tab size"));
     auto* layout = new QHBoxLayout(group);
     layout->addWidget(label);
     layout->addWidget(m_pTabSizeEdit);
@@ -209,24 +217,27 @@ QGroupBox* CPropertiesDlg::CreateConfigurationsGroup()
         void (CPropertiesDlg::*pHandler)();
     };
     for (const ToolButton& tool :
-         {ToolButton{":/icons/save-config.svg", "saveConfigButton", "Save configuration",
+         {ToolButton{":/icons/save-config.svg", "saveConfigButton",
+                     QT_TRANSLATE_NOOP("CPropertiesDlg", "Save configuration"),
                      &CPropertiesDlg::OnSaveConfig},
-          ToolButton{":/icons/delete-config.svg", "deleteConfigButton", "Delete configuration",
+          ToolButton{":/icons/delete-config.svg", "deleteConfigButton",
+                     QT_TRANSLATE_NOOP("CPropertiesDlg", "Delete configuration"),
                      &CPropertiesDlg::OnDeleteConfig}})
     {
         // An image alone; the tooltip and screen readers name it.
-        QAction* action = m_cfgToolBar->addAction(QIcon(tool.pszIcon), QString());
+        QAction* action =
+            m_cfgToolBar->addAction(QIcon(QString::fromLatin1(tool.pszIcon)), QString());
         action->setToolTip(tr(tool.pszAccessibleName));
         connect(action, &QAction::triggered, this, tool.pHandler);
         QWidget* button = m_cfgToolBar->widgetForAction(action);
         button->setObjectName(tool.pszName);
-        button->setAccessibleName(tool.pszAccessibleName);
+        button->setAccessibleName(tr(tool.pszAccessibleName));
         button->setFixedSize(22, 22);
         // Reachable from the keyboard too, last in the tab order.
         button->setFocusPolicy(Qt::TabFocus);
     }
 
-    auto* group = new QGroupBox("Configurations");
+    auto* group = new QGroupBox(tr("Configurations"));
     auto* layout = new QHBoxLayout(group);
     layout->addWidget(m_cfgCombo, 1);
     layout->addWidget(m_cfgToolBar);
@@ -235,10 +246,10 @@ QGroupBox* CPropertiesDlg::CreateConfigurationsGroup()
 
 QGroupBox* CPropertiesDlg::CreateDecorationGroup()
 {
-    auto* group = new QGroupBox("Element decoration");
+    auto* group = new QGroupBox(tr("Element decoration"));
     auto* grid = new QGridLayout(group);
-    grid->addWidget(MakeLabel("Insert before:"), 0, 1);
-    grid->addWidget(MakeLabel("Insert after:"), 0, 3);
+    grid->addWidget(MakeLabel(tr("Insert before:")), 0, 1);
+    grid->addWidget(MakeLabel(tr("Insert after:")), 0, 3);
     // Each column is wide enough for the ready-made configurations' values in it, whole.
     const ConfigurationList readyMade = ReadyMadeConfigurations();
     const auto widestOf = [&](const CByteEdit& edit, int nColumnStart) {
@@ -251,8 +262,8 @@ QGroupBox* CPropertiesDlg::CreateDecorationGroup()
     int nRow = 1;
     for (const DecorationRow& row : kRows)
     {
-        auto* label = MakeLabel(row.pszLabel, Qt::AlignRight);
-        auto* sample = MakeLabel(row.pszSample);
+        auto* label = MakeLabel(tr(row.pszLabel), Qt::AlignRight);
+        auto* sample = MakeLabel(QString::fromLatin1(row.pszSample));
         sample->setMinimumWidth(std::max(DialogUnits(57), sample->sizeHint().width()));
         auto* before = new CByteEdit((std::string(row.pszName) + "BeforeEdit").c_str());
         auto* after = new CByteEdit((std::string(row.pszName) + "AfterEdit").c_str());
@@ -293,20 +304,20 @@ bool CPropertiesDlg::ExchangeTabSize(bool bSave)
         return true;
     }
     const QString text = m_pTabSizeEdit->text().trimmed();
-    static const QRegularExpression kInteger("^[+-]?[0-9]+$");
+    static const QRegularExpression kInteger(QStringLiteral("^[+-]?[0-9]+$"));
     if (!kInteger.match(text).hasMatch())
-        return RefuseTabSize("Please enter an integer.");
+        return RefuseTabSize(tr("Please enter an integer."));
     bool bFits = false; // false too when the number is beyond 64 bits
     const qlonglong size = text.toLongLong(&bFits);
     if (!bFits || size < 0 || size > kMaxTabSize)
-        return RefuseTabSize("Please enter an integer between 0 and 256.");
+        return RefuseTabSize(tr("Please enter an integer between 0 and 256."));
     m_decorations.m_nTabSize = static_cast<int>(size);
     return true;
 }
 
-bool CPropertiesDlg::RefuseTabSize(const char* pszMessage)
+bool CPropertiesDlg::RefuseTabSize(const QString& message)
 {
-    Warn(this, pszMessage);
+    Warn(this, message);
     m_pTabSizeEdit->setFocus();
     m_pTabSizeEdit->selectAll();
     return false;
@@ -425,7 +436,7 @@ void CPropertiesDlg::OnSaveConfig()
     const std::string name = EditedName();
     if (name.empty())
     {
-        Warn(this, "Invalid name");
+        Warn(this, tr("Invalid name"));
         return;
     }
     if (!DoDataExchange(true))
@@ -489,7 +500,7 @@ void CPropertiesDlg::OnDestroy()
     if (WriteStore(TakeConfigurations(), m_locations))
         return;
     const QString path = Shown(m_locations.WritePath());
-    Warn(parentWidget(), QString("The named configurations could not be saved to %1.\n"
-                                 "The previous store is kept.")
+    Warn(parentWidget(), tr("The named configurations could not be saved to %1.\n"
+                            "The previous store is kept.")
                              .arg(path));
 }

@@ -69,7 +69,7 @@ private:
     // refused (its message shown, the focus on its edit).
     bool DoDataExchange(bool bSave);
     bool ExchangeTabSize(bool bSave);
-    bool RefuseTabSize(const char* pszMessage);
+    bool RefuseTabSize(const QString& message);
 
     void OnInitDialog();
     void OnDestroy();

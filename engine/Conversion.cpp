@@ -4,6 +4,9 @@
 #include <cstring>
 #include <new>
 
+// Not translated: it takes the place of the result on the clipboard and is pasted into documents
+// like one, the same bytes whatever the language of the desktop that made it. The status bar
+// says in the user's language that the conversion failed.
 const char* const kConversionErrorText =
     "Snipmark: an ERROR occurred during conversion.\r\nEnsure that the Clipboard contains a "
     "valid source code fragment!";

@@ -5,6 +5,7 @@
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11HotKey.h"
 #include "platform/x11/X11LockKeys.h"
+#include "res/Translations.h"
 
 #include <QGuiApplication>
 
@@ -37,8 +38,13 @@ bool PrepareQtPlatform(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
     if (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY"))
     {
-        std::fputs("snipmark: no X display (DISPLAY is not set); start Snipmark from a desktop "
-                   "session\n",
+        // No application exists yet.
+        std::fputs(Translate("Platform", QT_TRANSLATE_NOOP("Platform",
+                                                           "snipmark: no X display (DISPLAY is not "
+                                                           "set); start Snipmark from a desktop "
+                                                           "session\n"))
+                       .toLocal8Bit()
+                       .constData(),
                    stderr);
         return false;
     }
@@ -51,8 +57,13 @@ PlatformKind ChoosePlatform()
     if (forced == "x11")
         return PlatformKind::X11;
     if (!forced.isEmpty())
-        std::fprintf(stderr, "snipmark: SNIPMARK_PLATFORM=%s is not a platform of this build (x11); "
-                             "choosing by Qt's platform\n", forced.constData());
+        std::fputs(QCoreApplication::translate("Platform",
+                                               "snipmark: SNIPMARK_PLATFORM=%1 is not a platform "
+                                               "of this build (x11); choosing by Qt's platform\n")
+                       .arg(QString::fromLocal8Bit(forced))
+                       .toLocal8Bit()
+                       .constData(),
+                   stderr);
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         return PlatformKind::X11;
     return PlatformKind::Qt;

@@ -39,7 +39,7 @@ std::string FromValue(const QVariant& value)
         data = value.toByteArray();
     else if (value.typeId() == QMetaType::QStringList)
         // An unquoted comma typed by hand makes QSettings split the value.
-        data = value.toStringList().join(", ").toUtf8();
+        data = value.toStringList().join(QLatin1String(", ")).toUtf8();
     else
         data = value.toString().toUtf8();
     return std::string(data.constData(), static_cast<size_t>(data.size()));
@@ -63,8 +63,8 @@ int ReadTabSize(QSettings& profile, int defaultValue)
 
 std::unique_ptr<QSettings> OpenProfile()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Snipmark",
-                                       "Snipmark");
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       QStringLiteral("Snipmark"), QStringLiteral("Snipmark"));
 }
 
 void ReadProfile(QSettings& profile, DecorationSet& decorations, std::string& strCfgName)
@@ -96,7 +96,8 @@ bool ReadSwitch(QSettings& profile, const char* pszKey)
     profile.beginGroup(kGroup);
     const QString value = profile.value(pszKey).toString().trimmed();
     profile.endGroup();
-    return value == "1" || value.compare("true", Qt::CaseInsensitive) == 0;
+    return value == QLatin1String("1") ||
+           value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
 void WriteSwitch(QSettings& profile, const char* pszKey, bool bOn)

@@ -37,16 +37,24 @@ QFont FixedWidthFont()
     }
     return font;
 }
-} // namespace
 
-// Kept word for word as Snipmark has always shown it, "raskbar" included.
-const char* const kUsageText =
-    "Snipmark version " SNIPMARK_SHOWN_VERSION "\r\n\r\nUsage:\r\n1. Activate 'spy clipboard' option.\r\n2. Copy a "
+// Kept word for word as Snipmark has always shown it, "raskbar" included: the source of its
+// translations; %1 is the version.
+const char* const kUsageText = QT_TRANSLATE_NOOP(
+    "CSpyView",
+    "Snipmark version %1\r\n\r\nUsage:\r\n1. Activate 'spy clipboard' option.\r\n2. Copy a "
     "fragment of code to the clipboard.\r\n3. Paste it into HTML document (it will be already "
     "converted).\r\n\r\nYou can specify various options in the 'Properties' dialog.\r\nChoose "
     "language using Tool Bar.\r\n\r\nTip: you can toggle spy mode on and off using menu, "
     "toolbar, raskbar icon or Ctrl+Alt+Shift+S hot key.\r\n\r\n"
-    "Please report problems with Snipmark on the project's issue tracker.";
+    "Please report problems with Snipmark on the project's issue tracker.");
+} // namespace
+
+// Translated: the user only reads it, and the first result replaces it.
+std::string UsageText()
+{
+    return CSpyView::tr(kUsageText).arg(QLatin1String(SNIPMARK_SHOWN_VERSION)).toStdString();
+}
 
 CSpyView::CSpyView(IClipboard& clipboard, IHotKey& hotKey, IBeep& beep,
                    ConverterFactory createConverter, QWidget* parent)
@@ -79,7 +87,7 @@ void CSpyView::OnCreate()
     if (nChosen != -1)
         SetLanguage(nChosen);
     connect(&m_clipboard, &IClipboard::Changed, &m_cycle, &CSpyCycle::OnDrawClipboard);
-    ShowText(kUsageText);
+    ShowText(UsageText());
     // Another program may hold the keys; the other ways still switch.
     connect(&m_hotKey, &IHotKey::Pressed, this, &CSpyView::OnHotKey);
     m_hotKey.Register(kHotKeyId, kHotKeys);
@@ -136,9 +144,8 @@ void CSpyView::ShowText(const std::string& text)
     if (shown.size() < text.size())
     {
         const QLocale locale;
-        note = QStringLiteral("Snipmark: this result is too long to show whole. Below are its "
-                              "first %1 bytes; the other %2 bytes are not shown. The clipboard "
-                              "holds all %3 bytes.\n\n")
+        note = tr("Snipmark: this result is too long to show whole. Below are its first %1 "
+                  "bytes; the other %2 bytes are not shown. The clipboard holds all %3 bytes.\n\n")
                    .arg(locale.toString(qulonglong{shown.size()}),
                         locale.toString(qulonglong{text.size() - shown.size()}),
                         locale.toString(qulonglong{text.size()}));

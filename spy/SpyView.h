@@ -56,7 +56,8 @@ enum class TrayMouse
     SecondaryActivate,
 };
 
-extern const char* const kUsageText;
+// What the view shows until the first result, in the desktop's language.
+std::string UsageText();
 
 // The main window's client: shows the usage text and the last result, owns the live settings,
 // handles the view's commands, and connects the spy cycle to the clipboard.

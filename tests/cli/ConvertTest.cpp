@@ -205,6 +205,37 @@ TEST_F(ConvertTest, UsageErrorsExitWithTwo)
     EXPECT_THAT(Run({"--tab-size", "257"}).strErr, HasSubstr("invalid tab size '257'"));
 }
 
+// Under a German locale the help, the messages and the usage line are German, an argument's bytes
+// stay as they were given, and the output is the same.
+TEST_F(ConvertTest, TextsFollowTheLocale)
+{
+    const char* pszLang = std::getenv("LANG");
+    const std::string oldLang = pszLang ? pszLang : "";
+    setenv("LANG", "de_DE.UTF-8", 1);
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        unsetenv(name);
+
+    EXPECT_EQ(Run({"--help"}).strOut.rfind("Aufruf: snipmark-convert [OPTION]... [DATEI]...\n"
+                                           "Wandelt jede DATEI in HTML",
+                                           0),
+              0u);
+    const RunResult wrong = Run({"--lang", "c\xff"});
+    EXPECT_EQ(wrong.nExitCode, 2);
+    EXPECT_EQ(wrong.strErr.substr(0, wrong.strErr.find('(')),
+              "snipmark-convert: unbekannte Sprache 'c\xff' ");
+    EXPECT_THAT(wrong.strErr, HasSubstr("\nAufruf: snipmark-convert [OPTION]... [DATEI]...\n"
+                                        "Mehr dazu mit 'snipmark-convert --help'.\n"));
+    Write("x.cpp", std::string("int x;\0y", 9));
+    const RunResult converted = Run({"x.cpp"});
+    EXPECT_EQ(converted.strOut, kPre + Keyword("int") + " x;" + kEndPre);
+    EXPECT_THAT(converted.strErr, HasSubstr("x.cpp: Warnung: NUL-Byte an Position 6"));
+
+    if (pszLang)
+        setenv("LANG", oldLang.c_str(), 1);
+    else
+        unsetenv("LANG");
+}
+
 TEST_F(ConvertTest, UnreadableFilesAreReportedAndTheOthersConverted)
 {
     Write("a.cpp", "a");

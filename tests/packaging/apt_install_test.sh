@@ -34,10 +34,12 @@ fi
 
 WORK=$(mktemp -d)
 installed_packages >"$WORK/before"
+MADE_LOCALE=
 remove() {
     installed_packages >"$WORK/after"
     mapfile -t added < <(comm -13 "$WORK/before" "$WORK/after")
     [ ${#added[@]} -eq 0 ] || apt purge "${added[@]}" >/dev/null
+    [ -z "$MADE_LOCALE" ] || localedef --delete-from-archive de_DE.utf8
     rm -rf "$WORK"
 }
 trap remove EXIT
@@ -64,6 +66,50 @@ version=$(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/snipmark --version) || fail
 bash -c 'source /usr/share/bash-completion/bash_completion && _completion_loader snipmark-convert;
          complete -p snipmark-convert' | grep -q _snipmark_convert ||
     fail "bash-completion does not load the installed completion"
+
+# In German, as a German desktop starts them: the locale is made for the test where the machine
+# has none, and taken away again.
+german() {
+    env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=de_DE.UTF-8 "$@"
+}
+if ! locale -a | grep -qx de_DE.utf8; then
+    # -c: Debian's de_DE has warnings that do not matter here.
+    localedef -c -i de_DE -f UTF-8 de_DE.UTF-8 || true
+    locale -a | grep -qx de_DE.utf8 || fail "the German locale could not be made"
+    MADE_LOCALE=1
+fi
+help=$(german /usr/bin/snipmark-convert --help) || fail "snipmark-convert --help failed"
+[[ $help == "Aufruf: snipmark-convert [OPTION]... [DATEI]..."$'\n'"Wandelt jede DATEI "* ]] ||
+    fail "the installed snipmark-convert --help is not German: ${help%%$'\n'*}"
+
+# The window of the installed snipmark on an X server of the test's own, its menu bar read back
+# with OCR.
+source "$(dirname "$0")/../../scripts/common.sh"
+start_xvfb
+SNIPMARK_PID=
+trap 'kill $SNIPMARK_PID "$XVFB_PID" 2>/dev/null; rm -rf "$XVFB_DIR"; remove' EXIT
+mkdir -m 700 "$WORK/runtime"
+XDG_RUNTIME_DIR=$WORK/runtime german /usr/bin/snipmark >"$WORK/snipmark.log" 2>&1 &
+SNIPMARK_PID=$!
+menu_bar=
+read_menu_bar() {
+    local window
+    window=$(xdotool search --onlyvisible --pid "$SNIPMARK_PID" --name '^Snipmark$' 2>/dev/null |
+        head -n 1) || return 1
+    [ -n "$window" ] && import -window "$window" "$WORK/window.png" 2>/dev/null || return 1
+    convert "$WORK/window.png" -crop x40+0+0 -scale 300% "$WORK/menu-bar.png"
+    menu_bar=$(tesseract "$WORK/menu-bar.png" - --psm 6 2>/dev/null | head -n 1)
+    [[ $menu_bar == *Datei*Umwandeln*Ansicht*Hilfe* ]]
+}
+for _ in $(seq 40); do
+    read_menu_bar && break
+    sleep 0.25
+done
+[[ $menu_bar == *Datei*Umwandeln*Ansicht*Hilfe* ]] ||
+    fail "the installed snipmark's menu bar is not German: '$menu_bar' $(cat "$WORK/snipmark.log")"
+kill "$SNIPMARK_PID"
+wait "$SNIPMARK_PID" || true
+SNIPMARK_PID=
 
 apt purge snipmark >/dev/null || fail "apt-get purge snipmark failed"
 [ ! -e /usr/bin/snipmark ] || fail "/usr/bin/snipmark is left after the removal"

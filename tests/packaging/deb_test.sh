@@ -26,12 +26,15 @@ depends=$(dpkg-deb -f "$OUT_DIR/$DEB" Depends)
 for package in libc6 libqt6widgets6 libqt6svg6; do
     [[ $depends == *"$package"* ]] || fail "the package does not depend on $package: $depends"
 done
+[ "$(dpkg-deb -f "$OUT_DIR/$DEB" Recommends)" = qt6-translations-l10n ] ||
+    fail "the package does not recommend Qt's catalogues"
 
 TREE=$OUT_DIR/tree
 dpkg-deb -x "$OUT_DIR/$DEB" "$TREE"
 for file in bin/snipmark bin/snipmark-convert \
     share/snipmark/cpp.txt share/snipmark/vb.txt share/snipmark/idl.txt share/snipmark/def.txt \
-    share/snipmark/snipmark.css share/applications/snipmark.desktop \
+    share/snipmark/snipmark.css share/snipmark/translations/snipmark_de.qm \
+    share/applications/snipmark.desktop \
     share/icons/hicolor/scalable/apps/snipmark.svg share/metainfo/org.example.snipmark.metainfo.xml \
     share/man/man1/snipmark.1.gz share/man/man1/snipmark-convert.1.gz \
     share/bash-completion/completions/snipmark-convert \

@@ -106,7 +106,7 @@ void SpyViewTest::firstStartWithoutProfile()
     QVERIFY(view.Cycle().Converter());
     QCOMPARE(view.m_bPreformatted, 1);
     QCOMPARE(view.m_bSpy, 0);
-    QCOMPARE(view.toPlainText(), Shown(kUsageText));
+    QCOMPARE(view.toPlainText(), Shown(UsageText()));
     // Read-only in a fixed-width font, each line one line; its text can still be selected and
     // copied.
     QVERIFY(view.isReadOnly());
@@ -260,7 +260,7 @@ void SpyViewTest::spyOffLeavesTheClipboardAlone()
     m_clipboard.Copy("a<b");
     QCOMPARE(m_clipboard.m_text, "a<b");
     QCOMPARE(m_clipboard.m_nWrites, 0);
-    QCOMPARE(view.toPlainText(), Shown(kUsageText));
+    QCOMPARE(view.toPlainText(), Shown(UsageText()));
 
     // Switching on converts nothing by itself.
     view.SetSpy(1);
@@ -305,7 +305,7 @@ void SpyViewTest::contentWithoutTextIsLeftAlone()
     m_clipboard.Copy(std::nullopt);
     QCOMPARE(m_clipboard.m_nWrites, 0);
     QVERIFY(!m_clipboard.m_text);
-    QCOMPARE(view.toPlainText(), Shown(kUsageText));
+    QCOMPARE(view.toPlainText(), Shown(UsageText()));
 }
 
 void SpyViewTest::unreadableTextIsLeftAloneAndTheNextCopyConverts()
@@ -368,7 +368,7 @@ void SpyViewTest::secretAndItsClearingDuringABackgroundConversionAreLeftAlone()
     QTRY_COMPARE(g_bInSpyCycle, 0);
     QCOMPARE(m_clipboard.m_nWrites, 0);
     QCOMPARE(m_clipboard.m_text, "");
-    QCOMPARE(view.toPlainText(), Shown(kUsageText));
+    QCOMPARE(view.toPlainText(), Shown(UsageText()));
 }
 
 void SpyViewTest::secretAndItsClearingAreLeftAlone()
@@ -379,7 +379,7 @@ void SpyViewTest::secretAndItsClearingAreLeftAlone()
     m_clipboard.Copy("hunter2<pw>", true);
     m_clipboard.Copy("");
     QCOMPARE(m_clipboard.m_nWrites, 0);
-    QCOMPARE(view.toPlainText(), Shown(kUsageText));
+    QCOMPARE(view.toPlainText(), Shown(UsageText()));
     // Only the change right after the secret is its clearing.
     m_clipboard.Copy("");
     QCOMPARE(m_clipboard.m_text, "<PRE></PRE>");
@@ -535,7 +535,7 @@ void SpyViewTest::propertiesHandsTheSettingsBackOnlyOnOk()
     QCOMPARE(view.m_decorations.m_nTabSize, 1);
     QCOMPARE(view.m_strCfgName, "");
     // Nothing is converted again; the next conversion uses the new settings.
-    QCOMPARE(view.toPlainText(), Shown(kUsageText));
+    QCOMPARE(view.toPlainText(), Shown(UsageText()));
     view.SetSpy(1);
     m_clipboard.Copy("int\tx;");
     QCOMPARE(m_clipboard.m_text, "<PRE><B>int</SPAN> x;</PRE>");
