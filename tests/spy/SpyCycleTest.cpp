@@ -292,31 +292,31 @@ void SpyCycleTest::autoConvertsEachCopyInItsGuessedLanguage()
     QCOMPARE(cycle->GuessedLanguage(), -1);
 }
 
-// "return x;" alone looks most like C++, closely followed by JavaScript: after a JavaScript copy
-// it stays JavaScript, and a secret or no code in between changes nothing.
+// "x = y;" alone looks most like JavaScript, closely followed by C++: after a C++ copy it stays
+// C++, and a secret or no code in between changes nothing.
 void SpyCycleTest::autoKeepsThePreviousLanguageWhenTheGuessIsClose()
 {
-    const std::string ambiguous = "return x;\n";
+    const std::string ambiguous = "x = y;\n";
     const LanguageGuess alone = GuessLanguage(ambiguous);
-    QCOMPARE(alone.strLanguage, "cpp");
+    QCOMPARE(alone.strLanguage, "javascript");
     QVERIFY(alone.bClose);
-    QCOMPARE(alone.strRunnerUp, "javascript");
+    QCOMPARE(alone.strRunnerUp, "cpp");
 
     const auto cycle = WatchingCycle(kAutoLanguage);
     m_clipboard.Copy(ambiguous);
-    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("cpp"));
-    m_clipboard.Copy(kJavaScript);
     QCOMPARE(cycle->GuessedLanguage(), FindLanguage("javascript"));
+    m_clipboard.Copy(kCpp);
+    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("cpp"));
     m_clipboard.Copy("pw<1>", true);
     m_clipboard.Copy(kProse);
     m_clipboard.Copy(ambiguous);
-    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("javascript"));
-    QCOMPARE(m_clipboard.m_text, ConvertedAs("javascript", ambiguous));
+    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("cpp"));
+    QCOMPARE(m_clipboard.m_text, ConvertedAs("cpp", ambiguous));
 
     // Choosing Auto again starts afresh.
     cycle->SetLanguage(kAutoLanguage);
     m_clipboard.Copy(ambiguous);
-    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("cpp"));
+    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("javascript"));
 }
 
 // The guess is part of the conversion: on its thread for a large text, the window free.
