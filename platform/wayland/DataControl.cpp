@@ -40,17 +40,6 @@ static_assert(sizeof(DataControlSourceEvents) == sizeof(ext_data_control_source_
 static_assert(sizeof(DataControlOfferEvents) == sizeof(ext_data_control_offer_v1_listener) &&
               sizeof(DataControlOfferEvents) == sizeof(zwlr_data_control_offer_v1_listener));
 
-const DataControlProtocol kExt{"ext_data_control_manager_v1",
-                               &ext_data_control_manager_v1_interface,
-                               &ext_data_control_device_v1_interface,
-                               &ext_data_control_source_v1_interface,
-                               &ext_data_control_offer_v1_interface, 1};
-const DataControlProtocol kWlr{"zwlr_data_control_manager_v1",
-                               &zwlr_data_control_manager_v1_interface,
-                               &zwlr_data_control_device_v1_interface,
-                               &zwlr_data_control_source_v1_interface,
-                               &zwlr_data_control_offer_v1_interface, 1};
-
 // What the registry offered, before we bind.
 struct Offered
 {
@@ -65,9 +54,9 @@ void OnGlobal(void* data, wl_registry*, uint32_t name, const char* interface, ui
     const std::string_view global(interface);
     if (global == wl_seat_interface.name && !offered->nSeat)
         offered->nSeat = name;
-    else if (global == kExt.name)
+    else if (global == ExtDataControl().name)
         offered->nExt = name, offered->nExtVersion = version;
-    else if (global == kWlr.name)
+    else if (global == WlrDataControl().name)
         offered->nWlr = name, offered->nWlrVersion = version;
 }
 
@@ -88,16 +77,6 @@ uint32_t VersionOf(wl_proxy* proxy)
 }
 
 } // namespace
-
-const DataControlProtocol& ExtDataControl()
-{
-    return kExt;
-}
-
-const DataControlProtocol& WlrDataControl()
-{
-    return kWlr;
-}
 
 bool Roundtrip(wl_display* display, std::chrono::milliseconds timeout)
 {
@@ -140,7 +119,7 @@ bool BindDataControl(wl_display* display, DataControlGlobals& globals,
     if (bAnswered && offered.nSeat && (offered.nExt || offered.nWlr))
     {
         const bool bExt = offered.nExt != 0;
-        globals.protocol = bExt ? &kExt : &kWlr;
+        globals.protocol = bExt ? &ExtDataControl() : &WlrDataControl();
         globals.seat = static_cast<wl_proxy*>(
             wl_registry_bind(registry, offered.nSeat, &wl_seat_interface, 1));
         globals.manager = static_cast<wl_proxy*>(wl_registry_bind(
