@@ -65,6 +65,8 @@ CPortalHotKey::CPortalHotKey(QString strDescription, QObject* parent)
 {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
+    // Qt finds a slot's types by name only once they are registered.
+    qRegisterMetaType<QDBusObjectPath>();
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
                   SLOT(OnActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
 }
