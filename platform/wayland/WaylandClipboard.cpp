@@ -345,6 +345,9 @@ void CWaylandClipboard::WriteText(std::string text, std::string html)
             OfferMimeType(m_pSource, kHtmlMimeType);
         SetSelection(m_pDevice, m_pSource);
         Flush();
+        // Ours from now on, before the compositor's news of it.
+        m_pSelection = std::make_shared<Selection>();
+        m_pSelection->bOurs = true;
     }
     // As on X11, the change that our write causes is told at once, while the caller's cycle
     // still runs; the compositor's later news of it is not.

@@ -26,6 +26,7 @@ private slots:
 
     void copyIsSeenAndReadOnce();
     void ourWriteIsServedInEveryTextFormat();
+    void ourWriteIsReadAtOnce();
     void aManagerReofferingOurWriteSettles();
     void secretIsNotReadAndItsClearIsNoText();
     void muteOwnerEndsUnreadableWithinItsBound();
@@ -185,6 +186,20 @@ void WaylandClipboardTest::ourWriteIsServedInEveryTextFormat()
     QVERIFY(Paste() == QByteArray::fromStdString(large));
     QTest::qWait(200);
     QCOMPARE(changes.size(), 2);
+}
+
+void WaylandClipboardTest::ourWriteIsReadAtOnce()
+{
+    // Right after our write, before the compositor tells of it, and while the program before
+    // still has its copy.
+    QProcess* owner = StartPeer({"copy", "before"});
+    QVERIFY(Started(owner));
+    CWaylandClipboard clipboard;
+    clipboard.WriteText("<PRE>ours</PRE>", {});
+    const ClipboardContent content = ReadOnce(clipboard);
+    QCOMPARE(content.kind, Kind::Text);
+    QCOMPARE(content.text, "<PRE>ours</PRE>");
+    QCOMPARE(owner->readAllStandardOutput(), "");
 }
 
 void WaylandClipboardTest::aManagerReofferingOurWriteSettles()
