@@ -1,7 +1,7 @@
 # Shared by ./run and ./test: installing what is missing, building, a private X server.
 
 # Packages every build needs, its tests included; the scripts add their own.
-BUILD_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xkb-dev libxcb-res0-dev desktop-file-utils"
+BUILD_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xkb-dev libxcb-res0-dev libwayland-dev desktop-file-utils"
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

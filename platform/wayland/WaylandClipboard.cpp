@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -269,11 +270,22 @@ void CWaylandClipboard::OnFetched(const std::shared_ptr<Selection>& selection)
 {
     if (std::exchange(selection->bDeciding, false) && selection == m_pSelection)
     {
-        if (selection->content->kind == ClipboardContent::Kind::Text &&
-            IsOurWrite(selection->content->text))
+        const bool bText = selection->content->kind == ClipboardContent::Kind::Text;
+        if (bText && IsOurWrite(selection->content->text))
         {
             selection->bOurs = true;
             SeeOurWrite();
+        }
+        else if (bText && m_nReoffersBehind < kMaxReoffersBehind &&
+                 std::find(m_earlierWrites.begin(), m_earlierWrites.end(),
+                           HashOf(selection->content->text)) != m_earlierWrites.end())
+        {
+            // A manager that lags behind put an earlier write of ours back over the last one:
+            // the last one is offered again rather than taken for a copy, which would be
+            // converted once more.
+            ++m_nReoffersBehind;
+            SeeOurWrite();
+            OfferOurWrite();
         }
         else
             emit Changed();
@@ -321,6 +333,11 @@ bool CWaylandClipboard::IsOurWrite(const std::string& text) const
     return m_pText && TrimmedEnd(text) == TrimmedEnd(*m_pText);
 }
 
+size_t CWaylandClipboard::HashOf(const std::string& text)
+{
+    return std::hash<std::string_view>()(TrimmedEnd(text));
+}
+
 void CWaylandClipboard::SeeOurWrite()
 {
     m_nWriteSeenAt = m_clock.elapsed();
@@ -328,9 +345,25 @@ void CWaylandClipboard::SeeOurWrite()
 
 void CWaylandClipboard::WriteText(std::string text, std::string html)
 {
+    // Of the earlier writes, only their hashes are kept.
+    if (m_pText)
+    {
+        m_earlierWrites.push_front(HashOf(*m_pText));
+        if (m_earlierWrites.size() > kEarlierWrites)
+            m_earlierWrites.pop_back();
+    }
+    m_nReoffersBehind = 0;
     m_pText = std::make_shared<const std::string>(std::move(text));
     m_pHtml = html.empty() ? nullptr : std::make_shared<const std::string>(std::move(html));
     SeeOurWrite();
+    OfferOurWrite();
+    // As on X11, the change that our write causes is told at once, while the caller's cycle
+    // still runs; the compositor's later news of it is not.
+    emit Changed();
+}
+
+void CWaylandClipboard::OfferOurWrite()
+{
     if (IsOpen())
     {
         // The source before stays until the compositor cancels it: destroying it now would
@@ -349,9 +382,6 @@ void CWaylandClipboard::WriteText(std::string text, std::string html)
         m_pSelection = std::make_shared<Selection>();
         m_pSelection->bOurs = true;
     }
-    // As on X11, the change that our write causes is told at once, while the caller's cycle
-    // still runs; the compositor's later news of it is not.
-    emit Changed();
 }
 
 void CWaylandClipboard::OnSend(void* data, wl_proxy* source, const char* mimeType, int32_t fd)

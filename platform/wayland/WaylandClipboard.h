@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,13 +27,19 @@ struct wl_proxy;
 // selection whose text equals our write's, but for line breaks and white space at its end, is a
 // clipboard manager's re-offer of it when it comes within kReofferDelay of our write being read,
 // written or re-offered; such a selection is read before Changed is told (the same read then
-// serves Read()), and a user who copies our result again later is converted again.
+// serves Read()), and a user who copies our result again later is converted again. A manager
+// that lags a write behind, putting an earlier write of ours back over the last, sees the last
+// one offered again.
 class CWaylandClipboard : public IAgreedClipboard
 {
     Q_OBJECT
 
 public:
     static constexpr qint64 kReofferDelayMs = 2000;
+    // How many earlier writes a lagging manager's re-offer is recognised by, and how often one
+    // write is offered again over such re-offers.
+    static constexpr size_t kEarlierWrites = 4;
+    static constexpr int kMaxReoffersBehind = 3;
 
     // Connects to the display (WAYLAND_DISPLAY's when null) and takes the current selection
     // as known, without a Changed.
@@ -71,7 +78,10 @@ private:
     void OnFetched(const std::shared_ptr<Selection>& selection);
     void FinishRead(ClipboardContent content);
     bool IsOurWrite(const std::string& text) const;
+    static size_t HashOf(const std::string& text);
     void SeeOurWrite();
+    // Hands our last write to the compositor as the selection.
+    void OfferOurWrite();
 
     wl_display* m_pDisplay = nullptr;
     DataControlGlobals m_globals;
@@ -93,6 +103,10 @@ private:
     std::shared_ptr<const std::string> m_pText;
     std::shared_ptr<const std::string> m_pHtml;
     wl_proxy* m_pSource = nullptr;
+    // The hashes of the writes before, the latest first, and how often the last write was
+    // offered again over one of them.
+    std::deque<size_t> m_earlierWrites;
+    int m_nReoffersBehind = 0;
     // When our write was last written, read or re-offered (of m_clock).
     QElapsedTimer m_clock;
     qint64 m_nWriteSeenAt = 0;

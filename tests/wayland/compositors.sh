@@ -15,12 +15,18 @@ mkdir -m 700 "$RUNTIME" "$WORK/home"
 COMPOSITOR_PID=
 CLIENT_PIDS=()
 
+# Ends the clients, then the compositor with what it started (XWayland, a bus): its process
+# group, which it leads.
 end_compositor() {
     local pid
-    for pid in "${CLIENT_PIDS[@]}" $COMPOSITOR_PID; do
+    for pid in "${CLIENT_PIDS[@]}"; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
+    if [ -n "$COMPOSITOR_PID" ]; then
+        kill -- -"$COMPOSITOR_PID" 2>/dev/null || true
+        wait "$COMPOSITOR_PID" 2>/dev/null || true
+    fi
     CLIENT_PIDS=()
     COMPOSITOR_PID=
 }
@@ -35,15 +41,21 @@ if [ "$(id -u)" -eq 0 ]; then
     id "$TEST_USER" >/dev/null 2>&1 ||
         useradd --system --no-create-home --shell /usr/sbin/nologin "$TEST_USER"
     chown "$TEST_USER:" "$RUNTIME" "$WORK/home"
-    as_user() {
-        setpriv --reuid="$TEST_USER" --regid="$(id -g "$TEST_USER")" --clear-groups \
-            env HOME="$WORK/home" XDG_RUNTIME_DIR="$RUNTIME" "$@"
-    }
+    USER_COMMAND=(setpriv --reuid="$TEST_USER" --regid="$(id -g "$TEST_USER")" --clear-groups)
 else
-    as_user() {
-        env HOME="$WORK/home" XDG_RUNTIME_DIR="$RUNTIME" "$@"
-    }
+    USER_COMMAND=()
 fi
+
+# Replaces the shell with the command, on the compositor: a background one's $! is then the
+# command's own PID.
+exec_as_user() {
+    exec "${USER_COMMAND[@]}" env HOME="$WORK/home" XDG_RUNTIME_DIR="$RUNTIME" "$@"
+}
+
+# Runs the command on the compositor.
+as_user() {
+    (exec_as_user "$@")
+}
 
 # The compositor's socket, once it listens.
 compositor_socket() {
@@ -62,7 +74,7 @@ start_compositor() {
     sway)
         command -v sway >/dev/null || exit 77
         printf 'xwayland enable\n' >"$WORK/sway.conf"
-        as_user env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        exec_as_user setsid env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
             timeout "$COMPOSITOR_LIMIT" sway -c "$WORK/sway.conf" >"$log" 2>&1 &
         ;;
     kwin)
@@ -71,12 +83,12 @@ start_compositor() {
         # take up, and then refuses to start; a copy carries none.
         mkdir -p "$WORK/bin"
         cp /usr/bin/kwin_wayland "$WORK/bin/kwin_wayland"
-        as_user timeout "$COMPOSITOR_LIMIT" dbus-run-session -- \
+        exec_as_user setsid timeout "$COMPOSITOR_LIMIT" dbus-run-session -- \
             "$WORK/bin/kwin_wayland" --virtual --xwayland --socket wayland-kwin >"$log" 2>&1 &
         ;;
     mutter)
         command -v mutter >/dev/null || exit 77
-        as_user timeout "$COMPOSITOR_LIMIT" dbus-run-session -- \
+        exec_as_user setsid timeout "$COMPOSITOR_LIMIT" dbus-run-session -- \
             mutter --headless --wayland --virtual-monitor 1280x1024 \
             --wayland-display wayland-mutter >"$log" 2>&1 &
         ;;
@@ -102,6 +114,6 @@ start_compositor() {
 # Starts a client on the compositor in the background, ended with it. <&0: a background
 # command would otherwise read /dev/null instead of a redirected input.
 start_client() {
-    as_user "$@" <&0 &
+    exec_as_user "$@" <&0 &
     CLIENT_PIDS+=($!)
 }
