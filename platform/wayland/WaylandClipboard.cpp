@@ -11,6 +11,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace
@@ -151,6 +152,25 @@ void CWaylandClipboard::OnConnectionReadable()
     Flush();
 }
 
+void CWaylandClipboard::DispatchWaiting()
+{
+    if (!m_pNotifier)
+        return;
+    while (wl_display_prepare_read(m_pDisplay) != 0)
+        if (wl_display_dispatch_pending(m_pDisplay) < 0)
+            return Close();
+    pollfd fd{wl_display_get_fd(m_pDisplay), POLLIN, 0};
+    if (poll(&fd, 1, 0) > 0)
+    {
+        if (wl_display_read_events(m_pDisplay) < 0)
+            return Close();
+    }
+    else
+        wl_display_cancel_read(m_pDisplay);
+    if (wl_display_dispatch_pending(m_pDisplay) < 0)
+        Close();
+}
+
 void CWaylandClipboard::Flush()
 {
     // A full socket takes the rest with the next request or dispatch.
@@ -268,10 +288,14 @@ void CWaylandClipboard::Fetch(const std::shared_ptr<Selection>& selection)
 
 void CWaylandClipboard::OnFetched(const std::shared_ptr<Selection>& selection)
 {
+    // A manager's re-offer that was replaced before it was read gives an empty text; the
+    // compositor's news of its replacement is then often waiting already.
+    if (selection->bDeciding)
+        DispatchWaiting();
     if (std::exchange(selection->bDeciding, false) && selection == m_pSelection)
     {
         const bool bText = selection->content->kind == ClipboardContent::Kind::Text;
-        if (bText && IsOurWrite(selection->content->text))
+        if (bText && (IsOurWrite(selection->content->text) || selection->content->text.empty()))
         {
             selection->bOurs = true;
             SeeOurWrite();

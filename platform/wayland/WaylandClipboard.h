@@ -25,11 +25,11 @@ struct wl_proxy;
 // Wayland names no owner, so our own write is told by two signs. The selection that the
 // compositor announces while our data source is still the selection is our write. A new
 // selection whose text equals our write's, but for line breaks and white space at its end, is a
-// clipboard manager's re-offer of it when it comes within kReofferDelay of our write being read,
-// written or re-offered; such a selection is read before Changed is told (the same read then
-// serves Read()), and a user who copies our result again later is converted again. A manager
-// that lags a write behind, putting an earlier write of ours back over the last, sees the last
-// one offered again.
+// clipboard manager's re-offer of it when it comes within kReofferDelayMs of our write being
+// read, written or re-offered; so is an empty text then (a re-offer replaced before it was
+// read). Such a selection is read before Changed is told, and the same read serves Read(); a
+// user who copies our result again later is converted again. A manager that lags a write
+// behind, putting an earlier write of ours back over the last, sees the last one offered again.
 class CWaylandClipboard : public IAgreedClipboard
 {
     Q_OBJECT
@@ -71,6 +71,8 @@ private:
     void NewSelection(wl_proxy* offer);
     void OnConnectionReadable();
     void Flush();
+    // Handles the compositor's events that wait on the connection, without waiting.
+    void DispatchWaiting();
     void Close();
     // The content that needs no transfer: our own, a secret, or no text.
     std::optional<ClipboardContent> KnownContent(const Selection& selection) const;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# CWaylandClipboard on a real compositor ($1: sway or kwin), through wayland_clipboard_client
-# ($2), beside wl-clipboard: another program's copy is seen and read, our write is read back
-# exactly and not reported again, and, where given as $3, a clipboard manager that re-offers
-# every change (wl-paste --watch wl-copy) settles.
+# CWaylandClipboard on a real compositor ($1: sway, kwin or mutter), through
+# wayland_clipboard_client ($2), beside wl-clipboard: another program's copy is seen and read,
+# our write is read back exactly and not reported again, and, where given as $3, a clipboard
+# manager that re-offers every change (wl-paste --watch wl-copy) settles. Mutter offers no data
+# control: the client finds none there (the X11 clipboard through XWayland serves GNOME).
 set -euo pipefail
 COMPOSITOR=$1
 CLIENT=$2
@@ -40,6 +41,11 @@ paste_is() {
 }
 
 start_compositor "$COMPOSITOR"
+if [ "$COMPOSITOR" = mutter ]; then
+    ! as_user timeout 10 "$CLIENT" </dev/null >/dev/null 2>&1 || fail "the client found data control"
+    echo "ok ($COMPOSITOR)"
+    exit 0
+fi
 mkfifo "$WORK/client.in"
 exec 3<>"$WORK/client.in"
 start_client "$CLIENT" <&3 >"$WORK/client.out" 2>&1
