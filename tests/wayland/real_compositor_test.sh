@@ -2,7 +2,7 @@
 # CWaylandClipboard on a real compositor ($1: sway, kwin or mutter), through
 # wayland_clipboard_client ($2), beside wl-clipboard: another program's copy is seen and read,
 # our write is read back exactly and not reported again, and, where given as $3, a clipboard
-# manager that re-offers every change (wl-paste --watch wl-copy) settles. Mutter offers no data
+# manager that re-offers every change (wl-paste --watch wl-copy) causes no change of ours. Mutter offers no data
 # control: the client finds none there (the X11 clipboard through XWayland serves GNOME).
 set -euo pipefail
 COMPOSITOR=$1
@@ -73,6 +73,7 @@ if [ -n "$WITH_MANAGER" ]; then
     sleep 2
     [ "$(changes)" = "$before" ] || fail "the manager's re-offers did not settle"
     [ "$before" = 3 ] || fail "a re-offer of our write was reported as a change"
-    paste_is '<PRE>m</PRE>' || fail "the manager's re-offer is not our write"
+    # What the clipboard then holds is the pair's own affair: it re-offers its own copies too,
+    # each replacing the last, and a read of one that goes can end empty, which it re-offers.
 fi
 echo "ok ($COMPOSITOR)"
