@@ -130,7 +130,9 @@ void CWaylandClipboard::Close()
     delete m_pNotifier;
     m_pNotifier = nullptr;
     m_pSelection.reset();
-    m_pReading.reset();
+    // A read in progress ends with the connection.
+    if (std::exchange(m_pReading, nullptr))
+        FinishRead(ClipboardContent{ClipboardContent::Kind::Unreadable, {}});
     for (const auto& [offer, mimeTypes] : m_introduced)
         DestroyObject(offer, kOfferDestroy);
     m_introduced.clear();
