@@ -1,9 +1,9 @@
 # Shared by ./run and ./test: installing what is missing, building, a private X server.
 
 # Packages that building the two programs needs: the compiler and build tools, Qt 6 with its
-# SVG support, the xcb headers of our X11 code, and scdoc for the manual pages. ./test adds
-# those of the tests.
-BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xkb-dev libxcb-res0-dev scdoc"
+# SVG support, the xcb headers of our X11 code, the Wayland client library and its scanner for
+# our Wayland code, and scdoc for the manual pages. ./test adds those of the tests.
+BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xkb-dev libxcb-res0-dev libwayland-dev scdoc"
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
