@@ -175,15 +175,16 @@ void DestroyObject(wl_proxy* object, uint32_t opcode)
     wl_proxy_marshal_flags(object, opcode, nullptr, VersionOf(object), WL_MARSHAL_FLAG_DESTROY);
 }
 
-bool OffersDataControl(const char* displayName)
+const DataControlProtocol* OfferedDataControl(const char* displayName,
+                                              std::chrono::milliseconds timeout)
 {
     wl_display* display = wl_display_connect(displayName);
     if (!display)
-        return false;
+        return nullptr;
     DataControlGlobals globals;
-    const bool bOffered =
-        BindDataControl(display, globals, std::chrono::seconds(2)) && globals.manager;
+    const DataControlProtocol* protocol =
+        BindDataControl(display, globals, timeout) && globals.manager ? globals.protocol : nullptr;
     ReleaseDataControl(globals);
     wl_display_disconnect(display);
-    return bOffered;
+    return protocol;
 }

@@ -52,6 +52,7 @@ void Receive(wl_proxy* offer, const char* mimeType, int fd);
 // Sends the object's destructor request, whose opcode is one of the above.
 void DestroyObject(wl_proxy* object, uint32_t opcode);
 
-// True when the Wayland display (WAYLAND_DISPLAY's when null) answers in time and offers a
-// data-control protocol.
-bool OffersDataControl(const char* displayName = nullptr);
+// The data-control protocol that the Wayland display (WAYLAND_DISPLAY's when null) offers, the
+// one we would take; null when it offers none or does not answer within the time.
+const DataControlProtocol* OfferedDataControl(const char* displayName,
+                                              std::chrono::milliseconds timeout);

@@ -9,7 +9,9 @@ struct wl_interface;
 // apart: the calls of DataControl.h serve both, and so do the tests' compositor's handlers.
 struct DataControlProtocol
 {
-    // The manager's global, as the registry names it.
+    // The protocol's name, such as "ext-data-control-v1", and its manager's global, as the
+    // registry names it.
+    const char* pszProtocol;
     const char* name;
     const wl_interface* manager;
     const wl_interface* device;

@@ -23,9 +23,6 @@ constexpr std::chrono::seconds kConnectTimeout{2};
 // The text formats in the order we read them: raw UTF-8 first.
 const char* const kTextMimeTypes[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain",
                                       "STRING", "TEXT"};
-const char kHtmlMimeType[] = "text/html";
-// How password managers (KeePassXC, KDE's) mark what the clipboard's history must not keep.
-const char kPasswordManagerHint[] = "x-kde-passwordManagerHint";
 
 std::string_view TrimmedEnd(std::string_view text)
 {
@@ -75,7 +72,7 @@ const DataControlSourceEvents CWaylandClipboard::kSourceEvents{&CWaylandClipboar
                                                                &CWaylandClipboard::OnCancelled};
 
 CWaylandClipboard::CWaylandClipboard(const char* displayName, QObject* parent)
-    : IAgreedClipboard(parent)
+    : CQtClipboard(parent)
 {
     // A reader that goes away while we write to its pipe must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
@@ -119,10 +116,7 @@ bool CWaylandClipboard::IsOpen() const
 
 QString CWaylandClipboard::ProtocolName() const
 {
-    if (!IsOpen())
-        return {};
-    return m_globals.protocol == &ExtDataControl() ? QStringLiteral("ext-data-control-v1")
-                                                   : QStringLiteral("wlr-data-control-unstable-v1");
+    return IsOpen() ? QString::fromLatin1(m_globals.protocol->pszProtocol) : QString();
 }
 
 void CWaylandClipboard::Close()
@@ -245,12 +239,18 @@ void CWaylandClipboard::NewSelection(wl_proxy* offer)
     QMetaObject::invokeMethod(this, [this] { emit Changed(); }, Qt::QueuedConnection);
 }
 
+void CWaylandClipboard::OnQtDataChanged()
+{
+    // Qt runs on XWayland, whose clipboard follows the compositor's only while an X11 window has
+    // the focus: the compositor's news is the one that counts.
+}
+
 std::optional<ClipboardContent> CWaylandClipboard::KnownContent(const Selection& selection) const
 {
     using Kind = ClipboardContent::Kind;
     if (selection.bOurs && m_pText)
         return ClipboardContent{Kind::Text, *m_pText};
-    if (selection.Offers(kPasswordManagerHint))
+    if (selection.Offers(kPasswordManagerHint.toStdString()))
         return ClipboardContent{Kind::Secret, {}};
     if (!selection.TextMimeType())
         return ClipboardContent{Kind::NoText, {}};
@@ -329,7 +329,7 @@ void CWaylandClipboard::OnFetched(const std::shared_ptr<Selection>& selection)
 void CWaylandClipboard::Read()
 {
     m_pReading = m_pSelection;
-    ++m_nRead;
+    m_nReading = BeginRead();
     if (!m_pSelection)
         return FinishRead(ClipboardContent{ClipboardContent::Kind::Unreadable, {}});
     std::optional<ClipboardContent> content = std::exchange(m_pSelection->content, std::nullopt);
@@ -343,15 +343,7 @@ void CWaylandClipboard::Read()
 
 void CWaylandClipboard::FinishRead(ClipboardContent content)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, nRead = m_nRead, content = std::move(content)] {
-            if (nRead != m_nRead || nRead == m_nReported)
-                return;
-            m_nReported = nRead;
-            emit ReadDone(content);
-        },
-        Qt::QueuedConnection);
+    Report(std::exchange(m_nReading, 0), std::move(content));
 }
 
 bool CWaylandClipboard::IsOurWrite(const std::string& text) const
@@ -379,8 +371,9 @@ void CWaylandClipboard::WriteText(std::string text, std::string html)
             m_earlierWrites.pop_back();
     }
     m_nReoffersBehind = 0;
-    m_pText = std::make_shared<const std::string>(std::move(text));
-    m_pHtml = html.empty() ? nullptr : std::make_shared<const std::string>(std::move(html));
+    CQtClipboard::WriteText(std::move(text), std::move(html));
+    m_pText = WrittenBytes(kTextFormat);
+    m_pHtml = WrittenBytes(kHtmlFormat);
     SeeOurWrite();
     OfferOurWrite();
     // As on X11, the change that our write causes is told at once, while the caller's cycle
@@ -401,7 +394,7 @@ void CWaylandClipboard::OfferOurWrite()
         for (const char* mimeType : kTextMimeTypes)
             OfferMimeType(m_pSource, mimeType);
         if (m_pHtml)
-            OfferMimeType(m_pSource, kHtmlMimeType);
+            OfferMimeType(m_pSource, kHtmlFormat.toLatin1().constData());
         SetSelection(m_pDevice, m_pSource);
         Flush();
         // Ours from now on, before the compositor's news of it.
@@ -413,7 +406,7 @@ void CWaylandClipboard::OfferOurWrite()
 void CWaylandClipboard::OnSend(void* data, wl_proxy* source, const char* mimeType, int32_t fd)
 {
     auto* self = static_cast<CWaylandClipboard*>(data);
-    const bool bHtml = std::string_view(mimeType) == kHtmlMimeType;
+    const bool bHtml = kHtmlFormat == QLatin1String(mimeType);
     std::shared_ptr<const std::string> bytes = bHtml ? self->m_pHtml : self->m_pText;
     if (source != self->m_pSource || !bytes)
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/wayland/AgreedClipboard.h"
+#include "platform/QtClipboard.h"
 #include "platform/wayland/DataControl.h"
 
 #include <QElapsedTimer>
@@ -30,7 +30,10 @@ struct wl_proxy;
 // read). Such a selection is read before Changed is told, and the same read serves Read(); a
 // user who copies our result again later is converted again. A manager that lags a write
 // behind, putting an earlier write of ours back over the last, sees the last one offered again.
-class CWaylandClipboard : public IAgreedClipboard
+//
+// Our write also goes to Qt's clipboard, which holds its bytes (shared with our data source) and
+// serves it to this process; Qt's own news of changes is not used, the compositor tells them all.
+class CWaylandClipboard : public CQtClipboard
 {
     Q_OBJECT
 
@@ -64,6 +67,7 @@ private:
     static void OnOfferMimeType(void* data, wl_proxy* offer, const char* mimeType);
     static void OnSend(void* data, wl_proxy* source, const char* mimeType, int32_t fd);
     static void OnCancelled(void* data, wl_proxy* source);
+    void OnQtDataChanged() override;
     static const DataControlDeviceEvents kDeviceEvents;
     static const DataControlOfferEvents kOfferEvents;
     static const DataControlSourceEvents kSourceEvents;
@@ -96,12 +100,12 @@ private:
     std::shared_ptr<Selection> m_pSelection;
     bool m_bStarted = false;
 
-    // The last Read() and the selection it reads; the number of the last one reported.
-    uint64_t m_nRead = 0;
-    uint64_t m_nReported = 0;
+    // The last Read() (of BeginRead) while it is pending, and the selection it reads.
+    uint64_t m_nReading = 0;
     std::shared_ptr<Selection> m_pReading;
 
-    // Our last write, its bytes once; the data source that offers it, until cancelled.
+    // Our last write, its bytes shared with Qt's clipboard, kept for as long as our data source
+    // may be asked for them; the data source that offers it, until cancelled.
     std::shared_ptr<const std::string> m_pText;
     std::shared_ptr<const std::string> m_pHtml;
     wl_proxy* m_pSource = nullptr;

@@ -4,7 +4,7 @@
 
 #include "platform/wayland/WaylandClipboard.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 
 #include <cstdio>
@@ -34,7 +34,9 @@ const char* KindName(ClipboardContent::Kind kind)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Qt's clipboard, which ours builds on, within this process alone.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     CWaylandClipboard clipboard;
     if (!clipboard.IsOpen())
     {

@@ -1,5 +1,6 @@
 #include "platform/wayland/PipeTransfer.h"
 #include "platform/wayland/WaylandClipboard.h"
+#include "spy/SpyCycle.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -12,6 +13,7 @@
 
 using Kind = ClipboardContent::Kind;
 Q_DECLARE_METATYPE(ClipboardContent)
+Q_DECLARE_METATYPE(CycleOutcome)
 
 // CWaylandClipboard on the tests' compositor, once for each way a compositor offers data
 // control, with wayland_peer as the other programs.
@@ -30,6 +32,7 @@ private slots:
     void aManagerReofferingOurWriteSettles();
     void secretIsNotReadAndItsClearIsNoText();
     void muteOwnerEndsUnreadableWithinItsBound();
+    void cycleConvertsACopyOnceBesideAManager();
 
 private:
     // Runs wayland_peer with these arguments; an offering one until it says "ready".
@@ -116,7 +119,7 @@ QByteArray WaylandClipboardTest::Paste(const QString& mimeType)
 
 ClipboardContent WaylandClipboardTest::ReadOnce(CWaylandClipboard& clipboard)
 {
-    QSignalSpy done(&clipboard, &IAgreedClipboard::ReadDone);
+    QSignalSpy done(&clipboard, &IClipboard::ReadDone);
     clipboard.Read();
     // Never from within Read().
     if (!done.isEmpty() || !done.wait(10000))
@@ -134,7 +137,7 @@ void WaylandClipboardTest::copyIsSeenAndReadOnce()
     QVERIFY(Started(StartPeer({"copy", "before"})));
     CWaylandClipboard clipboard;
     QCOMPARE(clipboard.ProtocolName(), protocol);
-    QSignalSpy changes(&clipboard, &IAgreedClipboard::Changed);
+    QSignalSpy changes(&clipboard, &IClipboard::Changed);
     QTest::qWait(200);
     QCOMPARE(changes.size(), 0);
 
@@ -142,7 +145,7 @@ void WaylandClipboardTest::copyIsSeenAndReadOnce()
     QVERIFY(Started(owner));
     QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 1, 5000);
     // A second Read() supersedes the first and shares its transfer: one answer, one read.
-    QSignalSpy done(&clipboard, &IAgreedClipboard::ReadDone);
+    QSignalSpy done(&clipboard, &IClipboard::ReadDone);
     clipboard.Read();
     clipboard.Read();
     QVERIFY(done.wait(5000));
@@ -163,7 +166,7 @@ void WaylandClipboardTest::copyIsSeenAndReadOnce()
 void WaylandClipboardTest::ourWriteIsServedInEveryTextFormat()
 {
     CWaylandClipboard clipboard;
-    QSignalSpy changes(&clipboard, &IAgreedClipboard::Changed);
+    QSignalSpy changes(&clipboard, &IClipboard::Changed);
     const std::string text = "<PRE>a&lt;b \xc3\xa4</PRE>";
     const std::string html = "<meta charset=\"utf-8\"><PRE style=\"x\">a&lt;b</PRE>";
     clipboard.WriteText(text, html);
@@ -208,7 +211,7 @@ void WaylandClipboardTest::aManagerReofferingOurWriteSettles()
     for (const QString& suffix : {QString(), QStringLiteral("\n")})
     {
         CWaylandClipboard clipboard;
-        QSignalSpy changes(&clipboard, &IAgreedClipboard::Changed);
+        QSignalSpy changes(&clipboard, &IClipboard::Changed);
         QProcess* manager = StartPeer({"manager", suffix});
         QVERIFY(Started(manager));
         clipboard.WriteText("<PRE>m</PRE>", {});
@@ -233,7 +236,7 @@ void WaylandClipboardTest::aManagerReofferingOurWriteSettles()
 void WaylandClipboardTest::secretIsNotReadAndItsClearIsNoText()
 {
     CWaylandClipboard clipboard;
-    QSignalSpy changes(&clipboard, &IAgreedClipboard::Changed);
+    QSignalSpy changes(&clipboard, &IClipboard::Changed);
     QProcess* owner = StartPeer({"secret", "hunter2"});
     QVERIFY(Started(owner));
     QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 1, 5000);
@@ -248,7 +251,7 @@ void WaylandClipboardTest::secretIsNotReadAndItsClearIsNoText()
 void WaylandClipboardTest::muteOwnerEndsUnreadableWithinItsBound()
 {
     CWaylandClipboard clipboard;
-    QSignalSpy changes(&clipboard, &IAgreedClipboard::Changed);
+    QSignalSpy changes(&clipboard, &IClipboard::Changed);
     QVERIFY(Started(StartPeer({"mute"})));
     QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 1, 5000);
     int nTicks = 0;
@@ -268,5 +271,27 @@ void WaylandClipboardTest::muteOwnerEndsUnreadableWithinItsBound()
     QVERIFY2(nTicks > nElapsed / 20 / 2, qPrintable(QString::number(nTicks)));
 }
 
-QTEST_GUILESS_MAIN(WaylandClipboardTest)
+void WaylandClipboardTest::cycleConvertsACopyOnceBesideAManager()
+{
+    // The spy cycle on this clipboard: the Changed of our own write comes inside WriteText,
+    // while the cycle writes, and the manager's re-offers of the result convert nothing.
+    CWaylandClipboard clipboard;
+    CSpyCycle cycle(clipboard, [] { return SpySettings{true, 1, DecorationSet::Defaults(), true}; });
+    cycle.SetLanguage(0);
+    connect(&clipboard, &IClipboard::Changed, &cycle, &CSpyCycle::OnDrawClipboard);
+    QSignalSpy ended(&cycle, &CSpyCycle::CycleEnded);
+    QVERIFY(Started(StartPeer({"copy", "a<b"})));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
+    QCOMPARE(Paste(), "<PRE>a&lt;b</PRE>");
+    QVERIFY(Paste("text/html").contains("a&lt;b"));
+    QProcess* manager = StartPeer({"manager", "\n", "current"});
+    QVERIFY(Started(manager));
+    QVERIFY(QTest::qWaitFor([manager] { return manager->canReadLine(); }, 5000));
+    QCOMPARE(manager->readLine(), "re-offered\n");
+    QTest::qWait(CWaylandClipboard::kReofferDelayMs);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(Paste(), "<PRE>a&lt;b</PRE>\n");
+}
+
+QTEST_MAIN(WaylandClipboardTest)
 #include "WaylandClipboardTest.moc"

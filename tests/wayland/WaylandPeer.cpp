@@ -5,8 +5,10 @@
 //   wayland_peer secret TEXT          the same, marked as a password manager's secret
 //   wayland_peer mute                 offers text but never writes it, nor closes the pipe
 //   wayland_peer clear                empties the clipboard
-//   wayland_peer manager [SUFFIX]     re-offers every new text as its own, with SUFFIX
-//                                     appended, as a clipboard manager does; says "re-offered"
+//   wayland_peer manager [SUFFIX [current]]
+//                                     re-offers every new text as its own, with SUFFIX appended,
+//                                     as a clipboard manager does, and with "current" the text
+//                                     it finds too; says "re-offered"
 //   wayland_peer paste [MIME]         writes the clipboard's content to standard output
 //   wayland_peer types                writes the clipboard's formats, one a line
 // The offering ones say "ready" once the clipboard is theirs.
@@ -81,6 +83,19 @@ std::string ReadOffer(Peer& peer, wl_proxy* offer, const char* mimeType)
 
 void Offer(Peer& peer, const std::vector<std::string>& mimeTypes);
 
+// A manager takes over every text that is not its own.
+void TakeOver(Peer& peer)
+{
+    if (!peer.bManager || peer.source || !peer.pSelection)
+        return;
+    const auto& types = peer.mimeTypes;
+    if (std::find(types.begin(), types.end(), "text/plain;charset=utf-8") == types.end())
+        return;
+    peer.text = ReadOffer(peer, peer.pSelection, "text/plain;charset=utf-8") + peer.suffix;
+    Offer(peer, {"text/plain;charset=utf-8", "text/plain"});
+    Say("re-offered");
+}
+
 const DataControlSourceEvents kSourceEvents{
     [](void* data, wl_proxy*, const char* mimeType, int32_t fd) {
         auto* peer = static_cast<Peer*>(data);
@@ -131,15 +146,7 @@ const DataControlDeviceEvents kDeviceEvents{
             DestroyObject(peer->pSelection, kOfferDestroy);
         peer->pSelection = offer;
         peer->mimeTypes = offer == peer->pNewOffer ? peer->newMimeTypes : std::vector<std::string>();
-        // A manager takes over every text that is not its own.
-        if (!peer->bManager || peer->source || !offer)
-            return;
-        const auto& types = peer->mimeTypes;
-        if (std::find(types.begin(), types.end(), "text/plain;charset=utf-8") == types.end())
-            return;
-        peer->text = ReadOffer(*peer, offer, "text/plain;charset=utf-8") + peer->suffix;
-        Offer(*peer, {"text/plain;charset=utf-8", "text/plain"});
-        Say("re-offered");
+        TakeOver(*peer);
     },
     [](void*, wl_proxy*) {},
     [](void*, wl_proxy*, wl_proxy* offer) {
@@ -233,6 +240,8 @@ int main(int argc, char** argv)
     if (!Roundtrip(peer.display, kTimeout))
         return 1;
     Say("ready");
+    if (peer.bManager && argc > 3 && std::strcmp(argv[3], "current") == 0)
+        TakeOver(peer);
     // Offering until replaced; a manager for good.
     while (!peer.bCancelled || peer.bManager)
         if (wl_display_dispatch(peer.display) < 0)
