@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
+CAboutDlg::CAboutDlg(const QString& strClipboard, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(tr("About Snipmark"));
 
@@ -30,11 +30,13 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     const int nSpace = 2 * fontMetrics().height();
     layout->setContentsMargins(nSpace, nSpace, nSpace, nSpace / 2);
     layout->setHorizontalSpacing(nSpace);
-    layout->addWidget(icon, 0, 0, 3, 1);
+    layout->addWidget(icon, 0, 0, 4, 1);
     layout->addWidget(version, 0, 1);
     layout->addWidget(new QLabel(tr("Written by the Snipmark developers")), 1, 1);
     layout->addWidget(new QLabel(tr("Free software: share and change it")), 2, 1);
-    layout->setRowMinimumHeight(3, nSpace / 2);
-    layout->addWidget(buttons, 4, 0, 1, 2);
+    if (!strClipboard.isEmpty())
+        layout->addWidget(new QLabel(tr("Clipboard: %1").arg(strClipboard)), 3, 1);
+    layout->setRowMinimumHeight(4, nSpace / 2);
+    layout->addWidget(buttons, 5, 0, 1, 2);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

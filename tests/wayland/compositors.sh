@@ -117,3 +117,30 @@ start_client() {
     exec_as_user "$@" <&0 &
     CLIENT_PIDS+=($!)
 }
+
+# Exports DISPLAY of the compositor's XWayland, and XAUTHORITY where it asks for a cookie
+# (Mutter): the X display whose lock file one of the compositor's processes holds, the lowest
+# where it holds several. XWayland itself may start only once a client comes.
+export_xwayland_display() {
+    local deadline=$((SECONDS + 10)) lock pid number found
+    until [ -n "${found:-}" ]; do
+        for lock in /tmp/.X*-lock; do
+            [ -f "$lock" ] || continue
+            pid=$(tr -d ' \0\n' <"$lock" 2>/dev/null) || continue
+            [ -n "$pid" ] && [ "$(ps -o pgid= -p "$pid" 2>/dev/null | tr -d ' ')" = "$COMPOSITOR_PID" ] ||
+                continue
+            number=${lock#/tmp/.X}
+            number=${number%-lock}
+            if [ -z "${found:-}" ] || [ "$number" -lt "$found" ]; then found=$number; fi
+        done
+        [ -n "${found:-}" ] && break
+        [ "$SECONDS" -lt "$deadline" ] || { echo "the compositor started no XWayland" >&2; return 1; }
+        sleep 0.1
+    done
+    export DISPLAY=:$found
+    local cookie
+    for cookie in "$RUNTIME"/.mutter-Xwaylandauth.*; do
+        [ -f "$cookie" ] && export XAUTHORITY=$cookie
+    done
+    return 0
+}
