@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The real Snipmark on a real compositor ($1: sway, kwin or mutter) while a native Wayland window
-# (foot) has the focus: a C++ fragment that wl-copy copies is converted, wl-paste reads exactly
-# snipmark-convert's bytes, and a while later still; a password manager's secret and its clearing
-# are left alone; snipmark --spy off stops it. The hot key is the fake portal's, on a private
-# bus: the shortcut is bound, and each activation toggles spying and rings the bell, which
+# (foot, or a GTK dialog) has the focus: a copied C++ fragment is converted, the clipboard then
+# holds exactly snipmark-convert's bytes, and a while later still; a password manager's secret and
+# its clearing are left alone; snipmark --spy off stops it. The hot key is the fake portal's, on a
+# private bus: the shortcut is bound, and each activation toggles spying and rings the bell, which
 # bell_listener hears on XWayland. sway and KWin offer data control: Snipmark's clipboard is the
-# Wayland one. Mutter offers none: Snipmark's clipboard is XWayland's, which Mutter keeps in step
-# with the Wayland one whatever has the focus.
+# Wayland one, and wl-copy and wl-paste copy and paste. Mutter offers none: Snipmark's clipboard
+# is XWayland's, which Mutter keeps in step whatever has the focus.
 # Usage: snipmark_test.sh COMPOSITOR SNIPMARK BELL_LISTENER FAKE_PORTAL WAYLAND_PEER BUS_CONFIG
 set -euo pipefail
 COMPOSITOR=$1
@@ -39,8 +39,23 @@ said() {
     grep -q -F -- "$2" "$WORK/$1.out"
 }
 
+# Mutter's headless seat has no keyboard, without which no Wayland program there may use the
+# clipboard: there the copies and pastes go through XWayland, while foot has the focus.
 paste() {
-    as_user timeout 5 wl-paste --no-newline 2>/dev/null || true
+    if [ "$COMPOSITOR" = mutter ]; then
+        as_user timeout 5 xclip -selection clipboard -o 2>/dev/null || true
+    else
+        as_user timeout 5 wl-paste --no-newline 2>/dev/null || true
+    fi
+}
+
+# Copies its input, serving it until replaced.
+copy() {
+    if [ "$COMPOSITOR" = mutter ]; then
+        start_client xclip -selection clipboard -quiet >/dev/null 2>&1
+    else
+        start_client wl-copy --foreground
+    fi
 }
 
 paste_is_file() {
@@ -93,8 +108,14 @@ SNIPMARK_PID=${CLIENT_PIDS[-1]}
 wait_for test -S "$RUNTIME/snipmark-$WAYLAND_DISPLAY" || fail "Snipmark does not listen"
 wait_for said portal "bound hotkey0 CTRL+ALT+SHIFT+s" || fail "the shortcut was not bound"
 
-# The native window, started last, has the focus.
-start_client foot >"$WORK/foot.out" 2>&1
+# The native window, started last, has the focus: foot, but on KWin, whose virtual output makes
+# this foot fail on a division by zero, a GTK dialog.
+if [ "$COMPOSITOR" = kwin ]; then
+    start_client env GDK_BACKEND=wayland zenity --info --text "a native window" >"$WORK/window.out" 2>&1
+else
+    start_client foot >"$WORK/window.out" 2>&1
+fi
+WINDOW_PID=${CLIENT_PIDS[-1]}
 if [ "$COMPOSITOR" = sway ]; then
     focused_is_foot() {
         as_user env SWAYSOCK="$(echo "$RUNTIME"/sway-ipc.*.sock)" swaymsg -r -t get_tree |
@@ -121,15 +142,15 @@ wait_for bells_are 1 || fail "the shortcut rang $(bells) bells, not 1"
 FRAGMENT=$'#include <vector>\nint main() { std::vector<int> v{1, 2}; return v[0] < 2 ? 0 : 1; } // a<b\n'
 printf '%s' "$FRAGMENT" | "$CONVERT" >"$WORK/expected.html" || fail "snipmark-convert failed"
 copied_at=$(date +%s%N)
-printf '%s' "$FRAGMENT" | start_client wl-copy --foreground
+printf '%s' "$FRAGMENT" | copy
 wait_for paste_is_file "$WORK/expected.html" ||
-    fail "the copy was not converted: wl-paste reads '$(paste)'"
-echo "copy to converted, as wl-paste reads it: $((($(date +%s%N) - copied_at) / 1000000)) ms"
+    fail "the copy was not converted: the clipboard holds '$(paste)'"
+echo "copy to converted, as a paste reads it: $((($(date +%s%N) - copied_at) / 1000000)) ms"
 sleep 1.5
-paste_is_file "$WORK/expected.html" || fail "the result did not stay: wl-paste reads '$(paste)'"
+paste_is_file "$WORK/expected.html" || fail "the result did not stay: the clipboard holds '$(paste)'"
 
-# A secret, and the clearing after it, stay as they are; so does the clipboard on Mutter,
-# where no program of ours offers one.
+# A password manager's secret, and the clearing after it, stay as they are (on X11 the end-to-end
+# tests of the X11 clipboard show it).
 if [ "$COMPOSITOR" != mutter ]; then
     start_client "$WAYLAND_PEER" secret hunter2 >"$WORK/secret.out" 2>&1
     wait_for said secret ready || fail "the secret's owner did not start"
@@ -142,14 +163,15 @@ fi
 
 # Switched off from the command line, the next copy stays as copied.
 [ "$(snipmark --spy off)" = off ] || fail "snipmark --spy off did not answer off"
-printf 'int y;' | start_client wl-copy --foreground
+printf 'int y;' | copy
 sleep 1.5
 [ "$(paste)" = 'int y;' ] || fail "a copy with spying off was changed: '$(paste)'"
 
 # The shortcut again: on, with the second bell, and the next copy is converted.
 echo "activate hotkey0" >&3
 wait_for bells_are 2 || fail "the shortcut rang $(bells) bells, not 2"
-printf 'a<b' | start_client wl-copy --foreground
+printf 'a<b' | copy
 wait_for paste_is '<PRE>a&lt;b</PRE>' || fail "the copy after the shortcut was not converted: '$(paste)'"
 kill -0 "$SNIPMARK_PID" 2>/dev/null || fail "Snipmark ended"
+kill -0 "$WINDOW_PID" 2>/dev/null || fail "the native window ended"
 echo "ok ($COMPOSITOR)"
