@@ -46,6 +46,26 @@ else
     USER_COMMAND=()
 fi
 
+# Ends the test as failed ($COMPOSITOR names the compositor), with what the clients said in
+# $WORK/*.out.
+fail() {
+    echo "FAIL ($COMPOSITOR): $*" >&2
+    local log
+    for log in "$WORK"/*.out; do
+        [ -f "$log" ] && sed "s|^|$(basename "$log" .out): |" "$log" >&2
+    done
+    exit 1
+}
+
+# Runs the command until it succeeds; false after ten seconds.
+wait_for() {
+    local deadline=$((SECONDS + 10))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.02
+    done
+}
+
 # Replaces the shell with the command, on the compositor: a background one's $! is then the
 # command's own PID.
 exec_as_user() {

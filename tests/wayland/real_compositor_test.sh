@@ -10,20 +10,6 @@ CLIENT=$2
 WITH_MANAGER=${3:-}
 source "$(dirname "$0")/compositors.sh"
 
-fail() {
-    echo "FAIL ($COMPOSITOR): $*" >&2
-    [ -f "$WORK/client.out" ] && sed 's/^/client: /' "$WORK/client.out" >&2
-    exit 1
-}
-
-wait_for() {
-    local deadline=$((SECONDS + 10))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.05
-    done
-}
-
 b64() {
     printf '%s' "$1" | base64 -w0
 }

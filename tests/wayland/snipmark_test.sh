@@ -2,7 +2,8 @@
 # The real Snipmark on a real compositor ($1: sway, kwin or mutter) while a native Wayland window
 # (foot, or a GTK dialog) has the focus: a copied C++ fragment is converted, the clipboard then
 # holds exactly snipmark-convert's bytes, and a while later still; a password manager's secret and
-# its clearing are left alone; snipmark --spy off stops it. The hot key is the fake portal's, on a
+# its clearing are left alone; snipmark --spy off stops it; a manager that re-offers every change
+# causes no second conversion. The hot key is the fake portal's, on a
 # private bus: the shortcut is bound, and each activation toggles spying and rings the bell, which
 # bell_listener hears on XWayland. sway and KWin offer data control: Snipmark's clipboard is the
 # Wayland one, and wl-copy and wl-paste copy and paste. Mutter offers none: Snipmark's clipboard
@@ -17,23 +18,6 @@ WAYLAND_PEER=$5
 BUS_CONFIG=$6
 CONVERT=$(dirname "$SNIPMARK")/snipmark-convert
 source "$(dirname "$0")/compositors.sh"
-
-fail() {
-    echo "FAIL ($COMPOSITOR): $*" >&2
-    local log
-    for log in "$WORK"/*.out; do
-        [ -f "$log" ] && sed "s|^|$(basename "$log"): |" "$log" >&2
-    done
-    exit 1
-}
-
-wait_for() {
-    local deadline=$((SECONDS + 10))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.02
-    done
-}
 
 said() {
     grep -q -F -- "$2" "$WORK/$1.out"
@@ -172,6 +156,16 @@ echo "activate hotkey0" >&3
 wait_for bells_are 2 || fail "the shortcut rang $(bells) bells, not 2"
 printf 'a<b' | copy
 wait_for paste_is '<PRE>a&lt;b</PRE>' || fail "the copy after the shortcut was not converted: '$(paste)'"
+# A manager that re-offers every change without end: our result is never taken for a new copy
+# and converted again. (What the pair holds then is its own affair: its copies race each other,
+# and a copy made meanwhile may lose to a stale one of theirs.)
+if [ "$COMPOSITOR" != mutter ]; then
+    start_client wl-paste --watch wl-copy
+    for _ in $(seq 30); do
+        [[ $(paste) != *'&amp;'* ]] || fail "our result was converted again: '$(paste)'"
+        sleep 0.1
+    done
+fi
 kill -0 "$SNIPMARK_PID" 2>/dev/null || fail "Snipmark ended"
 kill -0 "$WINDOW_PID" 2>/dev/null || fail "the native window ended"
 echo "ok ($COMPOSITOR)"
