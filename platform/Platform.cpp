@@ -114,7 +114,7 @@ std::unique_ptr<IHotKey> SessionHotKey()
 {
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("SNIPMARK_PLATFORM") != "x11" &&
         PortalOffersGlobalShortcuts())
-        return std::make_unique<CPortalHotKey>(QStringLiteral("Snipmark"));
+        return std::make_unique<CPortalHotKey>(QStringLiteral("Toggle spy"));
     return std::make_unique<CX11HotKey>();
 }
 } // namespace

@@ -90,7 +90,7 @@ start_client "$SNIPMARK" >"$WORK/snipmark.out" 2>&1
 SNIPMARK_PID=${CLIENT_PIDS[-1]}
 # One copy a session: its socket is named for the Wayland display.
 wait_for test -S "$RUNTIME/snipmark-$WAYLAND_DISPLAY" || fail "Snipmark does not listen"
-wait_for said portal "bound hotkey0 CTRL+ALT+SHIFT+s" || fail "the shortcut was not bound"
+wait_for said portal "bound hotkey0 CTRL+ALT+SHIFT+s Toggle spy" || fail "the shortcut was not bound"
 
 # The native window, started last, has the focus: foot, but on KWin, whose virtual output makes
 # this foot fail on a division by zero, a GTK dialog.
