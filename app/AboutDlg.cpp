@@ -27,7 +27,7 @@ QLabel* PackagesLabel()
 }
 } // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
+CAboutDlg::CAboutDlg(const QString& strClipboard, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(tr("About Snipmark"));
 
@@ -49,18 +49,20 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     const int nSpace = 2 * fontMetrics().height();
     layout->setContentsMargins(nSpace, nSpace, nSpace, nSpace / 2);
     layout->setHorizontalSpacing(nSpace);
-    layout->addWidget(icon, 0, 0, 3, 1);
+    layout->addWidget(icon, 0, 0, 4, 1);
     layout->addWidget(version, 0, 1);
     layout->addWidget(new QLabel(tr("Written by the Snipmark developers")), 1, 1);
     layout->addWidget(new QLabel(tr("Free software: share and change it")), 2, 1);
-    layout->setRowMinimumHeight(3, nSpace / 2);
+    if (!strClipboard.isEmpty())
+        layout->addWidget(new QLabel(tr("Clipboard: %1").arg(strClipboard)), 3, 1);
+    layout->setRowMinimumHeight(4, nSpace / 2);
     auto* grammars = new QLabel(tr("The languages beyond the first four are highlighted with "
                                    "tree-sitter and these grammars, whose licences come with "
                                    "Snipmark:"));
     grammars->setWordWrap(true);
-    layout->addWidget(grammars, 4, 1);
-    layout->addWidget(PackagesLabel(), 5, 1);
-    layout->setRowMinimumHeight(6, nSpace / 2);
-    layout->addWidget(buttons, 7, 0, 1, 2);
+    layout->addWidget(grammars, 5, 1);
+    layout->addWidget(PackagesLabel(), 6, 1);
+    layout->setRowMinimumHeight(7, nSpace / 2);
+    layout->addWidget(buttons, 8, 0, 1, 2);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -7,5 +7,6 @@ class CAboutDlg : public QDialog
     Q_OBJECT
 
 public:
-    explicit CAboutDlg(QWidget* parent = nullptr);
+    // strClipboard: the clipboard in use, as the desktop services name it; none when empty.
+    explicit CAboutDlg(const QString& strClipboard = QString(), QWidget* parent = nullptr);
 };

@@ -90,12 +90,15 @@ bool ReadSpyOption(int argc, char** argv, InstanceRequest& request)
     return true;
 }
 
-// The X display that Qt will open: its -display option, else $DISPLAY.
+// The display that names the session, one copy for each: the X display of Qt's -display
+// option, else the Wayland display where there is one, else $DISPLAY.
 QString DisplayName(int argc, char** argv)
 {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "-display") == 0 || std::strcmp(argv[i], "--display") == 0)
             return QString::fromLocal8Bit(argv[i + 1]);
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return qEnvironmentVariable("WAYLAND_DISPLAY");
     return qEnvironmentVariable("DISPLAY");
 }
 
@@ -257,7 +260,7 @@ void CSpyApp::ShowMainWindow()
 
 void CSpyApp::OnAbout()
 {
-    CAboutDlg dialog;
+    CAboutDlg dialog(m_services.strClipboard);
     dialog.exec();
 }
 
@@ -271,8 +274,9 @@ int CSpyApp::Run(int argc, char** argv)
 #endif
     if (HasArgument(argc, argv, "--version", "-v"))
     {
-        std::printf("%s (%s %s)\n%s.\n", kVersionLine, kProductName, kFileVersion,
-                    kFileDescription);
+        // The clipboard that a start would use, found without building anything.
+        std::printf("%s (%s %s)\n%s.\nclipboard: %s\n", kVersionLine, kProductName, kFileVersion,
+                    kFileDescription, qPrintable(ChosenClipboardName()));
         return 0;
     }
     if (HasArgument(argc, argv, "--help", "-h"))

@@ -2,6 +2,9 @@
 
 #include "platform/QtBeep.h"
 #include "platform/QtClipboard.h"
+#include "platform/wayland/DataControl.h"
+#include "platform/wayland/PortalHotKey.h"
+#include "platform/wayland/WaylandClipboard.h"
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11HotKey.h"
 #include "platform/x11/X11LockKeys.h"
@@ -9,6 +12,7 @@
 
 #include <QGuiApplication>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -51,40 +55,133 @@ bool PrepareQtPlatform(int argc, char** argv)
     return true;
 }
 
-PlatformKind ChoosePlatform()
+namespace
+{
+// How long the compositor may take to tell what it offers.
+constexpr std::chrono::seconds kProbeTimeout{1};
+
+// What the session would use: the backend, and for Wayland the data-control protocol.
+struct Choice
+{
+    PlatformKind kind;
+    const DataControlProtocol* pProtocol = nullptr;
+};
+
+const DataControlProtocol* WaylandDataControl()
+{
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return nullptr;
+    return OfferedDataControl(nullptr, kProbeTimeout);
+}
+
+Choice Choose()
 {
     const QByteArray forced = qgetenv("SNIPMARK_PLATFORM");
     if (forced == "x11")
-        return PlatformKind::X11;
-    if (!forced.isEmpty())
-        std::fputs(QCoreApplication::translate("Platform",
-                                               "snipmark: SNIPMARK_PLATFORM=%1 is not a platform "
-                                               "of this build (x11); choosing by Qt's platform\n")
+        return {PlatformKind::X11};
+    if (forced == "wayland")
+    {
+        if (const DataControlProtocol* protocol = WaylandDataControl())
+            return {PlatformKind::Wayland, protocol};
+        std::fputs(Translate("Platform",
+                             QT_TRANSLATE_NOOP("Platform", "snipmark: SNIPMARK_PLATFORM=wayland, but "
+                                                           "no Wayland compositor offering data "
+                                                           "control answers on WAYLAND_DISPLAY; "
+                                                           "choosing by the session\n"))
+                       .toLocal8Bit()
+                       .constData(),
+                   stderr);
+    }
+    else if (!forced.isEmpty())
+        std::fputs(Translate("Platform",
+                             QT_TRANSLATE_NOOP("Platform", "snipmark: SNIPMARK_PLATFORM=%1 is not a "
+                                                           "platform of this build (x11, wayland); "
+                                                           "choosing by the session\n"))
                        .arg(QString::fromLocal8Bit(forced))
                        .toLocal8Bit()
                        .constData(),
                    stderr);
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        return PlatformKind::X11;
-    return PlatformKind::Qt;
+    // Before the application exists, the platform that PrepareQtPlatform gives Qt.
+    QString qtPlatform = QGuiApplication::platformName();
+    if (qtPlatform.isEmpty())
+        qtPlatform = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("xcb"));
+    const bool bDesktop = qtPlatform == QLatin1String("xcb") || qtPlatform.startsWith(QLatin1String("wayland"));
+    if (forced != "wayland" && bDesktop)
+        if (const DataControlProtocol* protocol = WaylandDataControl())
+            return {PlatformKind::Wayland, protocol};
+    return {qtPlatform == QLatin1String("xcb") ? PlatformKind::X11 : PlatformKind::Qt};
+}
+
+QString ClipboardName(PlatformKind kind, const char* pszProtocol)
+{
+    switch (kind)
+    {
+    case PlatformKind::Wayland:
+        return QStringLiteral("Wayland %1").arg(QLatin1String(pszProtocol));
+    case PlatformKind::X11:
+        return QStringLiteral("X11");
+    case PlatformKind::Qt:
+        break;
+    }
+    return QStringLiteral("Qt, this program alone");
+}
+
+// Under Wayland, the desktop portal's global shortcuts where it offers them (KDE, GNOME from
+// 48); else X11's grab, which there hears the keys only while an X11 window has the focus.
+std::unique_ptr<IHotKey> SessionHotKey()
+{
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("SNIPMARK_PLATFORM") != "x11" &&
+        PortalOffersGlobalShortcuts())
+        return std::make_unique<CPortalHotKey>(Translate("CTrayIcon", "Toggle spy"));
+    return std::make_unique<CX11HotKey>();
+}
+} // namespace
+
+PlatformKind ChoosePlatform()
+{
+    return Choose().kind;
+}
+
+QString ChosenClipboardName()
+{
+    const Choice choice = Choose();
+    return ClipboardName(choice.kind, choice.pProtocol ? choice.pProtocol->pszProtocol : nullptr);
 }
 
 DesktopServices CreateDesktopServices(PlatformKind kind)
 {
     DesktopServices services;
     services.pBeep = std::make_unique<CQtBeep>();
-    switch (kind)
+    if (kind == PlatformKind::Wayland)
     {
-    case PlatformKind::X11:
-        services.pClipboard = std::make_unique<CX11Clipboard>();
-        services.pHotKey = std::make_unique<CX11HotKey>();
-        services.pLockKeys = std::make_unique<CX11LockKeys>();
-        break;
-    case PlatformKind::Qt:
+        auto pClipboard = std::make_unique<CWaylandClipboard>();
+        if (pClipboard->IsOpen())
+        {
+            services.strClipboard = ClipboardName(kind, pClipboard->ProtocolName().toLatin1());
+            services.pClipboard = std::move(pClipboard);
+        }
+        else
+        {
+            // The compositor went between the choice and now: XWayland's clipboard, if any.
+            kind = QGuiApplication::platformName() == QLatin1String("xcb") ? PlatformKind::X11
+                                                                            : PlatformKind::Qt;
+        }
+    }
+    if (kind == PlatformKind::Qt)
+    {
         services.pClipboard = std::make_unique<CQtClipboard>();
+        services.strClipboard = ClipboardName(kind, nullptr);
         services.pHotKey = std::make_unique<CNoHotKey>();
         services.pLockKeys = std::make_unique<CNoLockKeys>();
-        break;
+        return services;
     }
+    if (!services.pClipboard)
+    {
+        services.pClipboard = std::make_unique<CX11Clipboard>();
+        services.strClipboard = ClipboardName(PlatformKind::X11, nullptr);
+    }
+    // Qt runs on X11 (XWayland under Wayland) beside either clipboard.
+    services.pHotKey = SessionHotKey();
+    services.pLockKeys = std::make_unique<CX11LockKeys>();
     return services;
 }

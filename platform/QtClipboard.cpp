@@ -7,6 +7,7 @@
 #include <vector>
 
 const QString CQtClipboard::kTextFormat = QStringLiteral("text/plain");
+const QString CQtClipboard::kHtmlFormat = QStringLiteral("text/html");
 // How password managers (KeePassXC, KDE's) mark what the clipboard's history must not keep.
 const QString CQtClipboard::kPasswordManagerHint = QStringLiteral("x-kde-passwordManagerHint");
 
@@ -15,7 +16,6 @@ namespace
 // In this process, Qt passes X11's UTF8_STRING through QString, which replaces invalid UTF-8; a
 // format named with its charset comes unconverted.
 const QString kUtf8TextFormat = QStringLiteral("text/plain;charset=utf-8");
-const QString kHtmlFormat = QStringLiteral("text/html");
 
 const QMimeData* Content()
 {
@@ -78,7 +78,12 @@ bool CQtClipboard::HoldsOurWrite() const
 
 std::shared_ptr<const std::string> CQtClipboard::OurText() const
 {
-    return HoldsOurWrite() ? m_pWritten->Bytes(kTextFormat) : nullptr;
+    return HoldsOurWrite() ? WrittenBytes(kTextFormat) : nullptr;
+}
+
+std::shared_ptr<const std::string> CQtClipboard::WrittenBytes(const QString& format) const
+{
+    return m_pWritten ? m_pWritten->Bytes(format) : nullptr;
 }
 
 uint64_t CQtClipboard::BeginRead()

@@ -29,6 +29,7 @@ public:
     void WriteText(std::string text, std::string html) override;
 
     static const QString kTextFormat;
+    static const QString kHtmlFormat;
     static const QString kPasswordManagerHint;
 
 protected:
@@ -37,6 +38,9 @@ protected:
     // Our last write while it is the content; null once another copy replaced it.
     bool HoldsOurWrite() const;
     std::shared_ptr<const std::string> OurText() const;
+    // The bytes of our last write in a format, shared, while Qt still has that write; null when
+    // it does not offer the format.
+    std::shared_ptr<const std::string> WrittenBytes(const QString& format) const;
     // A read that supersedes every earlier one, and its report from the event loop: dropped when
     // a newer read has begun meanwhile. Report may be called from any thread.
     uint64_t BeginRead();

@@ -2,8 +2,9 @@
 
 # Packages that building the two programs needs: the compiler and build tools, Qt 6 with its
 # SVG support and its translation tools (CMake's LinguistTools, lupdate and lrelease), the xcb
-# headers of our X11 code, and scdoc for the manual pages. ./test adds those of the tests.
-BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev qt6-l10n-tools libgl-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xkb-dev libxcb-res0-dev scdoc"
+# headers of our X11 code, the Wayland client library and its scanner for our Wayland code, and
+# scdoc for the manual pages. ./test adds those of the tests.
+BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev qt6-l10n-tools libgl-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xkb-dev libxcb-res0-dev libwayland-dev scdoc"
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -27,6 +27,10 @@
         <source>The languages beyond the first four are highlighted with tree-sitter and these grammars, whose licences come with Snipmark:</source>
         <translation>Die Sprachen nach den ersten vier werden mit tree-sitter und diesen Grammatiken hervorgehoben, deren Lizenzen Snipmark beiliegen:</translation>
     </message>
+    <message>
+        <source>Clipboard: %1</source>
+        <translation>Zwischenablage: %1</translation>
+    </message>
 </context>
 <context>
     <name>CCommandLine</name>
@@ -678,9 +682,15 @@ Bitte melden Sie Probleme mit Snipmark im Issue-Tracker des Projekts.</translati
 </translation>
     </message>
     <message>
-        <source>snipmark: SNIPMARK_PLATFORM=%1 is not a platform of this build (x11); choosing by Qt&apos;s platform
+        <source>snipmark: SNIPMARK_PLATFORM=wayland, but no Wayland compositor offering data control answers on WAYLAND_DISPLAY; choosing by the session
 </source>
-        <translation>snipmark: SNIPMARK_PLATFORM=%1 ist keine Plattform dieses Builds (x11); die Plattform von Qt entscheidet
+        <translation>snipmark: SNIPMARK_PLATFORM=wayland, aber auf WAYLAND_DISPLAY antwortet kein Wayland-Compositor mit Data-Control; die Sitzung entscheidet
+</translation>
+    </message>
+    <message>
+        <source>snipmark: SNIPMARK_PLATFORM=%1 is not a platform of this build (x11, wayland); choosing by the session
+</source>
+        <translation>snipmark: SNIPMARK_PLATFORM=%1 ist keine Plattform dieses Builds (x11, wayland); die Sitzung entscheidet
 </translation>
     </message>
 </context>

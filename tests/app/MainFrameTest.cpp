@@ -671,6 +671,10 @@ void MainFrameTest::aboutBox()
     ok->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
+
+    // The program's own names the clipboard it uses.
+    const CAboutDlg named(QStringLiteral("Wayland ext-data-control-v1"));
+    QVERIFY(LabelTexts(named).contains("Clipboard: Wayland ext-data-control-v1"));
 }
 
 QTEST_MAIN(MainFrameTest)

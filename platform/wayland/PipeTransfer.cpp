@@ -1,0 +1,115 @@
+#include "platform/wayland/PipeTransfer.h"
+
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr size_t kChunk = 64 * 1024;
+constexpr int kChunksPerTurn = 16;
+} // namespace
+
+CPipeTransfer::CPipeTransfer(int fd, Done done, QObject* parent)
+    : QObject(parent), m_nFd(fd), m_done(std::move(done))
+{
+    Start();
+}
+
+CPipeTransfer::CPipeTransfer(int fd, std::shared_ptr<const std::string> bytes, Done done,
+                             QObject* parent)
+    : QObject(parent), m_nFd(fd), m_pBytes(std::move(bytes)), m_done(std::move(done))
+{
+    Start();
+}
+
+CPipeTransfer::~CPipeTransfer()
+{
+    if (m_nFd >= 0)
+        close(m_nFd);
+}
+
+void CPipeTransfer::Start()
+{
+    fcntl(m_nFd, F_SETFL, fcntl(m_nFd, F_GETFL) | O_NONBLOCK);
+    m_pNotifier = new QSocketNotifier(
+        m_nFd, m_pBytes ? QSocketNotifier::Write : QSocketNotifier::Read, this);
+    connect(m_pNotifier, &QSocketNotifier::activated, this, &CPipeTransfer::OnReady);
+    for (QTimer* timer : {&m_step, &m_transfer})
+    {
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this] { Finish(false); });
+    }
+    m_step.start(kStepTimeout);
+    m_transfer.start(kTransferTimeout);
+}
+
+void CPipeTransfer::OnReady()
+{
+    // A few chunks at a time, so that a fast peer cannot hold the event loop.
+    char buffer[kChunk];
+    bool bProgress = false;
+    for (int nChunks = 0; nChunks < kChunksPerTurn; ++nChunks)
+    {
+        ssize_t n;
+        if (m_pBytes)
+        {
+            if (m_nSent == m_pBytes->size())
+                return Finish(true);
+            // A reader that went away makes this fail with EPIPE: SIGPIPE is ignored.
+            n = write(m_nFd, m_pBytes->data() + m_nSent,
+                      std::min(kChunk, m_pBytes->size() - m_nSent));
+            if (n > 0)
+                m_nSent += static_cast<size_t>(n);
+        }
+        else
+        {
+            n = read(m_nFd, buffer, sizeof buffer);
+            if (n == 0)
+                return Finish(true);
+            try
+            {
+                if (n > 0)
+                    m_received.append(buffer, static_cast<size_t>(n));
+            }
+            catch (const std::bad_alloc&)
+            {
+                return Finish(false);
+            }
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN)
+            return Finish(false);
+        if (n < 0)
+            break;
+        bProgress = true;
+    }
+    if (bProgress)
+        m_step.start(kStepTimeout);
+}
+
+void CPipeTransfer::Finish(bool bOk)
+{
+    if (m_nFd < 0)
+        return;
+    m_pNotifier->setEnabled(false);
+    m_step.stop();
+    m_transfer.stop();
+    close(m_nFd);
+    m_nFd = -1;
+    std::optional<std::string> result;
+    if (bOk)
+        result = std::move(m_received);
+    m_received = std::string();
+    if (!m_done)
+        return deleteLater();
+    // The callback may delete us: nothing of ours is touched after it.
+    Done done = std::move(m_done);
+    done(std::move(result));
+}

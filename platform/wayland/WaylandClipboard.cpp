@@ -1,0 +1,427 @@
+#include "platform/wayland/WaylandClipboard.h"
+
+#include "platform/wayland/PipeTransfer.h"
+
+#include <QSocketNotifier>
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace
+{
+using namespace DataControlOpcode;
+
+constexpr std::chrono::seconds kConnectTimeout{2};
+
+// The text formats in the order we read them: raw UTF-8 first.
+const char* const kTextMimeTypes[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain",
+                                      "STRING", "TEXT"};
+
+std::string_view TrimmedEnd(std::string_view text)
+{
+    const size_t end = text.find_last_not_of(" \t\r\n\v\f");
+    return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
+} // namespace
+
+struct CWaylandClipboard::Selection
+{
+    ~Selection()
+    {
+        delete pTransfer;
+        if (offer)
+            DestroyObject(offer, kOfferDestroy);
+    }
+    bool Offers(std::string_view mimeType) const
+    {
+        return std::find(mimeTypes.begin(), mimeTypes.end(), mimeType) != mimeTypes.end();
+    }
+    const char* TextMimeType() const
+    {
+        for (const char* mimeType : kTextMimeTypes)
+            if (Offers(mimeType))
+                return mimeType;
+        return nullptr;
+    }
+
+    // Null when the clipboard is empty.
+    wl_proxy* offer = nullptr;
+    std::vector<std::string> mimeTypes;
+    // Our write, or a manager's re-offer of it.
+    bool bOurs = false;
+    // Read before Changed is told, to tell a re-offer of our write.
+    bool bDeciding = false;
+    CPipeTransfer* pTransfer = nullptr;
+    // A finished read, until it is reported.
+    std::optional<ClipboardContent> content;
+};
+
+const DataControlDeviceEvents CWaylandClipboard::kDeviceEvents{
+    &CWaylandClipboard::OnDataOffer, &CWaylandClipboard::OnSelection,
+    &CWaylandClipboard::OnFinished, &CWaylandClipboard::OnPrimarySelection};
+const DataControlOfferEvents CWaylandClipboard::kOfferEvents{&CWaylandClipboard::OnOfferMimeType};
+const DataControlSourceEvents CWaylandClipboard::kSourceEvents{&CWaylandClipboard::OnSend,
+                                                               &CWaylandClipboard::OnCancelled};
+
+CWaylandClipboard::CWaylandClipboard(const char* displayName, QObject* parent)
+    : CQtClipboard(parent)
+{
+    // A reader that goes away while we write to its pipe must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    m_clock.start();
+    m_pDisplay = wl_display_connect(displayName);
+    if (!m_pDisplay)
+        return;
+    if (!BindDataControl(m_pDisplay, m_globals, kConnectTimeout) || !m_globals.manager)
+    {
+        Close();
+        return;
+    }
+    m_pDevice = GetDataDevice(m_globals);
+    wl_proxy_add_listener(m_pDevice, reinterpret_cast<void (**)()>(
+                                         const_cast<DataControlDeviceEvents*>(&kDeviceEvents)),
+                          this);
+    // The device tells the current selection at once.
+    m_pSelection = std::make_shared<Selection>();
+    if (!Roundtrip(m_pDisplay, kConnectTimeout))
+    {
+        Close();
+        return;
+    }
+    m_bStarted = true;
+    m_pNotifier = new QSocketNotifier(wl_display_get_fd(m_pDisplay), QSocketNotifier::Read, this);
+    connect(m_pNotifier, &QSocketNotifier::activated, this,
+            &CWaylandClipboard::OnConnectionReadable);
+}
+
+CWaylandClipboard::~CWaylandClipboard()
+{
+    Close();
+    if (m_pDisplay)
+        wl_display_disconnect(m_pDisplay);
+}
+
+bool CWaylandClipboard::IsOpen() const
+{
+    return m_pDevice != nullptr;
+}
+
+QString CWaylandClipboard::ProtocolName() const
+{
+    return IsOpen() ? QString::fromLatin1(m_globals.protocol->pszProtocol) : QString();
+}
+
+void CWaylandClipboard::Close()
+{
+    delete m_pNotifier;
+    m_pNotifier = nullptr;
+    m_pSelection.reset();
+    // A read in progress ends with the connection.
+    if (std::exchange(m_pReading, nullptr))
+        FinishRead(ClipboardContent{ClipboardContent::Kind::Unreadable, {}});
+    for (const auto& [offer, mimeTypes] : m_introduced)
+        DestroyObject(offer, kOfferDestroy);
+    m_introduced.clear();
+    if (m_pSource)
+        DestroyObject(m_pSource, kSourceDestroy);
+    m_pSource = nullptr;
+    if (m_pDevice)
+        DestroyObject(m_pDevice, kDeviceDestroy);
+    m_pDevice = nullptr;
+    ReleaseDataControl(m_globals);
+    if (m_pDisplay)
+        wl_display_flush(m_pDisplay);
+}
+
+void CWaylandClipboard::OnConnectionReadable()
+{
+    if (wl_display_dispatch(m_pDisplay) < 0)
+        return Close();
+    Flush();
+}
+
+void CWaylandClipboard::DispatchWaiting()
+{
+    if (!m_pNotifier)
+        return;
+    while (wl_display_prepare_read(m_pDisplay) != 0)
+        if (wl_display_dispatch_pending(m_pDisplay) < 0)
+            return Close();
+    pollfd fd{wl_display_get_fd(m_pDisplay), POLLIN, 0};
+    if (poll(&fd, 1, 0) > 0)
+    {
+        if (wl_display_read_events(m_pDisplay) < 0)
+            return Close();
+    }
+    else
+        wl_display_cancel_read(m_pDisplay);
+    if (wl_display_dispatch_pending(m_pDisplay) < 0)
+        Close();
+}
+
+void CWaylandClipboard::Flush()
+{
+    // A full socket takes the rest with the next request or dispatch.
+    if (m_pDisplay)
+        wl_display_flush(m_pDisplay);
+}
+
+void CWaylandClipboard::OnDataOffer(void* data, wl_proxy*, wl_proxy* offer)
+{
+    auto* self = static_cast<CWaylandClipboard*>(data);
+    self->m_introduced[offer];
+    wl_proxy_add_listener(offer, reinterpret_cast<void (**)()>(
+                                     const_cast<DataControlOfferEvents*>(&kOfferEvents)),
+                          self);
+}
+
+void CWaylandClipboard::OnOfferMimeType(void* data, wl_proxy* offer, const char* mimeType)
+{
+    auto* self = static_cast<CWaylandClipboard*>(data);
+    const auto introduced = self->m_introduced.find(offer);
+    if (introduced != self->m_introduced.end())
+        introduced->second.emplace_back(mimeType);
+    else if (self->m_pSelection && self->m_pSelection->offer == offer)
+        self->m_pSelection->mimeTypes.emplace_back(mimeType);
+}
+
+void CWaylandClipboard::OnSelection(void* data, wl_proxy*, wl_proxy* offer)
+{
+    static_cast<CWaylandClipboard*>(data)->NewSelection(offer);
+}
+
+void CWaylandClipboard::OnPrimarySelection(void* data, wl_proxy*, wl_proxy* offer)
+{
+    // The primary selection is not ours to watch.
+    auto* self = static_cast<CWaylandClipboard*>(data);
+    if (!offer)
+        return;
+    self->m_introduced.erase(offer);
+    DestroyObject(offer, kOfferDestroy);
+}
+
+void CWaylandClipboard::OnFinished(void* data, wl_proxy*)
+{
+    // The seat is gone: so is the clipboard.
+    static_cast<CWaylandClipboard*>(data)->Close();
+}
+
+void CWaylandClipboard::NewSelection(wl_proxy* offer)
+{
+    auto selection = std::make_shared<Selection>();
+    selection->offer = offer;
+    const auto introduced = m_introduced.find(offer);
+    if (introduced != m_introduced.end())
+    {
+        selection->mimeTypes = std::move(introduced->second);
+        m_introduced.erase(introduced);
+    }
+    // The compositor announces our own write too, while our source is the selection.
+    selection->bOurs = m_pSource != nullptr;
+    m_pSelection = selection;
+    if (!m_bStarted || selection->bOurs)
+        return;
+    const bool bMayBeReoffer = m_pText && m_clock.elapsed() - m_nWriteSeenAt <= kReofferDelayMs &&
+                               !KnownContent(*selection);
+    if (bMayBeReoffer)
+    {
+        selection->bDeciding = true;
+        return Fetch(selection);
+    }
+    QMetaObject::invokeMethod(this, [this] { emit Changed(); }, Qt::QueuedConnection);
+}
+
+void CWaylandClipboard::OnQtDataChanged()
+{
+    // Qt runs on XWayland, whose clipboard follows the compositor's only while an X11 window has
+    // the focus: the compositor's news is the one that counts.
+}
+
+std::optional<ClipboardContent> CWaylandClipboard::KnownContent(const Selection& selection) const
+{
+    using Kind = ClipboardContent::Kind;
+    if (selection.bOurs && m_pText)
+        return ClipboardContent{Kind::Text, *m_pText};
+    if (selection.Offers(kPasswordManagerHint.toStdString()))
+        return ClipboardContent{Kind::Secret, {}};
+    if (!selection.TextMimeType())
+        return ClipboardContent{Kind::NoText, {}};
+    return std::nullopt;
+}
+
+void CWaylandClipboard::Fetch(const std::shared_ptr<Selection>& selection)
+{
+    if (selection->pTransfer)
+        return;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+    {
+        selection->content = ClipboardContent{ClipboardContent::Kind::Unreadable, {}};
+        QMetaObject::invokeMethod(
+            this, [this, selection] { OnFetched(selection); }, Qt::QueuedConnection);
+        return;
+    }
+    Receive(selection->offer, selection->TextMimeType(), fds[1]);
+    Flush();
+    // Our copy of the writing end is passed on; the owner's closes it at the end.
+    close(fds[1]);
+    selection->pTransfer = new CPipeTransfer(
+        fds[0],
+        [this, weak = std::weak_ptr<Selection>(selection)](std::optional<std::string> text) {
+            const std::shared_ptr<Selection> read = weak.lock();
+            if (!read)
+                return;
+            read->pTransfer->deleteLater();
+            read->pTransfer = nullptr;
+            read->content = text ? ClipboardContent{ClipboardContent::Kind::Text, std::move(*text)}
+                                 : ClipboardContent{ClipboardContent::Kind::Unreadable, {}};
+            OnFetched(read);
+        },
+        this);
+}
+
+void CWaylandClipboard::OnFetched(const std::shared_ptr<Selection>& selection)
+{
+    // A manager's re-offer that was replaced before it was read gives an empty text; the
+    // compositor's news of its replacement is then often waiting already.
+    if (selection->bDeciding)
+        DispatchWaiting();
+    if (std::exchange(selection->bDeciding, false) && selection == m_pSelection)
+    {
+        const bool bText = selection->content->kind == ClipboardContent::Kind::Text;
+        if (bText && (IsOurWrite(selection->content->text) || selection->content->text.empty()))
+        {
+            selection->bOurs = true;
+            SeeOurWrite();
+        }
+        else if (bText && m_nReoffersBehind < kMaxReoffersBehind &&
+                 std::find(m_earlierWrites.begin(), m_earlierWrites.end(),
+                           HashOf(selection->content->text)) != m_earlierWrites.end())
+        {
+            // A manager that lags behind put an earlier write of ours back over the last one:
+            // the last one is offered again rather than taken for a copy, which would be
+            // converted once more.
+            ++m_nReoffersBehind;
+            SeeOurWrite();
+            OfferOurWrite();
+        }
+        else
+            emit Changed();
+    }
+    // Held until it is reported, or while a Read() is still to come after Changed.
+    if (selection == m_pReading)
+    {
+        m_pReading.reset();
+        FinishRead(*std::exchange(selection->content, std::nullopt));
+    }
+    else if (selection->bOurs || selection != m_pSelection)
+        selection->content.reset();
+}
+
+void CWaylandClipboard::Read()
+{
+    m_pReading = m_pSelection;
+    m_nReading = BeginRead();
+    if (!m_pSelection)
+        return FinishRead(ClipboardContent{ClipboardContent::Kind::Unreadable, {}});
+    std::optional<ClipboardContent> content = std::exchange(m_pSelection->content, std::nullopt);
+    if (!content)
+        content = KnownContent(*m_pSelection);
+    if (!content)
+        return Fetch(m_pSelection);
+    m_pReading.reset();
+    FinishRead(std::move(*content));
+}
+
+void CWaylandClipboard::FinishRead(ClipboardContent content)
+{
+    Report(std::exchange(m_nReading, 0), std::move(content));
+}
+
+bool CWaylandClipboard::IsOurWrite(const std::string& text) const
+{
+    return m_pText && TrimmedEnd(text) == TrimmedEnd(*m_pText);
+}
+
+size_t CWaylandClipboard::HashOf(const std::string& text)
+{
+    return std::hash<std::string_view>()(TrimmedEnd(text));
+}
+
+void CWaylandClipboard::SeeOurWrite()
+{
+    m_nWriteSeenAt = m_clock.elapsed();
+}
+
+void CWaylandClipboard::WriteText(std::string text, std::string html)
+{
+    // Of the earlier writes, only their hashes are kept.
+    if (m_pText)
+    {
+        m_earlierWrites.push_front(HashOf(*m_pText));
+        if (m_earlierWrites.size() > kEarlierWrites)
+            m_earlierWrites.pop_back();
+    }
+    m_nReoffersBehind = 0;
+    CQtClipboard::WriteText(std::move(text), std::move(html));
+    m_pText = WrittenBytes(kTextFormat);
+    m_pHtml = WrittenBytes(kHtmlFormat);
+    SeeOurWrite();
+    OfferOurWrite();
+    // As on X11, the change that our write causes is told at once, while the caller's cycle
+    // still runs; the compositor's later news of it is not.
+    emit Changed();
+}
+
+void CWaylandClipboard::OfferOurWrite()
+{
+    if (IsOpen())
+    {
+        // The source before stays until the compositor cancels it: destroying it now would
+        // empty the clipboard for a moment.
+        m_pSource = CreateDataSource(m_globals);
+        wl_proxy_add_listener(m_pSource, reinterpret_cast<void (**)()>(
+                                             const_cast<DataControlSourceEvents*>(&kSourceEvents)),
+                              this);
+        for (const char* mimeType : kTextMimeTypes)
+            OfferMimeType(m_pSource, mimeType);
+        if (m_pHtml)
+            OfferMimeType(m_pSource, kHtmlFormat.toLatin1().constData());
+        SetSelection(m_pDevice, m_pSource);
+        Flush();
+        // Ours from now on, before the compositor's news of it.
+        m_pSelection = std::make_shared<Selection>();
+        m_pSelection->bOurs = true;
+    }
+}
+
+void CWaylandClipboard::OnSend(void* data, wl_proxy* source, const char* mimeType, int32_t fd)
+{
+    auto* self = static_cast<CWaylandClipboard*>(data);
+    const bool bHtml = kHtmlFormat == QLatin1String(mimeType);
+    std::shared_ptr<const std::string> bytes = bHtml ? self->m_pHtml : self->m_pText;
+    if (source != self->m_pSource || !bytes)
+    {
+        close(fd);
+        return;
+    }
+    self->SeeOurWrite();
+    // It deletes itself when done.
+    new CPipeTransfer(fd, std::move(bytes), nullptr, self);
+}
+
+void CWaylandClipboard::OnCancelled(void* data, wl_proxy* source)
+{
+    auto* self = static_cast<CWaylandClipboard*>(data);
+    if (source == self->m_pSource)
+        self->m_pSource = nullptr;
+    DestroyObject(source, kSourceDestroy);
+}

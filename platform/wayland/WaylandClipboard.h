@@ -1,0 +1,119 @@
+#pragma once
+
+#include "platform/QtClipboard.h"
+#include "platform/wayland/DataControl.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QSocketNotifier;
+struct wl_display;
+struct wl_proxy;
+
+// The clipboard of a Wayland session through a data-control protocol (ext-data-control-v1, or
+// wlr-data-control-unstable-v1 where the compositor lacks it), on a Wayland connection of its
+// own: it needs neither a window nor the focus. Every transfer goes through a pipe on the event
+// loop, bounded in time (CPipeTransfer).
+//
+// Wayland names no owner, so our own write is told by two signs. The selection that the
+// compositor announces while our data source is still the selection is our write. A new
+// selection whose text equals our write's, but for line breaks and white space at its end, is a
+// clipboard manager's re-offer of it when it comes within kReofferDelayMs of our write being
+// read, written or re-offered; so is an empty text then (a re-offer replaced before it was
+// read). Such a selection is read before Changed is told, and the same read serves Read(); a
+// user who copies our result again later is converted again. A manager that lags a write
+// behind, putting an earlier write of ours back over the last, sees the last one offered again.
+//
+// Our write also goes to Qt's clipboard, which holds its bytes (shared with our data source) and
+// serves it to this process; Qt's own news of changes is not used, the compositor tells them all.
+class CWaylandClipboard : public CQtClipboard
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 kReofferDelayMs = 2000;
+    // How many earlier writes a lagging manager's re-offer is recognised by, and how often one
+    // write is offered again over such re-offers.
+    static constexpr size_t kEarlierWrites = 4;
+    static constexpr int kMaxReoffersBehind = 3;
+
+    // Connects to the display (WAYLAND_DISPLAY's when null) and takes the current selection
+    // as known, without a Changed.
+    explicit CWaylandClipboard(const char* displayName = nullptr, QObject* parent = nullptr);
+    ~CWaylandClipboard() override;
+
+    // True while connected through a data-control protocol.
+    bool IsOpen() const;
+    // The protocol in use, such as "ext-data-control-v1"; empty when not open.
+    QString ProtocolName() const;
+
+    void Read() override;
+    void WriteText(std::string text, std::string html) override;
+
+private:
+    struct Selection;
+
+    static void OnDataOffer(void* data, wl_proxy* device, wl_proxy* offer);
+    static void OnSelection(void* data, wl_proxy* device, wl_proxy* offer);
+    static void OnFinished(void* data, wl_proxy* device);
+    static void OnPrimarySelection(void* data, wl_proxy* device, wl_proxy* offer);
+    static void OnOfferMimeType(void* data, wl_proxy* offer, const char* mimeType);
+    static void OnSend(void* data, wl_proxy* source, const char* mimeType, int32_t fd);
+    static void OnCancelled(void* data, wl_proxy* source);
+    void OnQtDataChanged() override;
+    static const DataControlDeviceEvents kDeviceEvents;
+    static const DataControlOfferEvents kOfferEvents;
+    static const DataControlSourceEvents kSourceEvents;
+
+    void NewSelection(wl_proxy* offer);
+    void OnConnectionReadable();
+    void Flush();
+    // Handles the compositor's events that wait on the connection, without waiting.
+    void DispatchWaiting();
+    void Close();
+    // The content that needs no transfer: our own, a secret, or no text.
+    std::optional<ClipboardContent> KnownContent(const Selection& selection) const;
+    void Fetch(const std::shared_ptr<Selection>& selection);
+    void OnFetched(const std::shared_ptr<Selection>& selection);
+    void FinishRead(ClipboardContent content);
+    bool IsOurWrite(const std::string& text) const;
+    static size_t HashOf(const std::string& text);
+    void SeeOurWrite();
+    // Hands our last write to the compositor as the selection.
+    void OfferOurWrite();
+
+    wl_display* m_pDisplay = nullptr;
+    DataControlGlobals m_globals;
+    wl_proxy* m_pDevice = nullptr;
+    QSocketNotifier* m_pNotifier = nullptr;
+    // Offers announced but not yet made the selection, with their formats.
+    std::map<wl_proxy*, std::vector<std::string>> m_introduced;
+    // The current selection (one without an offer when the clipboard is empty); null when not
+    // open.
+    std::shared_ptr<Selection> m_pSelection;
+    bool m_bStarted = false;
+
+    // The last Read() (of BeginRead) while it is pending, and the selection it reads.
+    uint64_t m_nReading = 0;
+    std::shared_ptr<Selection> m_pReading;
+
+    // Our last write, its bytes shared with Qt's clipboard, kept for as long as our data source
+    // may be asked for them; the data source that offers it, until cancelled.
+    std::shared_ptr<const std::string> m_pText;
+    std::shared_ptr<const std::string> m_pHtml;
+    wl_proxy* m_pSource = nullptr;
+    // The hashes of the writes before, the latest first, and how often the last write was
+    // offered again over one of them.
+    std::deque<size_t> m_earlierWrites;
+    int m_nReoffersBehind = 0;
+    // When our write was last written, read or re-offered (of m_clock).
+    QElapsedTimer m_clock;
+    qint64 m_nWriteSeenAt = 0;
+};

@@ -1,0 +1,195 @@
+// A compositor for the tests: no outputs, no input, only a seat and the clipboard through the
+// data-control protocols, as wlroots keeps it (the selection announced to every device, the
+// one that set it included). Usage: fake_compositor SOCKET ext|wlr|both. It says "ready" once
+// clients can connect, and runs until it is ended.
+
+#include "platform/wayland/DataControl.h"
+
+#include <wayland-server.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace
+{
+using namespace DataControlOpcode;
+
+struct Source
+{
+    wl_resource* resource;
+    std::vector<std::string> mimeTypes;
+    uint64_t nSerial;
+};
+
+struct Device
+{
+    wl_resource* resource;
+    const DataControlProtocol* protocol;
+};
+
+// The request handlers, laid out as both protocols' generated server interfaces are.
+struct ManagerRequests
+{
+    void (*createDataSource)(wl_client*, wl_resource*, uint32_t id);
+    void (*getDataDevice)(wl_client*, wl_resource*, uint32_t id, wl_resource* seat);
+    void (*destroy)(wl_client*, wl_resource*);
+};
+struct DeviceRequests
+{
+    void (*setSelection)(wl_client*, wl_resource*, wl_resource* source);
+    void (*destroy)(wl_client*, wl_resource*);
+};
+struct SourceRequests
+{
+    void (*offer)(wl_client*, wl_resource*, const char* mimeType);
+    void (*destroy)(wl_client*, wl_resource*);
+};
+struct OfferRequests
+{
+    void (*receive)(wl_client*, wl_resource*, const char* mimeType, int32_t fd);
+    void (*destroy)(wl_client*, wl_resource*);
+};
+
+std::vector<Device*> g_devices;
+Source* g_pSelection = nullptr;
+uint64_t g_nSources = 0;
+
+void DestroyResource(wl_client*, wl_resource* resource)
+{
+    wl_resource_destroy(resource);
+}
+
+const DataControlProtocol* ProtocolOf(wl_resource* resource)
+{
+    return static_cast<const DataControlProtocol*>(wl_resource_get_user_data(resource));
+}
+
+void Announce(const Device& device)
+{
+    if (!g_pSelection)
+        return wl_resource_post_event(device.resource, kDeviceSelection, nullptr);
+    wl_resource* offer =
+        wl_resource_create(wl_resource_get_client(device.resource), device.protocol->offer,
+                           wl_resource_get_version(device.resource), 0);
+    static const OfferRequests requests{
+        [](wl_client*, wl_resource* resource, const char* mimeType, int32_t fd) {
+            const auto nSerial = reinterpret_cast<uintptr_t>(wl_resource_get_user_data(resource));
+            if (g_pSelection && g_pSelection->nSerial == nSerial)
+                wl_resource_post_event(g_pSelection->resource, kSourceSend, mimeType, fd);
+            close(fd);
+        },
+        DestroyResource};
+    wl_resource_set_implementation(offer, &requests,
+                                   reinterpret_cast<void*>(uintptr_t{g_pSelection->nSerial}),
+                                   nullptr);
+    wl_resource_post_event(device.resource, kDeviceDataOffer, offer);
+    for (const std::string& mimeType : g_pSelection->mimeTypes)
+        wl_resource_post_event(offer, kOfferOffer, mimeType.c_str());
+    wl_resource_post_event(device.resource, kDeviceSelection, offer);
+}
+
+void SetSelection(Source* source)
+{
+    if (g_pSelection == source)
+        return;
+    if (g_pSelection)
+        wl_resource_post_event(g_pSelection->resource, kSourceCancelled);
+    g_pSelection = source;
+    for (const Device* device : g_devices)
+        Announce(*device);
+}
+
+void CreateDataSource(wl_client* client, wl_resource* manager, uint32_t id)
+{
+    wl_resource* resource = wl_resource_create(client, ProtocolOf(manager)->source,
+                                               wl_resource_get_version(manager), id);
+    auto* source = new Source{resource, {}, ++g_nSources};
+    static const SourceRequests requests{
+        [](wl_client*, wl_resource* offering, const char* mimeType) {
+            static_cast<Source*>(wl_resource_get_user_data(offering))->mimeTypes.emplace_back(mimeType);
+        },
+        DestroyResource};
+    wl_resource_set_implementation(resource, &requests, source, [](wl_resource* destroyed) {
+        auto* gone = static_cast<Source*>(wl_resource_get_user_data(destroyed));
+        // A source that goes away empties the clipboard, unless it was replaced.
+        if (g_pSelection == gone)
+        {
+            g_pSelection = nullptr;
+            for (const Device* device : g_devices)
+                Announce(*device);
+        }
+        delete gone;
+    });
+}
+
+void GetDataDevice(wl_client* client, wl_resource* manager, uint32_t id, wl_resource*)
+{
+    const DataControlProtocol* protocol = ProtocolOf(manager);
+    wl_resource* resource =
+        wl_resource_create(client, protocol->device, wl_resource_get_version(manager), id);
+    auto* device = new Device{resource, protocol};
+    static const DeviceRequests requests{
+        [](wl_client*, wl_resource*, wl_resource* source) {
+            SetSelection(source ? static_cast<Source*>(wl_resource_get_user_data(source))
+                                : nullptr);
+        },
+        DestroyResource};
+    wl_resource_set_implementation(resource, &requests, device, [](wl_resource* destroyed) {
+        auto* gone = static_cast<Device*>(wl_resource_get_user_data(destroyed));
+        std::erase(g_devices, gone);
+        delete gone;
+    });
+    g_devices.push_back(device);
+    Announce(*device);
+}
+
+void BindManager(wl_client* client, void* data, uint32_t version, uint32_t id)
+{
+    const auto* protocol = static_cast<const DataControlProtocol*>(data);
+    wl_resource* resource = wl_resource_create(client, protocol->manager, version, id);
+    static const ManagerRequests requests{CreateDataSource, GetDataDevice, DestroyResource};
+    wl_resource_set_implementation(resource, &requests, const_cast<DataControlProtocol*>(protocol),
+                                   nullptr);
+}
+
+void BindSeat(wl_client* client, void*, uint32_t version, uint32_t id)
+{
+    wl_resource* resource = wl_resource_create(client, &wl_seat_interface, version, id);
+    // A seat without devices: no request of it is needed.
+    wl_resource_set_implementation(resource, nullptr, nullptr, nullptr);
+    wl_resource_post_event(resource, WL_SEAT_CAPABILITIES, 0u);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: fake_compositor SOCKET ext|wlr|both\n");
+        return 2;
+    }
+    const std::string protocols = argv[2];
+    wl_display* display = wl_display_create();
+    if (wl_display_add_socket(display, argv[1]) != 0)
+    {
+        std::fprintf(stderr, "cannot listen on %s\n", argv[1]);
+        return 1;
+    }
+    wl_global_create(display, &wl_seat_interface, 1, nullptr, BindSeat);
+    if (protocols == "ext" || protocols == "both")
+        wl_global_create(display, ExtDataControl().manager, 1,
+                         const_cast<DataControlProtocol*>(&ExtDataControl()), BindManager);
+    if (protocols == "wlr" || protocols == "both")
+        wl_global_create(display, WlrDataControl().manager, 1,
+                         const_cast<DataControlProtocol*>(&WlrDataControl()), BindManager);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    wl_display_run(display);
+    wl_display_destroy(display);
+}

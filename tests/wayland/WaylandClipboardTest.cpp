@@ -1,0 +1,297 @@
+#include "platform/wayland/PipeTransfer.h"
+#include "platform/wayland/WaylandClipboard.h"
+#include "spy/SpyCycle.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+using Kind = ClipboardContent::Kind;
+Q_DECLARE_METATYPE(ClipboardContent)
+Q_DECLARE_METATYPE(CycleOutcome)
+
+// CWaylandClipboard on the tests' compositor, once for each way a compositor offers data
+// control, with wayland_peer as the other programs.
+class WaylandClipboardTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data();
+    void init();
+    void cleanup();
+
+    void copyIsSeenAndReadOnce();
+    void ourWriteIsServedInEveryTextFormat();
+    void ourWriteIsReadAtOnce();
+    void aManagerReofferingOurWriteSettles();
+    void secretIsNotReadAndItsClearIsNoText();
+    void muteOwnerEndsUnreadableWithinItsBound();
+    void cycleConvertsACopyOnceBesideAManager();
+
+private:
+    // Runs wayland_peer with these arguments; an offering one until it says "ready".
+    QProcess* StartPeer(const QStringList& arguments);
+    bool Started(QProcess* peer);
+    // The clipboard's content in this format, as another program reads it.
+    QByteArray Paste(const QString& mimeType = QStringLiteral("text/plain;charset=utf-8"));
+    QByteArray Run(const QStringList& arguments);
+    static void End(QProcess* process);
+    // What one Read() gives, from the event loop.
+    ClipboardContent ReadOnce(CWaylandClipboard& clipboard);
+
+    std::unique_ptr<QTemporaryDir> m_pRuntime;
+    QProcess* m_pCompositor = nullptr;
+    std::vector<QProcess*> m_peers;
+};
+
+void WaylandClipboardTest::initTestCase_data()
+{
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("protocol");
+    QTest::newRow("ext") << "ext" << "ext-data-control-v1";
+    QTest::newRow("wlr") << "wlr" << "wlr-data-control-unstable-v1";
+    QTest::newRow("both: ext preferred") << "both" << "ext-data-control-v1";
+}
+
+void WaylandClipboardTest::init()
+{
+    QFETCH_GLOBAL(QString, offered);
+    m_pRuntime = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_RUNTIME_DIR", m_pRuntime->path().toLocal8Bit());
+    qputenv("WAYLAND_DISPLAY", "wayland-test");
+    m_pCompositor = new QProcess(this);
+    m_pCompositor->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_pCompositor->start(FAKE_COMPOSITOR, {"wayland-test", offered});
+    QVERIFY(Started(m_pCompositor));
+}
+
+void WaylandClipboardTest::cleanup()
+{
+    for (QProcess* process : m_peers)
+        End(process);
+    m_peers.clear();
+    End(m_pCompositor);
+    m_pCompositor = nullptr;
+    m_pRuntime.reset();
+}
+
+void WaylandClipboardTest::End(QProcess* process)
+{
+    process->kill();
+    process->waitForFinished(5000);
+    delete process;
+}
+
+QProcess* WaylandClipboardTest::StartPeer(const QStringList& arguments)
+{
+    auto* peer = new QProcess;
+    peer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_peers.push_back(peer);
+    peer->start(WAYLAND_PEER, arguments);
+    return peer;
+}
+
+bool WaylandClipboardTest::Started(QProcess* process)
+{
+    // The event loop runs meanwhile: the process may read from us.
+    return QTest::qWaitFor([process] { return process->canReadLine(); }, 5000) &&
+           process->readLine() == "ready\n";
+}
+
+QByteArray WaylandClipboardTest::Run(const QStringList& arguments)
+{
+    QProcess* peer = StartPeer(arguments);
+    if (!QTest::qWaitFor([peer] { return peer->state() == QProcess::NotRunning; }, 10000))
+        return "(did not end)";
+    return peer->readAllStandardOutput();
+}
+
+QByteArray WaylandClipboardTest::Paste(const QString& mimeType)
+{
+    return Run({"paste", mimeType});
+}
+
+ClipboardContent WaylandClipboardTest::ReadOnce(CWaylandClipboard& clipboard)
+{
+    QSignalSpy done(&clipboard, &IClipboard::ReadDone);
+    clipboard.Read();
+    // Never from within Read().
+    if (!done.isEmpty() || !done.wait(10000))
+        return {Kind::Unreadable, "(no ReadDone)"};
+    QTest::qWait(100);
+    if (done.size() != 1)
+        return {Kind::Unreadable, "(more than one ReadDone)"};
+    return done.first().first().value<ClipboardContent>();
+}
+
+void WaylandClipboardTest::copyIsSeenAndReadOnce()
+{
+    QFETCH_GLOBAL(QString, protocol);
+    // What the clipboard held before we came is no change.
+    QVERIFY(Started(StartPeer({"copy", "before"})));
+    CWaylandClipboard clipboard;
+    QCOMPARE(clipboard.ProtocolName(), protocol);
+    QSignalSpy changes(&clipboard, &IClipboard::Changed);
+    QTest::qWait(200);
+    QCOMPARE(changes.size(), 0);
+
+    QProcess* owner = StartPeer({"copy", "int x = a<b;\n"});
+    QVERIFY(Started(owner));
+    QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 1, 5000);
+    // A second Read() supersedes the first and shares its transfer: one answer, one read.
+    QSignalSpy done(&clipboard, &IClipboard::ReadDone);
+    clipboard.Read();
+    clipboard.Read();
+    QVERIFY(done.wait(5000));
+    QTest::qWait(200);
+    QCOMPARE(done.size(), 1);
+    const auto content = done.first().first().value<ClipboardContent>();
+    QCOMPARE(content.kind, Kind::Text);
+    QCOMPARE(content.text, "int x = a<b;\n");
+    QCOMPARE(owner->readAllStandardOutput(), "sent text/plain;charset=utf-8\n");
+    QCOMPARE(changes.size(), 1);
+
+    // A picture alone offers no text.
+    QVERIFY(Started(StartPeer({"copy", "PNG", "image/png"})));
+    QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, 5000);
+    QCOMPARE(ReadOnce(clipboard).kind, Kind::NoText);
+}
+
+void WaylandClipboardTest::ourWriteIsServedInEveryTextFormat()
+{
+    CWaylandClipboard clipboard;
+    QSignalSpy changes(&clipboard, &IClipboard::Changed);
+    const std::string text = "<PRE>a&lt;b \xc3\xa4</PRE>";
+    const std::string html = "<meta charset=\"utf-8\"><PRE style=\"x\">a&lt;b</PRE>";
+    clipboard.WriteText(text, html);
+    // At once, inside our own write; the compositor's news of it later is none.
+    QCOMPARE(changes.size(), 1);
+    for (const char* mimeType : {"text/plain;charset=utf-8", "text/plain", "UTF8_STRING", "STRING", "TEXT"})
+        QCOMPARE(Paste(mimeType), QByteArray::fromStdString(text));
+    QCOMPARE(Paste("text/html"), QByteArray::fromStdString(html));
+    QCOMPARE(changes.size(), 1);
+    const ClipboardContent ours = ReadOnce(clipboard);
+    QCOMPARE(ours.kind, Kind::Text);
+    QCOMPARE(ours.text, text);
+
+    // Without html, none is offered; a large text goes out whole, in many writes.
+    std::string large(6 * 1024 * 1024, 'x');
+    for (size_t i = 0; i < large.size(); i += 4099)
+        large[i] = '\n';
+    clipboard.WriteText(large, {});
+    QCOMPARE(Run({"types"}), "text/plain;charset=utf-8\nUTF8_STRING\ntext/plain\nSTRING\nTEXT\n");
+    QVERIFY(Paste() == QByteArray::fromStdString(large));
+    QTest::qWait(200);
+    QCOMPARE(changes.size(), 2);
+}
+
+void WaylandClipboardTest::ourWriteIsReadAtOnce()
+{
+    // Right after our write, before the compositor tells of it, and while the program before
+    // still has its copy.
+    QProcess* owner = StartPeer({"copy", "before"});
+    QVERIFY(Started(owner));
+    CWaylandClipboard clipboard;
+    clipboard.WriteText("<PRE>ours</PRE>", {});
+    const ClipboardContent content = ReadOnce(clipboard);
+    QCOMPARE(content.kind, Kind::Text);
+    QCOMPARE(content.text, "<PRE>ours</PRE>");
+    QCOMPARE(owner->readAllStandardOutput(), "");
+}
+
+void WaylandClipboardTest::aManagerReofferingOurWriteSettles()
+{
+    // As it was, and with a line break added, as some managers do.
+    for (const QString& suffix : {QString(), QStringLiteral("\n")})
+    {
+        CWaylandClipboard clipboard;
+        QSignalSpy changes(&clipboard, &IClipboard::Changed);
+        QProcess* manager = StartPeer({"manager", suffix});
+        QVERIFY(Started(manager));
+        clipboard.WriteText("<PRE>m</PRE>", {});
+        QVERIFY(QTest::qWaitFor([manager] { return manager->canReadLine(); }, 5000));
+        QCOMPARE(manager->readLine(), "re-offered\n");
+        QTest::qWait(300);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(Paste(), "<PRE>m</PRE>" + suffix.toUtf8());
+        QCOMPARE(ReadOnce(clipboard).text, "<PRE>m</PRE>");
+        std::erase(m_peers, manager);
+        End(manager);
+
+        // The same text copied again later is a copy of its own (the manager's end emptied the
+        // clipboard meanwhile).
+        QTest::qWait(CWaylandClipboard::kReofferDelayMs + 200);
+        const qsizetype nBefore = changes.size();
+        QVERIFY(Started(StartPeer({"copy", "<PRE>m</PRE>"})));
+        QTRY_COMPARE_WITH_TIMEOUT(changes.size(), nBefore + 1, 5000);
+    }
+}
+
+void WaylandClipboardTest::secretIsNotReadAndItsClearIsNoText()
+{
+    CWaylandClipboard clipboard;
+    QSignalSpy changes(&clipboard, &IClipboard::Changed);
+    QProcess* owner = StartPeer({"secret", "hunter2"});
+    QVERIFY(Started(owner));
+    QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 1, 5000);
+    QCOMPARE(ReadOnce(clipboard).kind, Kind::Secret);
+    QCOMPARE(owner->readAllStandardOutput(), ""); // nothing read of it
+
+    Run({"clear"});
+    QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, 5000);
+    QCOMPARE(ReadOnce(clipboard).kind, Kind::NoText);
+}
+
+void WaylandClipboardTest::muteOwnerEndsUnreadableWithinItsBound()
+{
+    CWaylandClipboard clipboard;
+    QSignalSpy changes(&clipboard, &IClipboard::Changed);
+    QVERIFY(Started(StartPeer({"mute"})));
+    QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 1, 5000);
+    int nTicks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&nTicks] { ++nTicks; });
+    ticker.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    const ClipboardContent content = ReadOnce(clipboard);
+    const qint64 nElapsed = clock.elapsed() - 100; // ReadOnce's wait for a second answer
+    QCOMPARE(content.kind, Kind::Unreadable);
+    // Qt's timers may fire up to 5 % early.
+    QVERIFY2(nElapsed >= CPipeTransfer::kStepTimeout.count() * 95 / 100 - 50 &&
+                 nElapsed < CPipeTransfer::kStepTimeout.count() + 1000,
+             qPrintable(QString::number(nElapsed)));
+    // The event loop ran meanwhile.
+    QVERIFY2(nTicks > nElapsed / 20 / 2, qPrintable(QString::number(nTicks)));
+}
+
+void WaylandClipboardTest::cycleConvertsACopyOnceBesideAManager()
+{
+    // The spy cycle on this clipboard: the Changed of our own write comes inside WriteText,
+    // while the cycle writes, and the manager's re-offers of the result convert nothing.
+    CWaylandClipboard clipboard;
+    CSpyCycle cycle(clipboard, [] { return SpySettings{true, 1, DecorationSet::Defaults(), true}; });
+    cycle.SetLanguage(0);
+    connect(&clipboard, &IClipboard::Changed, &cycle, &CSpyCycle::OnDrawClipboard);
+    QSignalSpy ended(&cycle, &CSpyCycle::CycleEnded);
+    QVERIFY(Started(StartPeer({"copy", "a<b"})));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
+    QCOMPARE(Paste(), "<PRE>a&lt;b</PRE>");
+    QVERIFY(Paste("text/html").contains("a&lt;b"));
+    QProcess* manager = StartPeer({"manager", "\n", "current"});
+    QVERIFY(Started(manager));
+    QVERIFY(QTest::qWaitFor([manager] { return manager->canReadLine(); }, 5000));
+    QCOMPARE(manager->readLine(), "re-offered\n");
+    QTest::qWait(CWaylandClipboard::kReofferDelayMs);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(Paste(), "<PRE>a&lt;b</PRE>\n");
+}
+
+QTEST_MAIN(WaylandClipboardTest)
+#include "WaylandClipboardTest.moc"

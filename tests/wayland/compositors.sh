@@ -1,0 +1,166 @@
+# Shared by the tests on real Wayland compositors from Debian (sway, KWin, Mutter), each started
+# headless in a runtime directory of its own, bounded in time and ended by its PID. Run as root,
+# the compositor and its clients run as an unprivileged user (sway refuses root); otherwise as
+# the user running the test. Usage: source compositors.sh; start_compositor sway|kwin|mutter;
+# then as_user COMMAND... runs a client on it. A compositor that is not installed skips the test.
+
+# How long a compositor may run at most, in seconds.
+COMPOSITOR_LIMIT=${COMPOSITOR_LIMIT:-120}
+TEST_USER=snipmarktest
+
+WORK=$(mktemp -d)
+chmod 755 "$WORK"
+RUNTIME=$WORK/runtime
+mkdir -m 700 "$RUNTIME" "$WORK/home"
+COMPOSITOR_PID=
+CLIENT_PIDS=()
+
+# Ends the clients, then the compositor with what it started (XWayland, a bus): its process
+# group, which it leads.
+end_compositor() {
+    local pid
+    for pid in "${CLIENT_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    if [ -n "$COMPOSITOR_PID" ]; then
+        kill -- -"$COMPOSITOR_PID" 2>/dev/null || true
+        wait "$COMPOSITOR_PID" 2>/dev/null || true
+    fi
+    CLIENT_PIDS=()
+    COMPOSITOR_PID=
+}
+
+cleanup_compositor() {
+    end_compositor
+    rm -rf "$WORK"
+}
+trap cleanup_compositor EXIT
+
+if [ "$(id -u)" -eq 0 ]; then
+    id "$TEST_USER" >/dev/null 2>&1 ||
+        useradd --system --no-create-home --shell /usr/sbin/nologin "$TEST_USER"
+    chown "$TEST_USER:" "$RUNTIME" "$WORK/home"
+    USER_COMMAND=(setpriv --reuid="$TEST_USER" --regid="$(id -g "$TEST_USER")" --clear-groups)
+else
+    USER_COMMAND=()
+fi
+
+# Ends the test as failed ($COMPOSITOR names the compositor), with what the clients said in
+# $WORK/*.out.
+fail() {
+    echo "FAIL ($COMPOSITOR): $*" >&2
+    local log
+    for log in "$WORK"/*.out; do
+        [ -f "$log" ] && sed "s|^|$(basename "$log" .out): |" "$log" >&2
+    done
+    exit 1
+}
+
+# Runs the command until it succeeds; false after ten seconds.
+wait_for() {
+    local deadline=$((SECONDS + 10))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.02
+    done
+}
+
+# Replaces the shell with the command, on the compositor: a background one's $! is then the
+# command's own PID.
+exec_as_user() {
+    exec "${USER_COMMAND[@]}" env HOME="$WORK/home" XDG_RUNTIME_DIR="$RUNTIME" "$@"
+}
+
+# Runs the command on the compositor.
+as_user() {
+    (exec_as_user "$@")
+}
+
+# The compositor's socket, once it listens.
+compositor_socket() {
+    local socket
+    for socket in "$RUNTIME"/wayland-*; do
+        [ -S "$socket" ] && { basename "$socket"; return 0; }
+    done
+    return 1
+}
+
+# Starts the compositor ($1) and exports WAYLAND_DISPLAY; skips the test (77) when it is not
+# installed, fails when it does not listen within ten seconds.
+start_compositor() {
+    local log=$WORK/$1.log
+    case $1 in
+    sway)
+        command -v sway >/dev/null || exit 77
+        printf 'xwayland enable\n' >"$WORK/sway.conf"
+        exec_as_user setsid env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+            timeout "$COMPOSITOR_LIMIT" sway -c "$WORK/sway.conf" >"$log" 2>&1 &
+        ;;
+    kwin)
+        command -v kwin_wayland >/dev/null || exit 77
+        # The installed binary carries a file capability that a process like ours may not
+        # take up, and then refuses to start; a copy carries none.
+        mkdir -p "$WORK/bin"
+        cp /usr/bin/kwin_wayland "$WORK/bin/kwin_wayland"
+        exec_as_user setsid timeout "$COMPOSITOR_LIMIT" dbus-run-session -- \
+            "$WORK/bin/kwin_wayland" --virtual --xwayland --socket wayland-kwin >"$log" 2>&1 &
+        ;;
+    mutter)
+        command -v mutter >/dev/null || exit 77
+        exec_as_user setsid timeout "$COMPOSITOR_LIMIT" dbus-run-session -- \
+            mutter --headless --wayland --virtual-monitor 1280x1024 \
+            --wayland-display wayland-mutter >"$log" 2>&1 &
+        ;;
+    *)
+        echo "unknown compositor $1" >&2
+        return 1
+        ;;
+    esac
+    COMPOSITOR_PID=$!
+    local deadline=$((SECONDS + 10))
+    until compositor_socket >/dev/null; do
+        if [ "$SECONDS" -ge "$deadline" ] || ! kill -0 "$COMPOSITOR_PID" 2>/dev/null; then
+            echo "$1 did not start:" >&2
+            cat "$log" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+    WAYLAND_DISPLAY=$(compositor_socket)
+    export WAYLAND_DISPLAY
+}
+
+# Starts a client on the compositor in the background, ended with it. <&0: a background
+# command would otherwise read /dev/null instead of a redirected input.
+start_client() {
+    exec_as_user "$@" <&0 &
+    CLIENT_PIDS+=($!)
+}
+
+# Exports DISPLAY of the compositor's XWayland, and XAUTHORITY where it asks for a cookie
+# (Mutter): the X display whose lock file one of the compositor's processes holds, the lowest
+# where it holds several. XWayland itself may start only once a client comes.
+export_xwayland_display() {
+    local deadline=$((SECONDS + 10)) lock pid number found
+    until [ -n "${found:-}" ]; do
+        for lock in /tmp/.X*-lock; do
+            [ -f "$lock" ] || continue
+            pid=$(tr -d ' \0\n' <"$lock" 2>/dev/null) || continue
+            [ -n "$pid" ] && [ "$(ps -o pgid= -p "$pid" 2>/dev/null | tr -d ' ')" = "$COMPOSITOR_PID" ] ||
+                continue
+            number=${lock#/tmp/.X}
+            number=${number%-lock}
+            if [ -z "${found:-}" ] || [ "$number" -lt "$found" ]; then found=$number; fi
+        done
+        [ -n "${found:-}" ] && break
+        [ "$SECONDS" -lt "$deadline" ] || { echo "the compositor started no XWayland" >&2; return 1; }
+        sleep 0.1
+    done
+    export DISPLAY=:$found
+    local cookie
+    for cookie in "$RUNTIME"/.mutter-Xwaylandauth.*; do
+        [ -f "$cookie" ] && export XAUTHORITY=$cookie
+    done
+    return 0
+}
