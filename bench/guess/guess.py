@@ -450,8 +450,8 @@ def measure(cache, convert, split):
             if x != lang:
                 wrong[x] = wrong.get(x, 0) + 1
         if wrong:
-            print('  (%s)' % ', '.join('%s %d' % kv for kv in sorted(wrong.items(), key=lambda kv: -kv[1])),
-                  file=sys.stderr)
+            misses = ', '.join('%s %d' % kv for kv in sorted(wrong.items(), key=lambda kv: -kv[1]))
+            print('  %s: (%s)' % (lang, misses), file=sys.stderr)
         if lang == 'text':
             continue
         exact += e
