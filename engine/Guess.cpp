@@ -294,20 +294,22 @@ bool HasJsx(std::string_view text)
 }
 
 // Interface definitions: declarations of COM, WinRT and the web that no other language has,
-// each enough alone, and parameter attributes, two of which are needed (a documentation
-// comment may say "@param[in]", hence not after a word).
+// each enough alone, and parameter attributes, two of which are needed.
 constexpr std::array<std::string_view, 12> kIdlDeclarations = {
     "coclass ", "dispinterface ", "importlib(", "runtimeclass ", "[default_interface]", "retval]",
     "[propget", "[propput", "helpstring(", "[Exposed=", "readonly attribute ", "[webhosthidden]"};
 constexpr std::array<std::string_view, 4> kIdlAttributes = {"[in]", "[out", "[in,", "uuid("};
 constexpr int kIdlRank = 4; // how many classes may score above IDL for its signs to count
 
-int CountAttributes(std::string_view text)
+// How many of the signs the text holds where IDL would write them: not after a word (a
+// documentation comment may say "@param[in]") nor a quote (C++ may name them in its strings).
+template <size_t N> int CountIdlSigns(std::string_view text, const std::array<std::string_view, N>& signs)
 {
     int count = 0;
-    for (const std::string_view sign : kIdlAttributes)
+    for (const std::string_view sign : signs)
         for (size_t at = text.find(sign); at != std::string_view::npos; at = text.find(sign, at + 1))
-            if (at == 0 || !IsWordPart(static_cast<unsigned char>(text[at - 1])))
+            if (at == 0 || (!IsWordPart(static_cast<unsigned char>(text[at - 1])) &&
+                            text[at - 1] != '"' && text[at - 1] != '\''))
             {
                 ++count;
                 break;
@@ -317,7 +319,7 @@ int CountAttributes(std::string_view text)
 
 bool IsIdl(std::string_view text)
 {
-    return CountFound(text, kIdlDeclarations) > 0 || CountAttributes(text) >= 2;
+    return CountIdlSigns(text, kIdlDeclarations) > 0 || CountIdlSigns(text, kIdlAttributes) >= 2;
 }
 
 // Nothing but JSON's tokens, with a key or in an array: data, though JavaScript could hold it.

@@ -37,7 +37,7 @@ SHORT_SHARE = {'train': 0.2, 'test': 0.0}
 MIN_SNIPPETS = 5
 MIN_WEIGHT = 1.0
 MIN_IMPACT = 50
-RUNS = 3  # perceptrons averaged
+RUNS = 5  # perceptrons averaged
 MIN_LINES, MAX_LINES = 5, 60
 READ_LIMIT = 64 * 1024
 
