@@ -212,18 +212,23 @@ template <size_t N> int CountFound(std::string_view text, const std::array<std::
     }));
 }
 
-// Type annotations and declarations that JavaScript has not.
-constexpr std::array<std::string_view, 26> kTypeScriptSigns = {
+// Type annotations, declarations and operators that JavaScript has not.
+constexpr std::array<std::string_view, 38> kTypeScriptSigns = {
     ": string", ": number", ": boolean", ": any", ": void", ": unknown", ": never", "?: ",
     "): ", "}: ", "]: ", "interface ", "implements ", "readonly ", "private ", "protected ",
-    "public ", "keyof ", "<T>", "<T,", " as const", "import type ", "export type ", "declare ",
-    "enum ", "namespace "};
+    "public ", "keyof ", "<T>", "<T,", "<T extends", " as const", "import type ", "export type ",
+    "\ntype ", "declare ", "enum ", "namespace ", "abstract ", "satisfies ", "!.", " as any",
+    " as unknown", " as string", "=> void", "Promise<", "Record<", "Array<"};
 
-// A parameter with a type, "(name: " or "(name?: ", which JavaScript cannot write.
-bool HasTypedParameter(std::string_view text)
+// A name with a type, "(name: ", "(name?: " or "const name: ", which JavaScript cannot write.
+bool HasTypedName(std::string_view text)
 {
-    for (size_t at = text.find('('); at != std::string_view::npos; at = text.find('(', at + 1))
+    for (size_t at = text.find_first_of("( "); at != std::string_view::npos;
+         at = text.find_first_of("( ", at + 1))
     {
+        if (text[at] == ' ' && !text.substr(0, at).ends_with("const") &&
+            !text.substr(0, at).ends_with("let"))
+            continue;
         size_t end = at + 1;
         while (end < text.size() && IsWordPart(static_cast<unsigned char>(text[end])))
             ++end;
@@ -235,6 +240,37 @@ bool HasTypedParameter(std::string_view text)
     return false;
 }
 
+// Type arguments of a call, "useState<string>(" or "new Map<string, number>(": in JavaScript
+// this would be two comparisons.
+bool HasTypeArguments(std::string_view text)
+{
+    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1))
+    {
+        if (at == 0 || !IsWordPart(static_cast<unsigned char>(text[at - 1])) ||
+            at + 1 == text.size() || !IsWordStart(static_cast<unsigned char>(text[at + 1])))
+            continue;
+        int depth = 1;
+        size_t end = at + 1;
+        for (; end < text.size() && depth > 0; ++end)
+        {
+            const auto c = static_cast<unsigned char>(text[end]);
+            if (c == '<' || c == '>')
+                depth += c == '<' ? 1 : -1;
+            else if (!IsWordPart(c) && std::string_view(" ,.|[]").find(static_cast<char>(c)) ==
+                                           std::string_view::npos)
+                break;
+        }
+        if (depth == 0 && end < text.size() && text[end] == '(')
+            return true;
+    }
+    return false;
+}
+
+bool HasTypeSign(std::string_view text)
+{
+    return CountFound(text, kTypeScriptSigns) > 0 || HasTypedName(text) || HasTypeArguments(text);
+}
+
 // JSX elements: a self-closing element, a closing tag or a fragment, or an element that opens
 // a line or follows "(" or "return ", as "<View".
 bool HasJsx(std::string_view text)
@@ -243,7 +279,7 @@ bool HasJsx(std::string_view text)
         return true;
     for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1))
     {
-        const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+        const unsigned char next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
         if (next == '/' || next == '>')
             return true;
         size_t before = at;
@@ -258,20 +294,22 @@ bool HasJsx(std::string_view text)
 }
 
 // Interface definitions: declarations of COM, WinRT and the web that no other language has,
-// each enough alone, and parameter attributes, two of which are needed (a documentation
-// comment may say "@param[in]", hence not after a word).
+// each enough alone, and parameter attributes, two of which are needed.
 constexpr std::array<std::string_view, 12> kIdlDeclarations = {
     "coclass ", "dispinterface ", "importlib(", "runtimeclass ", "[default_interface]", "retval]",
     "[propget", "[propput", "helpstring(", "[Exposed=", "readonly attribute ", "[webhosthidden]"};
 constexpr std::array<std::string_view, 4> kIdlAttributes = {"[in]", "[out", "[in,", "uuid("};
 constexpr int kIdlRank = 4; // how many classes may score above IDL for its signs to count
 
-int CountAttributes(std::string_view text)
+// How many of the signs the text holds where IDL would write them: not after a word (a
+// documentation comment may say "@param[in]") nor a quote (C++ may name them in its strings).
+template <size_t N> int CountIdlSigns(std::string_view text, const std::array<std::string_view, N>& signs)
 {
     int count = 0;
-    for (const std::string_view sign : kIdlAttributes)
+    for (const std::string_view sign : signs)
         for (size_t at = text.find(sign); at != std::string_view::npos; at = text.find(sign, at + 1))
-            if (at == 0 || !IsWordPart(static_cast<unsigned char>(text[at - 1])))
+            if (at == 0 || (!IsWordPart(static_cast<unsigned char>(text[at - 1])) &&
+                            text[at - 1] != '"' && text[at - 1] != '\''))
             {
                 ++count;
                 break;
@@ -281,7 +319,7 @@ int CountAttributes(std::string_view text)
 
 bool IsIdl(std::string_view text)
 {
-    return CountFound(text, kIdlDeclarations) > 0 || CountAttributes(text) >= 2;
+    return CountIdlSigns(text, kIdlDeclarations) > 0 || CountIdlSigns(text, kIdlAttributes) >= 2;
 }
 
 // Nothing but JSON's tokens, with a key or in an array: data, though JavaScript could hold it.
@@ -405,8 +443,7 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
     if (name == "javascript" && shapes.nCss * 10 >= shapes.nLines * 3)
         return FindGuessClass("css");
     // A part of a .tsx file may hold no element: only a type sign or an element makes either.
-    if ((name == "typescript" || name == "tsx") && CountFound(text, kTypeScriptSigns) == 0 &&
-        !HasTypedParameter(text) && !HasJsx(text))
+    if ((name == "typescript" || name == "tsx") && !HasTypeSign(text) && !HasJsx(text))
         return FindGuessClass("javascript");
     return best;
 }

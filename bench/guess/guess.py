@@ -37,7 +37,7 @@ SHORT_SHARE = {'train': 0.2, 'test': 0.0}
 MIN_SNIPPETS = 5
 MIN_WEIGHT = 1.0
 MIN_IMPACT = 50
-RUNS = 3  # perceptrons averaged
+RUNS = 5  # perceptrons averaged
 MIN_LINES, MAX_LINES = 5, 60
 READ_LIMIT = 64 * 1024
 
@@ -450,8 +450,8 @@ def measure(cache, convert, split):
             if x != lang:
                 wrong[x] = wrong.get(x, 0) + 1
         if wrong:
-            print('  (%s)' % ', '.join('%s %d' % kv for kv in sorted(wrong.items(), key=lambda kv: -kv[1])),
-                  file=sys.stderr)
+            misses = ', '.join('%s %d' % kv for kv in sorted(wrong.items(), key=lambda kv: -kv[1]))
+            print('  %s: (%s)' % (lang, misses), file=sys.stderr)
         if lang == 'text':
             continue
         exact += e

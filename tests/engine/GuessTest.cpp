@@ -33,6 +33,8 @@ const GuessCase kCases[] = {
     {"csharp", "using System;\nusing System.Linq;\n\nnamespace Demo\n{\n    public class Program\n    {\n        public static void Main(string[] args)\n        {\n            var names = args.Where(a => a.Length > 0).ToList();\n            Console.WriteLine($\"{names.Count} names\");\n        }\n    }\n}\n"},
     {"javascript", "const express = require('express');\nconst app = express();\n\napp.get('/', function (req, res) {\n  res.send('Hello World');\n});\n\nmodule.exports = app;\n"},
     {"typescript", "export interface User {\n  id: number;\n  name: string;\n}\n\nexport function greet(user: User): string {\n  return `Hello, ${user.name}`;\n}\n"},
+    // No annotation, but type arguments, which JavaScript would read as two comparisons.
+    {"typescript", "const names = useMemo<string[]>(() => items.map((i) => i.name), [items]);\nconst first = names[0];\nif (first) {\n  console.log(first.toUpperCase());\n}\nexport default names;\n"},
     {"tsx", "import React from 'react';\n\ntype Props = { title: string };\n\nexport function Header({ title }: Props) {\n  return (\n    <header className=\"top\">\n      <h1>{title}</h1>\n    </header>\n  );\n}\n"},
     {"go", "package main\n\nimport (\n\t\"fmt\"\n\t\"os\"\n)\n\nfunc main() {\n\tif len(os.Args) < 2 {\n\t\tfmt.Println(\"usage: hello NAME\")\n\t\treturn\n\t}\n\tfmt.Printf(\"Hello, %s\\n\", os.Args[1])\n}\n"},
     {"rust", "use std::collections::HashMap;\n\nfn count(words: &[&str]) -> HashMap<String, usize> {\n    let mut map = HashMap::new();\n    for w in words {\n        *map.entry(w.to_string()).or_insert(0) += 1;\n    }\n    map\n}\n"},

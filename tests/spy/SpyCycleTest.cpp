@@ -292,31 +292,31 @@ void SpyCycleTest::autoConvertsEachCopyInItsGuessedLanguage()
     QCOMPARE(cycle->GuessedLanguage(), -1);
 }
 
-// "x = y;" alone looks most like JavaScript, closely followed by C++: after a C++ copy it stays
-// C++, and a secret or no code in between changes nothing.
+// "if (x) return y;" alone looks most like C++, closely followed by JavaScript: after a
+// JavaScript copy it stays JavaScript, and a secret or no code in between changes nothing.
 void SpyCycleTest::autoKeepsThePreviousLanguageWhenTheGuessIsClose()
 {
-    const std::string ambiguous = "x = y;\n";
+    const std::string ambiguous = "if (x) return y;\n";
     const LanguageGuess alone = GuessLanguage(ambiguous);
-    QCOMPARE(alone.strLanguage, "javascript");
+    QCOMPARE(alone.strLanguage, "cpp");
     QVERIFY(alone.bClose);
-    QCOMPARE(alone.strRunnerUp, "cpp");
+    QCOMPARE(alone.strRunnerUp, "javascript");
 
     const auto cycle = WatchingCycle(kAutoLanguage);
     m_clipboard.Copy(ambiguous);
-    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("javascript"));
-    m_clipboard.Copy(kCpp);
     QCOMPARE(cycle->GuessedLanguage(), FindLanguage("cpp"));
+    m_clipboard.Copy(kJavaScript);
+    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("javascript"));
     m_clipboard.Copy("pw<1>", true);
     m_clipboard.Copy(kProse);
     m_clipboard.Copy(ambiguous);
-    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("cpp"));
-    QCOMPARE(m_clipboard.m_text, ConvertedAs("cpp", ambiguous));
+    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("javascript"));
+    QCOMPARE(m_clipboard.m_text, ConvertedAs("javascript", ambiguous));
 
     // Choosing Auto again starts afresh.
     cycle->SetLanguage(kAutoLanguage);
     m_clipboard.Copy(ambiguous);
-    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("javascript"));
+    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("cpp"));
 }
 
 // The guess is part of the conversion: on its thread for a large text, the window free.
