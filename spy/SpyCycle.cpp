@@ -25,6 +25,21 @@ void ReleaseFreedMemory()
     malloc_trim(0);
 #endif
 }
+
+// The language's converter, reading the settings it is given; null when it cannot be built, so
+// that every conversion in the language yields the error text, which tells the user.
+std::unique_ptr<CConverter> BuildConverter(const ConverterFactory& createConverter, int nLanguage,
+                                           SpySettings& settings)
+{
+    try
+    {
+        return createConverter(nLanguage, &settings.bPreformatted, &settings.decorations);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
 } // namespace
 
 // Under Auto, the converter of each language guessed so far, built when first needed. Used by
@@ -41,18 +56,7 @@ struct CSpyCycle::GuessedConverters
     {
         auto found = converters.find(nLanguage);
         if (found == converters.end())
-        {
-            std::unique_ptr<CConverter> converter;
-            try
-            {
-                converter = createConverter(nLanguage, &pSettings->bPreformatted, &pSettings->decorations);
-            }
-            catch (...)
-            {
-                // Every conversion in the language yields the error text, which tells the user.
-            }
-            found = converters.emplace(nLanguage, std::move(converter)).first;
-        }
+            found = converters.emplace(nLanguage, BuildConverter(createConverter, nLanguage, *pSettings)).first;
         return found->second.get();
     }
 };
@@ -134,15 +138,7 @@ void CSpyCycle::SetLanguage(int nLanguage)
             GuessedConverters{m_createConverter, &m_settings, {}});
         return;
     }
-    try
-    {
-        m_pConverter = m_createConverter(nLanguage, &m_settings.bPreformatted, &m_settings.decorations);
-    }
-    catch (...)
-    {
-        // Without a converter every conversion yields the error text, which tells the user.
-        m_pConverter.reset();
-    }
+    m_pConverter = BuildConverter(m_createConverter, nLanguage, m_settings);
 }
 
 void CSpyCycle::OnDrawClipboard()
