@@ -14,7 +14,6 @@
 #include <QScrollBar>
 #include <QtMath>
 
-#include <iterator>
 #include <utility>
 
 namespace
