@@ -78,14 +78,12 @@ CSpyView::~CSpyView() = default;
 
 void CSpyView::OnCreate()
 {
-    SetLanguage(0);
     const auto profile = OpenProfile();
     ReadProfile(*profile, m_decorations, m_strCfgName);
     m_bRichPaste = ReadSwitch(*profile, kRichPasteKey) ? 1 : 0;
-    // A name we do not know, or none, leaves C++.
+    // A name we do not know, or none, leaves C++; only the chosen converter is built.
     const int nChosen = ChoiceOfName(ReadName(*profile, kLanguageKey));
-    if (nChosen != -1)
-        SetLanguage(nChosen);
+    SetLanguage(nChosen != -1 ? nChosen : 0);
     connect(&m_clipboard, &IClipboard::Changed, &m_cycle, &CSpyCycle::OnDrawClipboard);
     ShowText(UsageText());
     // Another program may hold the keys; the other ways still switch.
