@@ -613,33 +613,29 @@ void CGrammarConverter::AddInjections(const GrammarSource& grammar, TSTree* tree
 {
     const CompiledQuery& query = Compiled(grammar).injections;
     std::vector<Injection> injections;
+    // The highlights' matches are all taken: the converter's cursor is free again.
+    ts_query_cursor_exec(m_pQueryCursor, query.pQuery, ts_tree_root_node(tree));
+    TSQueryMatch match;
+    while (ts_query_cursor_next_match(m_pQueryCursor, &match))
     {
-        TSQueryCursor* cursor = ts_query_cursor_new();
-        ts_query_cursor_set_match_limit(cursor, kMatchLimit);
-        ts_query_cursor_exec(cursor, query.pQuery, ts_tree_root_node(tree));
-        TSQueryMatch match;
-        while (ts_query_cursor_next_match(cursor, &match))
+        const Pattern& pattern = query.patterns[match.pattern_index];
+        if (!pattern.bUsable || !Holds(pattern, match, text))
+            continue;
+        std::string_view language = pattern.strInjectedLanguage;
+        for (uint16_t i = 0; i < match.capture_count; ++i)
+            if (static_cast<int>(match.captures[i].index) == query.nLanguageCapture)
+                language = TextOf(match.captures[i].node, text);
+        const GrammarSource* injected = language.empty() ? nullptr : FindGrammar(language);
+        if (!injected || injected == &grammar)
+            continue;
+        for (uint16_t i = 0; i < match.capture_count; ++i)
         {
-            const Pattern& pattern = query.patterns[match.pattern_index];
-            if (!pattern.bUsable || !Holds(pattern, match, text))
-                continue;
-            std::string_view language = pattern.strInjectedLanguage;
-            for (uint16_t i = 0; i < match.capture_count; ++i)
-                if (static_cast<int>(match.captures[i].index) == query.nLanguageCapture)
-                    language = TextOf(match.captures[i].node, text);
-            const GrammarSource* injected = language.empty() ? nullptr : FindGrammar(language);
-            if (!injected || injected == &grammar)
-                continue;
-            for (uint16_t i = 0; i < match.capture_count; ++i)
-            {
-                const TSNode node = match.captures[i].node;
-                if (static_cast<int>(match.captures[i].index) == query.nContentCapture &&
-                    ts_node_start_byte(node) < ts_node_end_byte(node))
-                    injections.push_back({injected, {ts_node_start_point(node), ts_node_end_point(node),
-                                                     ts_node_start_byte(node), ts_node_end_byte(node)}});
-            }
+            const TSNode node = match.captures[i].node;
+            if (static_cast<int>(match.captures[i].index) == query.nContentCapture &&
+                ts_node_start_byte(node) < ts_node_end_byte(node))
+                injections.push_back({injected, {ts_node_start_point(node), ts_node_end_point(node),
+                                                 ts_node_start_byte(node), ts_node_end_byte(node)}});
         }
-        ts_query_cursor_delete(cursor);
     }
     if (injections.empty())
         return;
