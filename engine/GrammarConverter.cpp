@@ -383,6 +383,20 @@ bool Holds(const Pattern& pattern, const TSQueryMatch& match, std::string_view t
     return true;
 }
 
+// The cursor's next match whose pattern is usable and whose predicates hold; false after the
+// last.
+bool NextMatch(TSQueryCursor* cursor, const CompiledQuery& query, std::string_view text,
+               TSQueryMatch& match)
+{
+    while (ts_query_cursor_next_match(cursor, &match))
+    {
+        const Pattern& pattern = query.patterns[match.pattern_index];
+        if (pattern.bUsable && Holds(pattern, match, text))
+            return true;
+    }
+    return false;
+}
+
 struct Injection
 {
     const GrammarSource* pGrammar;
@@ -589,11 +603,8 @@ void CGrammarConverter::AddCaptures(const GrammarSource& grammar, TSTree* tree, 
     {
         ts_query_cursor_exec(m_pQueryCursor, query.pQuery, ts_tree_root_node(tree));
         TSQueryMatch match;
-        while (ts_query_cursor_next_match(m_pQueryCursor, &match))
+        while (NextMatch(m_pQueryCursor, query, text, match))
         {
-            const Pattern& pattern = query.patterns[match.pattern_index];
-            if (!pattern.bUsable || !Holds(pattern, match, text))
-                continue;
             for (uint16_t i = 0; i < match.capture_count; ++i)
             {
                 const TSNode node = match.captures[i].node;
@@ -613,33 +624,26 @@ void CGrammarConverter::AddInjections(const GrammarSource& grammar, TSTree* tree
 {
     const CompiledQuery& query = Compiled(grammar).injections;
     std::vector<Injection> injections;
+    // The highlights' matches are all taken: the converter's cursor is free again.
+    ts_query_cursor_exec(m_pQueryCursor, query.pQuery, ts_tree_root_node(tree));
+    TSQueryMatch match;
+    while (NextMatch(m_pQueryCursor, query, text, match))
     {
-        TSQueryCursor* cursor = ts_query_cursor_new();
-        ts_query_cursor_set_match_limit(cursor, kMatchLimit);
-        ts_query_cursor_exec(cursor, query.pQuery, ts_tree_root_node(tree));
-        TSQueryMatch match;
-        while (ts_query_cursor_next_match(cursor, &match))
+        std::string_view language = query.patterns[match.pattern_index].strInjectedLanguage;
+        for (uint16_t i = 0; i < match.capture_count; ++i)
+            if (static_cast<int>(match.captures[i].index) == query.nLanguageCapture)
+                language = TextOf(match.captures[i].node, text);
+        const GrammarSource* injected = language.empty() ? nullptr : FindGrammar(language);
+        if (!injected || injected == &grammar)
+            continue;
+        for (uint16_t i = 0; i < match.capture_count; ++i)
         {
-            const Pattern& pattern = query.patterns[match.pattern_index];
-            if (!pattern.bUsable || !Holds(pattern, match, text))
-                continue;
-            std::string_view language = pattern.strInjectedLanguage;
-            for (uint16_t i = 0; i < match.capture_count; ++i)
-                if (static_cast<int>(match.captures[i].index) == query.nLanguageCapture)
-                    language = TextOf(match.captures[i].node, text);
-            const GrammarSource* injected = language.empty() ? nullptr : FindGrammar(language);
-            if (!injected || injected == &grammar)
-                continue;
-            for (uint16_t i = 0; i < match.capture_count; ++i)
-            {
-                const TSNode node = match.captures[i].node;
-                if (static_cast<int>(match.captures[i].index) == query.nContentCapture &&
-                    ts_node_start_byte(node) < ts_node_end_byte(node))
-                    injections.push_back({injected, {ts_node_start_point(node), ts_node_end_point(node),
-                                                     ts_node_start_byte(node), ts_node_end_byte(node)}});
-            }
+            const TSNode node = match.captures[i].node;
+            if (static_cast<int>(match.captures[i].index) == query.nContentCapture &&
+                ts_node_start_byte(node) < ts_node_end_byte(node))
+                injections.push_back({injected, {ts_node_start_point(node), ts_node_end_point(node),
+                                                 ts_node_start_byte(node), ts_node_end_byte(node)}});
         }
-        ts_query_cursor_delete(cursor);
     }
     if (injections.empty())
         return;

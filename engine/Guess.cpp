@@ -1,5 +1,6 @@
 #include "engine/Guess.h"
 
+#include "engine/CharClasses.h"
 #include "engine/GuessTable.h"
 
 #include <algorithm>
@@ -15,19 +16,9 @@ namespace
 constexpr size_t kMaxWord = 24; // longer words are told apart by their start
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool IsWhite(unsigned char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
 bool IsWordStart(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
-}
-
-bool IsDigit(unsigned char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 bool IsWordPart(unsigned char c)
@@ -37,7 +28,7 @@ bool IsWordPart(unsigned char c)
 
 bool IsPunct(unsigned char c)
 {
-    return !IsWhite(c) && !IsWordPart(c);
+    return !IsSpace(c) && !IsWordPart(c);
 }
 
 uint32_t Fnv(uint32_t hash, std::string_view bytes)
@@ -73,7 +64,7 @@ void Tokenize(std::string_view line, std::vector<std::string_view>& tokens)
     {
         const auto c = static_cast<unsigned char>(line[i]);
         size_t end = i + 1;
-        if (IsWhite(c))
+        if (IsSpace(c))
         {
             i = end;
             continue;
@@ -140,9 +131,9 @@ std::vector<uint32_t> Features(std::string_view text)
 
 std::string_view Trimmed(std::string_view text)
 {
-    while (!text.empty() && IsWhite(static_cast<unsigned char>(text.front())))
+    while (!text.empty() && IsSpace(static_cast<unsigned char>(text.front())))
         text.remove_prefix(1);
-    while (!text.empty() && IsWhite(static_cast<unsigned char>(text.back())))
+    while (!text.empty() && IsSpace(static_cast<unsigned char>(text.back())))
         text.remove_suffix(1);
     return text;
 }
@@ -329,7 +320,7 @@ bool IsJson(std::string_view text)
     for (size_t i = 0; i < text.size();)
     {
         const char c = text[i];
-        if (IsWhite(static_cast<unsigned char>(c)) || c == '{' || c == '}' || c == '[' ||
+        if (IsSpace(static_cast<unsigned char>(c)) || c == '{' || c == '}' || c == '[' ||
             c == ']' || c == ',' || c == ':')
         {
             structured = structured || c == ':';
@@ -455,7 +446,7 @@ LanguageGuess GuessLanguage(std::string_view text, std::string_view previous)
     const std::string_view trimmed = Trimmed(text.substr(0, kGuessReadLimit));
     if (trimmed.empty() ||
         (std::none_of(trimmed.begin(), trimmed.end(),
-                      [](char c) { return IsWhite(static_cast<unsigned char>(c)); }) &&
+                      [](char c) { return IsSpace(static_cast<unsigned char>(c)); }) &&
          IsPlainWord(trimmed)))
     {
         guess.strLanguage = guess.strBest = kNoCode;

@@ -7,7 +7,6 @@
 #include "engine/VbConverter.h"
 #include "grammars/Grammars.h"
 
-#include <array>
 #include <stdexcept>
 
 namespace
