@@ -93,11 +93,12 @@ wait_for test -S "$RUNTIME/snipmark-$WAYLAND_DISPLAY" || fail "Snipmark does not
 wait_for said portal "bound hotkey0 CTRL+ALT+SHIFT+s Toggle spy" || fail "the shortcut was not bound"
 
 # The native window, started last, has the focus: foot, but on KWin, whose virtual output makes
-# this foot fail on a division by zero, a GTK dialog.
+# this foot fail on a division by zero, a GTK dialog. foot runs a command that waits rather than
+# a shell: the test user's shell may refuse logins, which would end foot at once.
 if [ "$COMPOSITOR" = kwin ]; then
     start_client env GDK_BACKEND=wayland zenity --info --text "a native window" >"$WORK/window.out" 2>&1
 else
-    start_client foot >"$WORK/window.out" 2>&1
+    start_client foot sleep "$COMPOSITOR_LIMIT" >"$WORK/window.out" 2>&1
 fi
 WINDOW_PID=${CLIENT_PIDS[-1]}
 if [ "$COMPOSITOR" = sway ]; then
