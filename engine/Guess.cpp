@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // A linear model over hashed features of the text: each token, each pair of neighbouring tokens
@@ -204,9 +205,9 @@ template <size_t N> int CountFound(std::string_view text, const std::array<std::
 }
 
 // Type annotations, declarations and operators that JavaScript has not.
-constexpr std::array<std::string_view, 38> kTypeScriptSigns = {
+constexpr std::array<std::string_view, 37> kTypeScriptSigns = {
     ": string", ": number", ": boolean", ": any", ": void", ": unknown", ": never", "?: ",
-    "): ", "}: ", "]: ", "interface ", "implements ", "readonly ", "private ", "protected ",
+    "): ", "}: ", "interface ", "implements ", "readonly ", "private ", "protected ",
     "public ", "keyof ", "<T>", "<T,", "<T extends", " as const", "import type ", "export type ",
     "\ntype ", "declare ", "enum ", "namespace ", "abstract ", "satisfies ", "!.", " as any",
     " as unknown", " as string", "=> void", "Promise<", "Record<", "Array<"};
@@ -257,40 +258,115 @@ bool HasTypeArguments(std::string_view text)
     return false;
 }
 
-bool HasTypeSign(std::string_view text)
+// Type parameters that open at a line's end, "function f<" or "const f = <", their list on the
+// lines below.
+bool OpensTypeParameters(std::string_view text)
 {
-    return CountFound(text, kTypeScriptSigns) > 0 || HasTypedName(text) || HasTypeArguments(text);
-}
-
-// JSX elements: a self-closing element, a closing tag or a fragment, or an element that opens
-// a line or follows "(" or "return ", as "<View".
-bool HasJsx(std::string_view text)
-{
-    if (text.find("/>") != std::string_view::npos)
-        return true;
-    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1))
+    for (size_t at = text.find("<\n"); at != std::string_view::npos; at = text.find("<\n", at + 1))
     {
-        const unsigned char next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
-        if (next == '/' || next == '>')
-            return true;
         size_t before = at;
         while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '\t'))
             --before;
-        const bool opens = before == 0 || text[before - 1] == '\n' || text[before - 1] == '(' ||
-                           text.substr(0, before).ends_with("return");
-        if (opens && IsWordStart(next))
+        if (before > 0 && (IsWordPart(static_cast<unsigned char>(text[before - 1])) ||
+                           text[before - 1] == '='))
             return true;
     }
     return false;
 }
 
+bool HasTypeSign(std::string_view code)
+{
+    return CountFound(code, kTypeScriptSigns) > 0 || HasTypedName(code) ||
+           HasTypeArguments(code) || OpensTypeParameters(code);
+}
+
+// JSX elements: a self-closing element, a closing tag or a fragment, or an element that opens
+// a line or follows "(" or "return ", as "<View"; not "<T>(", a generic call signature.
+bool HasJsx(std::string_view code)
+{
+    if (code.find("/>") != std::string_view::npos)
+        return true;
+    for (size_t at = code.find('<'); at != std::string_view::npos; at = code.find('<', at + 1))
+    {
+        const unsigned char next = at + 1 < code.size() ? static_cast<unsigned char>(code[at + 1]) : 0;
+        if (next == '/' || next == '>')
+            return true;
+        size_t before = at;
+        while (before > 0 && (code[before - 1] == ' ' || code[before - 1] == '\t'))
+            --before;
+        const bool opens = before == 0 || code[before - 1] == '\n' || code[before - 1] == '(' ||
+                           code.substr(0, before).ends_with("return");
+        size_t name = at + 1;
+        while (name < code.size() && (IsWordPart(static_cast<unsigned char>(code[name])) ||
+                                      code[name] == '.'))
+            ++name;
+        if (opens && IsWordStart(next) && code.substr(name, 2) != ">(")
+            return true;
+    }
+    return false;
+}
+
+// A JavaScript-like text without its comments and with its strings emptied, where a sign of
+// TypeScript or JSX counts: documentation and strings are full of both. A text cut from inside
+// a block comment has everything up to the comment's end dropped, and a line that starts with
+// "* " is a comment's.
+std::string CodeOnly(std::string_view text)
+{
+    const size_t close = text.find("*/");
+    if (close != std::string_view::npos && text.substr(0, close).find("/*") == std::string_view::npos)
+        text.remove_prefix(close + 2);
+    std::string code;
+    code.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size())
+    {
+        if (i == 0 || text[i - 1] == '\n')
+        {
+            size_t first = i;
+            while (first < text.size() && (text[first] == ' ' || text[first] == '\t'))
+                ++first;
+            if (first < text.size() && text[first] == '*' &&
+                (first + 1 == text.size() || text[first + 1] == ' ' || text[first + 1] == '\n'))
+                i = std::min(text.find('\n', first), text.size());
+        }
+        if (i == text.size())
+            break;
+        const char c = text[i];
+        const std::string_view rest = text.substr(i, 2);
+        if (rest == "//")
+            i = std::min(text.find('\n', i), text.size());
+        else if (rest == "/*")
+        {
+            const size_t end = text.find("*/", i + 2);
+            i = end == std::string_view::npos ? text.size() : end + 2;
+            code += ' ';
+        }
+        else if (c == '"' || c == '\'' || c == '`')
+        {
+            size_t end = i + 1;
+            while (end < text.size() && text[end] != c && (c == '`' || text[end] != '\n'))
+                end += text[end] == '\\' ? 2 : 1;
+            code += c;
+            code += c;
+            i = std::min(end + 1, text.size());
+        }
+        else
+        {
+            code += c;
+            ++i;
+        }
+    }
+    return code;
+}
+
 // Interface definitions: declarations of COM, WinRT and the web that no other language has,
 // each enough alone, and parameter attributes, two of which are needed.
-constexpr std::array<std::string_view, 12> kIdlDeclarations = {
+constexpr std::array<std::string_view, 14> kIdlDeclarations = {
     "coclass ", "dispinterface ", "importlib(", "runtimeclass ", "[default_interface]", "retval]",
-    "[propget", "[propput", "helpstring(", "[Exposed=", "readonly attribute ", "[webhosthidden]"};
+    "[propget", "[propput", "helpstring(", "[Exposed=", "readonly attribute ", "[webhosthidden]",
+    "{ get; };", "{ get; set; };"};
 constexpr std::array<std::string_view, 4> kIdlAttributes = {"[in]", "[out", "[in,", "uuid("};
-constexpr int kIdlRank = 4; // how many classes may score above IDL for its signs to count
+constexpr int kSignRank = 4; // how many classes may score above IDL or VB for their signs to count
 
 // How many of the signs the text holds where IDL would write them: not after a word (a
 // documentation comment may say "@param[in]") nor a quote (C++ may name them in its strings).
@@ -310,7 +386,42 @@ template <size_t N> int CountIdlSigns(std::string_view text, const std::array<st
 
 bool IsIdl(std::string_view text)
 {
-    return CountIdlSigns(text, kIdlDeclarations) > 0 || CountIdlSigns(text, kIdlAttributes) >= 2;
+    return CountIdlSigns(text, kIdlDeclarations) > 0 || CountIdlSigns(text, kIdlAttributes) >= 2 ||
+           text.find(".idl\";") != std::string_view::npos; // import "Other.idl";
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view start)
+{
+    return text.size() >= start.size() &&
+           std::equal(start.begin(), start.end(), text.begin(), [](char s, char t) {
+               return s == (t >= 'A' && t <= 'Z' ? static_cast<char>(t - 'A' + 'a') : t);
+           });
+}
+
+// Visual Basic's statements, in any case: a line that opens with a declaration or ends a block
+// (not with ";", as SQL's "END IF;"), or one that uses the scripting host's objects.
+constexpr std::array<std::string_view, 5> kVbLineStarts = {"dim ", "end sub", "end function",
+                                                           "end if", "end with"};
+constexpr std::array<std::string_view, 2> kVbObjects = {"wscript.", "createobject(\""};
+
+bool IsVisualBasic(std::string_view text)
+{
+    while (!text.empty())
+    {
+        const size_t newline = text.find('\n');
+        const std::string_view line = Trimmed(text.substr(0, newline));
+        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+        const auto startsWith = [line](std::string_view start) { return StartsWithNoCase(line, start); };
+        if (!line.empty() && line.back() != ';' &&
+            std::any_of(kVbLineStarts.begin(), kVbLineStarts.end(), startsWith))
+            return true;
+        for (size_t at = 0; at < line.size(); ++at)
+            if (std::any_of(kVbObjects.begin(), kVbObjects.end(), [line, at](std::string_view object) {
+                    return StartsWithNoCase(line.substr(at), object);
+                }))
+                return true;
+    }
+    return false;
 }
 
 // Nothing but JSON's tokens, with a key or in an array: data, though JavaScript could hold it.
@@ -416,13 +527,39 @@ int RankOf(const Scores& scores, std::string_view name)
         std::count_if(scores.an.begin(), scores.an.end(), [score](int64_t s) { return s > score; }));
 }
 
+// JavaScript, TypeScript or TSX, by their signs in the code: an element makes TSX (or JSX in
+// JavaScript, where no type sign or score says otherwise), a type sign TypeScript or, where the
+// scores say so, TSX; with neither, JavaScript unless the scores put one of the others well
+// ahead. Most of a .tsx file holds no element and some of a .ts file no type: the three grammars
+// highlight such code the same.
+// How far, a matched feature's worth, the scores must put TypeScript or TSX ahead of JavaScript
+// to name code without a type sign or an element.
+constexpr int kTypedLead = 2;
+
+int JavaScriptKind(std::string_view text, const Scores& scores, int best)
+{
+    const std::string code = CodeOnly(text);
+    const int javaScript = FindGuessClass("javascript");
+    const int typeScript = FindGuessClass("typescript");
+    const int tsx = FindGuessClass("tsx");
+    const bool typed = HasTypeSign(code);
+    if (HasJsx(code))
+        return typed || best != javaScript ? tsx : javaScript;
+    const int typedKind = scores.an[tsx] > scores.an[typeScript] ? tsx : typeScript;
+    const bool typedAhead = scores.an[typedKind] - scores.an[javaScript] >
+                            kTypedLead * (scores.nMatched + 1);
+    return typed || typedAhead ? typedKind : javaScript;
+}
+
 // The class the markers settle on, or best when they settle nothing.
 int ApplyMarkers(std::string_view text, const Scores& scores, int best)
 {
     const std::string_view name = kGuessLanguages[best];
     // C++ that names IDL's words in its strings stays C++: IDL must be among the likely ones.
-    if (name != "idl" && RankOf(scores, "idl") < kIdlRank && IsIdl(text))
+    if (name != "idl" && RankOf(scores, "idl") < kSignRank && IsIdl(text))
         return FindGuessClass("idl");
+    if (name != "vb" && RankOf(scores, "vb") < kSignRank && IsVisualBasic(text))
+        return FindGuessClass("vb");
     if (name != "json" && IsJson(Trimmed(text)))
         return FindGuessClass("json");
     if (name == "html" && CountFound(text, kHtmlSigns) == 0)
@@ -433,9 +570,8 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
         return FindGuessClass("yaml");
     if (name == "javascript" && shapes.nCss * 10 >= shapes.nLines * 3)
         return FindGuessClass("css");
-    // A part of a .tsx file may hold no element: only a type sign or an element makes either.
-    if ((name == "typescript" || name == "tsx") && !HasTypeSign(text) && !HasJsx(text))
-        return FindGuessClass("javascript");
+    if (name == "javascript" || name == "typescript" || name == "tsx")
+        return JavaScriptKind(text, scores, best);
     return best;
 }
 } // namespace

@@ -123,6 +123,14 @@ def read_text(path):
         return f.read(4 * 1024 * 1024)
 
 
+def is_utf8(data):
+    try:
+        data[:data.rfind(b'\n') + 1].decode('utf-8')  # a read may end inside a character
+    except UnicodeDecodeError:
+        return False
+    return b'\0' not in data
+
+
 # --- snippets ---------------------------------------------------------------------------
 
 def code_snippets(files, count, rng, short_share):
@@ -132,7 +140,10 @@ def code_snippets(files, count, rng, short_share):
     that short."""
     packages = {}
     for package, path in files:
-        lines = read_text(path).split(b'\n')
+        data = read_text(path)
+        if not is_utf8(data):
+            continue  # clipboard text is UTF-8: a UTF-16 or binary file is no copy
+        lines = data.split(b'\n')
         if len(lines) < 3 or sum(len(l) for l in lines) / len(lines) > 200:
             continue  # minified, or too short to cut from
         packages.setdefault(package, []).append(lines)

@@ -27,11 +27,21 @@ const GuessCase kCases[] = {
     {"vb", "Public Function Add(ByVal a As Integer, ByVal b As Integer) As Integer\n    ' Adds two numbers\n    Add = a + b\nEnd Function\n"},
     {"idl", "[\n    object,\n    uuid(0A1B2C3D-1111-2222-3333-444455556666),\n    pointer_default(unique)\n]\ninterface IGreeter : IUnknown\n{\n    HRESULT Greet([in] BSTR name, [out, retval] BSTR* result);\n};\n"},
     {"idl", "[Exposed=Window]\ninterface Notification : EventTarget {\n  constructor(DOMString title);\n  readonly attribute DOMString title;\n  undefined close();\n};\n"},
+    // MIDL 3 members, and an import of another definition.
+    {"idl", "    String Title { get; set; };\n    Boolean IsEnabled { get; };\n    void Refresh();\n"},
+    {"idl", "import \"Types.idl\";\n\nnamespace Demo\n{\n    interface IGreeter\n    {\n        String Greet(String name);\n    }\n}\n"},
+    // A script of the Windows Script Host.
+    {"vb", "strPath = WScript.Arguments(0)\nstrName = WScript.Arguments(1)\nstrIcon = WScript.Arguments(2)\n"},
     {"def", "LIBRARY mylib\nEXPORTS\n    mylib_open @1\n    mylib_close @2\n    mylib_read @3\n"},
     {"def", "; module definition\nLIBRARY \"Helper\"\nDESCRIPTION 'Helper library'\nEXPORTS\n    DllGetClassObject PRIVATE\n    DllCanUnloadNow PRIVATE\n"},
     {"java", "public class Greeter {\n    private final String name;\n\n    public Greeter(String name) {\n        this.name = name;\n    }\n\n    @Override\n    public String toString() {\n        return \"Hello, \" + name;\n    }\n}\n"},
     {"csharp", "using System;\nusing System.Linq;\n\nnamespace Demo\n{\n    public class Program\n    {\n        public static void Main(string[] args)\n        {\n            var names = args.Where(a => a.Length > 0).ToList();\n            Console.WriteLine($\"{names.Count} names\");\n        }\n    }\n}\n"},
     {"javascript", "const express = require('express');\nconst app = express();\n\napp.get('/', function (req, res) {\n  res.send('Hello World');\n});\n\nmodule.exports = app;\n"},
+    // Types in documentation and strings, and a computed key, are no TypeScript.
+    {"javascript", "/**\n * @param {string} name\n * @returns {Promise<void>}\n */\nfunction load(name) {\n  const options = { [name]: true }; // name: string\n  return fetch(`/api/${name}: any`, options);\n}\n"},
+    // Type parameters on lines of their own; a call signature, which is no element.
+    {"typescript", "export const select = <\n  TState,\n  TResult,\n>(\n  state,\n  pick,\n) => pick(state)\n"},
+    {"typescript", "export interface Produce {\n  <Base>(base: Base, recipe: (draft: Base) => void): Base\n  <Base>(base: Base): Base\n}\n"},
     {"typescript", "export interface User {\n  id: number;\n  name: string;\n}\n\nexport function greet(user: User): string {\n  return `Hello, ${user.name}`;\n}\n"},
     // No annotation, but type arguments, which JavaScript would read as two comparisons.
     {"typescript", "const names = useMemo<string[]>(() => items.map((i) => i.name), [items]);\nconst first = names[0];\nif (first) {\n  console.log(first.toUpperCase());\n}\nexport default names;\n"},
@@ -45,6 +55,8 @@ const GuessCase kCases[] = {
     // A query inside a shell heredoc is still a shell script.
     {"bash", "#!/bin/sh\nDB=${1:-test}\npsql \"$DB\" <<EOF\nSELECT name, count(*)\nFROM users\nGROUP BY name;\nEOF\necho \"done: $?\"\n"},
     {"sql", "CREATE TABLE users (\n    id SERIAL PRIMARY KEY,\n    name VARCHAR(100) NOT NULL,\n    created_at TIMESTAMP DEFAULT now()\n);\n\nSELECT name FROM users WHERE id = 1;\n"},
+    // "END IF;" ends a block of SQL too.
+    {"sql", "CREATE FUNCTION check_age(age integer) RETURNS void AS $$\nBEGIN\n    IF age < 0 THEN\n        RAISE EXCEPTION 'negative age';\n    END IF;\nEND;\n$$ LANGUAGE plpgsql;\n"},
     {"kotlin", "data class User(val name: String, val age: Int)\n\nfun main() {\n    val users = listOf(User(\"Ann\", 30), User(\"Bob\", 25))\n    users.filter { it.age > 26 }.forEach { println(it.name) }\n}\n"},
     {"swift", "import Foundation\n\nstruct Point {\n    var x: Double\n    var y: Double\n}\n\nfunc distance(_ a: Point, _ b: Point) -> Double {\n    let dx = a.x - b.x\n    let dy = a.y - b.y\n    return (dx * dx + dy * dy).squareRoot()\n}\n"},
     {"ruby", "class Greeter\n  attr_reader :name\n\n  def initialize(name)\n    @name = name\n  end\n\n  def greet\n    puts \"Hello, #{name}\"\n  end\nend\n"},

@@ -17,7 +17,8 @@ namespace
 constexpr const char* kPython = "# Sum the squares\ndef total(values):\n    return sum(v * v for v in values)\n";
 constexpr const char* kCpp = "#include <iostream>\n\n// Greets the world\nint main()\n{\n"
                              "    std::cout << \"Hello\" << std::endl;\n    return 0;\n}\n";
-constexpr const char* kJavaScript = "const greet = (name) => {\n  console.log(`Hello ${name}`);\n};\n";
+constexpr const char* kJavaScript =
+    "const fs = require('fs');\nmodule.exports = function greet(name) {\n  console.log(`Hello ${name}`);\n};\n";
 constexpr const char* kProse = "The meeting has been moved to Thursday afternoon. Please let me know "
                                "whether that still works for you.\n";
 
