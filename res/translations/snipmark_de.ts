@@ -604,9 +604,10 @@ named configurations in $XDG_DATA_HOME/Snipmark/Snipmark.cfg (~/.local/share by 
         <translation>Aufruf: snipmark [--spy on|off|toggle | --convert-now | --help | --version] [Qt-Optionen]
 
 Solange „Zwischenablage überwachen“ an ist, wird jeder in einem Programm kopierte Text
-in HTML mit Syntaxhervorhebung umgewandelt und, fertig zum Einfügen, in die Zwischenablage
-zurückgelegt. Umschalten lässt es sich im Menü „Überwachung“, in der Symbolleiste, über das
-Symbol im Systembereich oder mit Strg+Alt+Umschalt+S in jedem Programm.
+in HTML mit Syntaxhervorhebung umgewandelt und, fertig zum Einfügen, in die
+Zwischenablage zurückgelegt. Umschalten lässt es sich im Menü „Überwachung“, in der
+Symbolleiste, über das Symbol im Systembereich oder mit Strg+Alt+Umschalt+S in jedem
+Programm.
 
 Auf jedem Display läuft ein Snipmark: ein neuer Start zeigt das Fenster des laufenden.
   --spy on|off|toggle  die Überwachung im laufenden Snipmark schalten (es zuerst
