@@ -54,10 +54,10 @@ int PrintTranslated(std::FILE* file, const char* pszText, int nExitCode)
     return nExitCode;
 }
 
-bool HasArgument(int argc, char** argv, const char* pszLong, const char* pszShort)
+bool HasArgument(int argc, char** argv, const char* pszLong, const char* pszShort = nullptr)
 {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], pszLong) == 0 || std::strcmp(argv[i], pszShort) == 0)
+        if (std::strcmp(argv[i], pszLong) == 0 || (pszShort && std::strcmp(argv[i], pszShort) == 0))
             return true;
     return false;
 }
@@ -285,7 +285,7 @@ int CSpyApp::Run(int argc, char** argv)
     if (!ReadSpyOption(argc, argv, request))
         return PrintTranslated(
             stderr, QT_TRANSLATE_NOOP("CSpyApp", "snipmark: --spy takes on, off or toggle\n"), 2);
-    if (HasArgument(argc, argv, "--convert-now", "--convert-now"))
+    if (HasArgument(argc, argv, "--convert-now"))
     {
         if (request != InstanceRequest::Show)
             return PrintTranslated(
