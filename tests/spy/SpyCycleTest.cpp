@@ -293,11 +293,11 @@ void SpyCycleTest::autoConvertsEachCopyInItsGuessedLanguage()
     QCOMPARE(cycle->GuessedLanguage(), -1);
 }
 
-// "if (x) return y;" alone looks most like C++, closely followed by JavaScript: after a
+// "return x;" alone looks most like C++, closely followed by JavaScript: after a
 // JavaScript copy it stays JavaScript, and a secret or no code in between changes nothing.
 void SpyCycleTest::autoKeepsThePreviousLanguageWhenTheGuessIsClose()
 {
-    const std::string ambiguous = "if (x) return y;\n";
+    const std::string ambiguous = "return x;\n";
     const LanguageGuess alone = GuessLanguage(ambiguous);
     QCOMPARE(alone.strLanguage, "cpp");
     QVERIFY(alone.bClose);
