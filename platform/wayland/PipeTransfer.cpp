@@ -2,7 +2,6 @@
 
 #include <QSocketNotifier>
 
-#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -18,27 +17,8 @@ constexpr int kChunksPerTurn = 16;
 CPipeTransfer::CPipeTransfer(int fd, Done done, QObject* parent)
     : QObject(parent), m_nFd(fd), m_done(std::move(done))
 {
-    Start();
-}
-
-CPipeTransfer::CPipeTransfer(int fd, std::shared_ptr<const std::string> bytes, Done done,
-                             QObject* parent)
-    : QObject(parent), m_nFd(fd), m_pBytes(std::move(bytes)), m_done(std::move(done))
-{
-    Start();
-}
-
-CPipeTransfer::~CPipeTransfer()
-{
-    if (m_nFd >= 0)
-        close(m_nFd);
-}
-
-void CPipeTransfer::Start()
-{
     fcntl(m_nFd, F_SETFL, fcntl(m_nFd, F_GETFL) | O_NONBLOCK);
-    m_pNotifier = new QSocketNotifier(
-        m_nFd, m_pBytes ? QSocketNotifier::Write : QSocketNotifier::Read, this);
+    m_pNotifier = new QSocketNotifier(m_nFd, QSocketNotifier::Read, this);
     connect(m_pNotifier, &QSocketNotifier::activated, this, &CPipeTransfer::OnReady);
     for (QTimer* timer : {&m_step, &m_transfer})
     {
@@ -49,6 +29,12 @@ void CPipeTransfer::Start()
     m_transfer.start(kTransferTimeout);
 }
 
+CPipeTransfer::~CPipeTransfer()
+{
+    if (m_nFd >= 0)
+        close(m_nFd);
+}
+
 void CPipeTransfer::OnReady()
 {
     // A few chunks at a time, so that a fast peer cannot hold the event loop.
@@ -56,31 +42,17 @@ void CPipeTransfer::OnReady()
     bool bProgress = false;
     for (int nChunks = 0; nChunks < kChunksPerTurn; ++nChunks)
     {
-        ssize_t n;
-        if (m_pBytes)
+        const ssize_t n = read(m_nFd, buffer, sizeof buffer);
+        if (n == 0)
+            return Finish(true);
+        try
         {
-            if (m_nSent == m_pBytes->size())
-                return Finish(true);
-            // A reader that went away makes this fail with EPIPE: SIGPIPE is ignored.
-            n = write(m_nFd, m_pBytes->data() + m_nSent,
-                      std::min(kChunk, m_pBytes->size() - m_nSent));
             if (n > 0)
-                m_nSent += static_cast<size_t>(n);
+                m_received.append(buffer, static_cast<size_t>(n));
         }
-        else
+        catch (const std::bad_alloc&)
         {
-            n = read(m_nFd, buffer, sizeof buffer);
-            if (n == 0)
-                return Finish(true);
-            try
-            {
-                if (n > 0)
-                    m_received.append(buffer, static_cast<size_t>(n));
-            }
-            catch (const std::bad_alloc&)
-            {
-                return Finish(false);
-            }
+            return Finish(false);
         }
         if (n < 0 && errno == EINTR)
             continue;
@@ -107,8 +79,6 @@ void CPipeTransfer::Finish(bool bOk)
     if (bOk)
         result = std::move(m_received);
     m_received = std::string();
-    if (!m_done)
-        return deleteLater();
     // The callback may delete us: nothing of ours is touched after it.
     Done done = std::move(m_done);
     done(std::move(result));

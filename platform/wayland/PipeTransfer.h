@@ -5,15 +5,14 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
 class QSocketNotifier;
 
-// One transfer through a pipe's end, on the event loop and never blocking it: either reading
-// everything until the writer closes its end, or writing given bytes and closing. Each step
-// (any progress) and the whole transfer are bounded in time; a peer that stops is dropped.
+// One read through a pipe's end, on the event loop and never blocking it: everything until the
+// writer closes its end. Each step (any progress) and the whole transfer are bounded in time; a
+// peer that stops is dropped.
 class CPipeTransfer : public QObject
 {
 public:
@@ -21,26 +20,19 @@ public:
     static constexpr std::chrono::milliseconds kStepTimeout{2000};
     static constexpr std::chrono::milliseconds kTransferTimeout{10000};
 
-    // Called once, from the event loop, when the transfer ends: with the bytes read (a write
-    // gives an empty string), or nullopt on a failure or a timeout. The pipe is closed by then.
+    // Called once, from the event loop, when the transfer ends: with the bytes read, or nullopt
+    // on a failure or a timeout. The pipe is closed by then.
     using Done = std::function<void(std::optional<std::string>)>;
 
     // Takes fd over and reads from it.
     CPipeTransfer(int fd, Done done, QObject* parent = nullptr);
-    // Takes fd over and writes bytes to it; without a callback it deletes itself at the end.
-    CPipeTransfer(int fd, std::shared_ptr<const std::string> bytes, Done done,
-                  QObject* parent = nullptr);
     ~CPipeTransfer() override;
 
 private:
-    void Start();
     void OnReady();
     void Finish(bool bOk);
 
     int m_nFd;
-    // What a write sends; null for a read.
-    std::shared_ptr<const std::string> m_pBytes;
-    size_t m_nSent = 0;
     std::string m_received;
     Done m_done;
     QSocketNotifier* m_pNotifier = nullptr;

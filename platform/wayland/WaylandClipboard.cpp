@@ -1,6 +1,7 @@
 #include "platform/wayland/WaylandClipboard.h"
 
 #include "platform/wayland/PipeTransfer.h"
+#include "platform/wayland/SourceServer.h"
 
 #include <QSocketNotifier>
 
@@ -68,8 +69,6 @@ const DataControlDeviceEvents CWaylandClipboard::kDeviceEvents{
     &CWaylandClipboard::OnDataOffer, &CWaylandClipboard::OnSelection,
     &CWaylandClipboard::OnFinished, &CWaylandClipboard::OnPrimarySelection};
 const DataControlOfferEvents CWaylandClipboard::kOfferEvents{&CWaylandClipboard::OnOfferMimeType};
-const DataControlSourceEvents CWaylandClipboard::kSourceEvents{&CWaylandClipboard::OnSend,
-                                                               &CWaylandClipboard::OnCancelled};
 
 CWaylandClipboard::CWaylandClipboard(const char* displayName, QObject* parent)
     : CQtClipboard(parent)
@@ -97,6 +96,14 @@ CWaylandClipboard::CWaylandClipboard(const char* displayName, QObject* parent)
         return;
     }
     m_bStarted = true;
+    m_pServer = std::make_unique<CSourceServer>(
+        m_pDisplay, m_globals,
+        CSourceServer::Callbacks{
+            [this] {
+                QMetaObject::invokeMethod(
+                    this, [this] { OnConnectionReadable(); }, Qt::QueuedConnection);
+            },
+            [this] { SeeOurWrite(); }});
     m_pNotifier = new QSocketNotifier(wl_display_get_fd(m_pDisplay), QSocketNotifier::Read, this);
     connect(m_pNotifier, &QSocketNotifier::activated, this,
             &CWaylandClipboard::OnConnectionReadable);
@@ -130,9 +137,7 @@ void CWaylandClipboard::Close()
     for (const auto& [offer, mimeTypes] : m_introduced)
         DestroyObject(offer, kOfferDestroy);
     m_introduced.clear();
-    if (m_pSource)
-        DestroyObject(m_pSource, kSourceDestroy);
-    m_pSource = nullptr;
+    m_pServer.reset();
     if (m_pDevice)
         DestroyObject(m_pDevice, kDeviceDestroy);
     m_pDevice = nullptr;
@@ -143,8 +148,7 @@ void CWaylandClipboard::Close()
 
 void CWaylandClipboard::OnConnectionReadable()
 {
-    if (wl_display_dispatch(m_pDisplay) < 0)
-        return Close();
+    DispatchWaiting();
     Flush();
 }
 
@@ -225,7 +229,7 @@ void CWaylandClipboard::NewSelection(wl_proxy* offer)
         m_introduced.erase(introduced);
     }
     // The compositor announces our own write too, while our source is the selection.
-    selection->bOurs = m_pSource != nullptr;
+    selection->bOurs = m_pServer && m_pServer->IsOffering();
     m_pSelection = selection;
     if (!m_bStarted || selection->bOurs)
         return;
@@ -385,43 +389,15 @@ void CWaylandClipboard::OfferOurWrite()
 {
     if (IsOpen())
     {
-        // The source before stays until the compositor cancels it: destroying it now would
-        // empty the clipboard for a moment.
-        m_pSource = CreateDataSource(m_globals);
-        wl_proxy_add_listener(m_pSource, reinterpret_cast<void (**)()>(
-                                             const_cast<DataControlSourceEvents*>(&kSourceEvents)),
-                              this);
+        CSourceServer::Formats formats;
         for (const char* mimeType : kTextMimeTypes)
-            OfferMimeType(m_pSource, mimeType);
+            formats.emplace_back(mimeType, m_pText);
         if (m_pHtml)
-            OfferMimeType(m_pSource, kHtmlFormat.toLatin1().constData());
-        SetSelection(m_pDevice, m_pSource);
+            formats.emplace_back(kHtmlFormat.toStdString(), m_pHtml);
+        m_pServer->Offer(m_pDevice, std::move(formats));
         Flush();
         // Ours from now on, before the compositor's news of it.
         m_pSelection = std::make_shared<Selection>();
         m_pSelection->bOurs = true;
     }
-}
-
-void CWaylandClipboard::OnSend(void* data, wl_proxy* source, const char* mimeType, int32_t fd)
-{
-    auto* self = static_cast<CWaylandClipboard*>(data);
-    const bool bHtml = kHtmlFormat == QLatin1String(mimeType);
-    std::shared_ptr<const std::string> bytes = bHtml ? self->m_pHtml : self->m_pText;
-    if (source != self->m_pSource || !bytes)
-    {
-        close(fd);
-        return;
-    }
-    self->SeeOurWrite();
-    // It deletes itself when done.
-    new CPipeTransfer(fd, std::move(bytes), nullptr, self);
-}
-
-void CWaylandClipboard::OnCancelled(void* data, wl_proxy* source)
-{
-    auto* self = static_cast<CWaylandClipboard*>(data);
-    if (source == self->m_pSource)
-        self->m_pSource = nullptr;
-    DestroyObject(source, kSourceDestroy);
 }

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
@@ -13,14 +14,16 @@
 #include <string>
 #include <vector>
 
+class CSourceServer;
 class QSocketNotifier;
 struct wl_display;
 struct wl_proxy;
 
 // The clipboard of a Wayland session through a data-control protocol (ext-data-control-v1, or
 // wlr-data-control-unstable-v1 where the compositor lacks it), on a Wayland connection of its
-// own: it needs neither a window nor the focus. Every transfer goes through a pipe on the event
-// loop, bounded in time (CPipeTransfer).
+// own: it needs neither a window nor the focus. Other programs' offers are read through a pipe on
+// the event loop (CPipeTransfer); our write is served by a thread of its own (CSourceServer), so
+// that pastes of it do not wait for the event loop. Both are bounded in time.
 //
 // Wayland names no owner, so our own write is told by two signs. The selection that the
 // compositor announces while our data source is still the selection is our write. A new
@@ -65,12 +68,9 @@ private:
     static void OnFinished(void* data, wl_proxy* device);
     static void OnPrimarySelection(void* data, wl_proxy* device, wl_proxy* offer);
     static void OnOfferMimeType(void* data, wl_proxy* offer, const char* mimeType);
-    static void OnSend(void* data, wl_proxy* source, const char* mimeType, int32_t fd);
-    static void OnCancelled(void* data, wl_proxy* source);
     void OnQtDataChanged() override;
     static const DataControlDeviceEvents kDeviceEvents;
     static const DataControlOfferEvents kOfferEvents;
-    static const DataControlSourceEvents kSourceEvents;
 
     void NewSelection(wl_proxy* offer);
     void OnConnectionReadable();
@@ -104,16 +104,17 @@ private:
     uint64_t m_nReading = 0;
     std::shared_ptr<Selection> m_pReading;
 
-    // Our last write, its bytes shared with Qt's clipboard, kept for as long as our data source
-    // may be asked for them; the data source that offers it, until cancelled.
+    // Our last write, its bytes shared with Qt's clipboard and with the data source that offers
+    // it, which m_pServer serves.
     std::shared_ptr<const std::string> m_pText;
     std::shared_ptr<const std::string> m_pHtml;
-    wl_proxy* m_pSource = nullptr;
+    std::unique_ptr<CSourceServer> m_pServer;
     // The hashes of the writes before, the latest first, and how often the last write was
     // offered again over one of them.
     std::deque<size_t> m_earlierWrites;
     int m_nReoffersBehind = 0;
-    // When our write was last written, read or re-offered (of m_clock).
+    // When our write was last written, read or re-offered (of m_clock); a read is seen on the
+    // serving thread.
     QElapsedTimer m_clock;
-    qint64 m_nWriteSeenAt = 0;
+    std::atomic<qint64> m_nWriteSeenAt = 0;
 };

@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using Kind = ClipboardContent::Kind;
@@ -29,14 +31,16 @@ private slots:
     void copyIsSeenAndReadOnce();
     void ourWriteIsServedInEveryTextFormat();
     void ourWriteIsReadAtOnce();
+    void ourWriteIsServedWhileTheEventLoopIsBlocked();
     void aManagerReofferingOurWriteSettles();
     void secretIsNotReadAndItsClearIsNoText();
     void muteOwnerEndsUnreadableWithinItsBound();
     void cycleConvertsACopyOnceBesideAManager();
 
 private:
-    // Runs wayland_peer with these arguments; an offering one until it says "ready".
-    QProcess* StartPeer(const QStringList& arguments);
+    // Runs wayland_peer with these arguments (its output into the file when one is named); an
+    // offering one until it says "ready".
+    QProcess* StartPeer(const QStringList& arguments, const QString& outputFile = {});
     bool Started(QProcess* peer);
     // The clipboard's content in this format, as another program reads it.
     QByteArray Paste(const QString& mimeType = QStringLiteral("text/plain;charset=utf-8"));
@@ -88,10 +92,12 @@ void WaylandClipboardTest::End(QProcess* process)
     delete process;
 }
 
-QProcess* WaylandClipboardTest::StartPeer(const QStringList& arguments)
+QProcess* WaylandClipboardTest::StartPeer(const QStringList& arguments, const QString& outputFile)
 {
     auto* peer = new QProcess;
     peer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!outputFile.isEmpty())
+        peer->setStandardOutputFile(outputFile);
     m_peers.push_back(peer);
     peer->start(WAYLAND_PEER, arguments);
     return peer;
@@ -203,6 +209,37 @@ void WaylandClipboardTest::ourWriteIsReadAtOnce()
     QCOMPARE(content.kind, Kind::Text);
     QCOMPARE(content.text, "<PRE>ours</PRE>");
     QCOMPARE(owner->readAllStandardOutput(), "");
+}
+
+void WaylandClipboardTest::ourWriteIsServedWhileTheEventLoopIsBlocked()
+{
+    // As while Qt's clipboard waits for XWayland on a paste of our write into our own window:
+    // other programs' pastes are served meanwhile, and one that never reads holds up none.
+    CWaylandClipboard clipboard;
+    const std::string text(1024 * 1024, 'y'); // more than a pipe holds
+    const std::string html = "<PRE>y</PRE>";
+    clipboard.WriteText(text, html);
+    QCOMPARE(Paste("text/html"), QByteArray::fromStdString(html));
+    QVERIFY(Started(StartPeer({"hold"})));
+    const QString textFile = m_pRuntime->filePath("text"), htmlFile = m_pRuntime->filePath("html");
+    StartPeer({"paste"}, textFile);
+    StartPeer({"paste", "text/html"}, htmlFile);
+    // Blocked, the event loop not running, until both have all (or long past any bound).
+    const auto complete = [](const QString& file, const std::string& bytes) {
+        return QFileInfo(file).size() == static_cast<qint64>(bytes.size());
+    };
+    QElapsedTimer blocked;
+    blocked.start();
+    while (!(complete(textFile, text) && complete(htmlFile, html)) && blocked.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto contentOf = [](const QString& name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    const QByteArray pasted = contentOf(textFile);
+    QVERIFY2(pasted == QByteArray::fromStdString(text),
+             qPrintable(QString("%1 bytes pasted").arg(pasted.size())));
+    QCOMPARE(contentOf(htmlFile), QByteArray::fromStdString(html));
 }
 
 void WaylandClipboardTest::aManagerReofferingOurWriteSettles()

@@ -11,6 +11,8 @@
 //                                     it finds too; says "re-offered"
 //   wayland_peer paste [MIME]         writes the clipboard's content to standard output
 //   wayland_peer types                writes the clipboard's formats, one a line
+//   wayland_peer hold                 asks for the clipboard's text and never reads it, nor
+//                                     closes the pipe
 // The offering ones say "ready" once the clipboard is theirs.
 
 #include "platform/wayland/DataControl.h"
@@ -168,7 +170,7 @@ void Offer(Peer& peer, const std::vector<std::string>& mimeTypes)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: wayland_peer copy|secret|mute|clear|manager|paste|types ...\n");
+    std::fprintf(stderr, "usage: wayland_peer copy|secret|mute|clear|manager|paste|types|hold ...\n");
     return 2;
 }
 
@@ -207,6 +209,21 @@ int main(int argc, char** argv)
             std::fwrite(content.data(), 1, content.size(), stdout);
         }
         return 0;
+    }
+    if (command == "hold")
+    {
+        int fds[2];
+        if (!peer.pSelection || pipe(fds) != 0)
+            return 1;
+        Receive(peer.pSelection, "text/plain;charset=utf-8", fds[1]);
+        close(fds[1]);
+        if (!Roundtrip(peer.display, kTimeout))
+            return 1;
+        Say("ready");
+        while (wl_display_dispatch(peer.display) >= 0)
+        {
+        }
+        return 1;
     }
     if (command == "clear")
     {
