@@ -50,16 +50,7 @@ void CX11SelectionServer::Answer(const xcb_selection_request_event_t& request,
         m_transfers[{request.requestor, property}] = {
             std::move(text), 0, request.target, std::chrono::steady_clock::now() + kStepTimeout};
     }
-    xcb_selection_notify_event_t notify{};
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = request.time;
-    notify.requestor = request.requestor;
-    notify.selection = request.selection;
-    notify.target = request.target;
-    notify.property = property;
-    xcb_send_event(m_pConnection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&notify));
-    xcb_flush(m_pConnection);
+    NotifySelection(m_pConnection, request, property);
 }
 
 bool CX11SelectionServer::OnPropertyNotify(const xcb_property_notify_event_t& notify)

@@ -2,7 +2,7 @@
 // once it owns the clipboard, then serves until killed.
 //   slow_owner mute     never answers a request
 //   slow_owner trickle  offers UTF8_STRING and sends it in steps (INCR), one byte a second
-#include "tests/e2e/XcbAtom.h"
+#include "platform/x11/XcbCalls.h"
 
 #include <xcb/xcb.h>
 
@@ -11,24 +11,6 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
-
-namespace
-{
-void Notify(xcb_connection_t* connection, const xcb_selection_request_event_t& request,
-            xcb_atom_t property)
-{
-    xcb_selection_notify_event_t notify{};
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = request.time;
-    notify.requestor = request.requestor;
-    notify.selection = request.selection;
-    notify.target = request.target;
-    notify.property = property;
-    xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&notify));
-    xcb_flush(connection);
-}
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -42,10 +24,10 @@ int main(int argc, char** argv)
     const xcb_window_t window = xcb_generate_id(connection);
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    const xcb_atom_t clipboard = Atom(connection, "CLIPBOARD");
-    const xcb_atom_t targets = Atom(connection, "TARGETS");
-    const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
-    const xcb_atom_t incr = Atom(connection, "INCR");
+    const xcb_atom_t clipboard = InternAtom(connection, "CLIPBOARD");
+    const xcb_atom_t targets = InternAtom(connection, "TARGETS");
+    const xcb_atom_t utf8 = InternAtom(connection, "UTF8_STRING");
+    const xcb_atom_t incr = InternAtom(connection, "INCR");
     xcb_set_selection_owner(connection, window, clipboard, XCB_CURRENT_TIME);
     xcb_get_selection_owner_reply_t* owner =
         xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr);
@@ -71,7 +53,7 @@ int main(int argc, char** argv)
                 const xcb_atom_t offered[] = {targets, utf8};
                 xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor,
                                     request->property, XCB_ATOM_ATOM, 32, 2, offered);
-                Notify(connection, *request, request->property);
+                NotifySelection(connection, *request, request->property);
             }
             else if (request->target == utf8)
             {
@@ -83,10 +65,10 @@ int main(int argc, char** argv)
                 reader = request->requestor;
                 readerProperty = request->property;
                 nSent = 0;
-                Notify(connection, *request, request->property);
+                NotifySelection(connection, *request, request->property);
             }
             else
-                Notify(connection, *request, XCB_ATOM_NONE);
+                NotifySelection(connection, *request, XCB_ATOM_NONE);
         }
         else if (bTrickle && type == XCB_PROPERTY_NOTIFY)
         {

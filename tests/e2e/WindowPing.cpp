@@ -1,7 +1,7 @@
 // Pings a window as a window manager does (_NET_WM_PING), one ping at a time for DURATION_MS,
 // and tells the slowest answer; fails when one took longer than LIMIT_MS or never came.
 //   window_ping WINDOW DURATION_MS LIMIT_MS
-#include "tests/e2e/XcbAtom.h"
+#include "platform/x11/XcbCalls.h"
 
 #include <xcb/xcb.h>
 
@@ -35,8 +35,8 @@ int main(int argc, char** argv)
     // it to those who watch the root's structure or redirect its children.
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
-    const xcb_atom_t protocols = Atom(connection, "WM_PROTOCOLS");
-    const xcb_atom_t ping = Atom(connection, "_NET_WM_PING");
+    const xcb_atom_t protocols = InternAtom(connection, "WM_PROTOCOLS");
+    const xcb_atom_t ping = InternAtom(connection, "_NET_WM_PING");
 
     Clock::duration slowest{};
     int nPings = 0;
