@@ -32,14 +32,7 @@ fail() {
     exit 1
 }
 
-# Runs the command until it succeeds; false after ten seconds.
-wait_for() {
-    local deadline=$((SECONDS + 10))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.05
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
 
 # The window's width and height, "W H".
 window_size() {

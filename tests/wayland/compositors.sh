@@ -57,14 +57,7 @@ fail() {
     exit 1
 }
 
-# Runs the command until it succeeds; false after ten seconds.
-wait_for() {
-    local deadline=$((SECONDS + 10))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.02
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
 
 # Replaces the shell with the command, on the compositor: a background one's $! is then the
 # command's own PID.
