@@ -139,6 +139,23 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
+// The next line of text, trimmed; text keeps what follows it.
+std::string_view TakeLine(std::string_view& text)
+{
+    const size_t newline = text.find('\n');
+    const std::string_view line = Trimmed(text.substr(0, newline));
+    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+    return line;
+}
+
+// What stands before at, without the blanks just before it.
+std::string_view BeforeBlanks(std::string_view text, size_t at)
+{
+    while (at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\t'))
+        --at;
+    return text.substr(0, at);
+}
+
 // One piece without white space that is plainly no code: a URL, an e-mail address, a path, a
 // word or a number; code rarely comes without brackets, quotes or an operator there.
 bool IsPlainWord(std::string_view text)
@@ -264,11 +281,9 @@ bool OpensTypeParameters(std::string_view text)
 {
     for (size_t at = text.find("<\n"); at != std::string_view::npos; at = text.find("<\n", at + 1))
     {
-        size_t before = at;
-        while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '\t'))
-            --before;
-        if (before > 0 && (IsWordPart(static_cast<unsigned char>(text[before - 1])) ||
-                           text[before - 1] == '='))
+        const std::string_view before = BeforeBlanks(text, at);
+        if (!before.empty() &&
+            (IsWordPart(static_cast<unsigned char>(before.back())) || before.back() == '='))
             return true;
     }
     return false;
@@ -291,11 +306,9 @@ bool HasJsx(std::string_view code)
         const unsigned char next = at + 1 < code.size() ? static_cast<unsigned char>(code[at + 1]) : 0;
         if (next == '/' || next == '>')
             return true;
-        size_t before = at;
-        while (before > 0 && (code[before - 1] == ' ' || code[before - 1] == '\t'))
-            --before;
-        const bool opens = before == 0 || code[before - 1] == '\n' || code[before - 1] == '(' ||
-                           code.substr(0, before).ends_with("return");
+        const std::string_view before = BeforeBlanks(code, at);
+        const bool opens = before.empty() || before.back() == '\n' || before.back() == '(' ||
+                           before.ends_with("return");
         size_t name = at + 1;
         while (name < code.size() && (IsWordPart(static_cast<unsigned char>(code[name])) ||
                                       code[name] == '.'))
@@ -390,12 +403,12 @@ bool IsIdl(std::string_view text)
            text.find(".idl\";") != std::string_view::npos; // import "Other.idl";
 }
 
+// start is in lower case.
 bool StartsWithNoCase(std::string_view text, std::string_view start)
 {
     return text.size() >= start.size() &&
-           std::equal(start.begin(), start.end(), text.begin(), [](char s, char t) {
-               return s == (t >= 'A' && t <= 'Z' ? static_cast<char>(t - 'A' + 'a') : t);
-           });
+           std::equal(start.begin(), start.end(), text.begin(),
+                      [](char s, char t) { return s == ToLower(t); });
 }
 
 // Visual Basic's statements, in any case: a line that opens with a declaration or ends a block
@@ -408,9 +421,7 @@ bool IsVisualBasic(std::string_view text)
 {
     while (!text.empty())
     {
-        const size_t newline = text.find('\n');
-        const std::string_view line = Trimmed(text.substr(0, newline));
-        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+        const std::string_view line = TakeLine(text);
         const auto startsWith = [line](std::string_view start) { return StartsWithNoCase(line, start); };
         if (!line.empty() && line.back() != ';' &&
             std::any_of(kVbLineStarts.begin(), kVbLineStarts.end(), startsWith))
@@ -490,9 +501,7 @@ LineShapes ShapesOf(std::string_view text)
     LineShapes shapes;
     while (!text.empty())
     {
-        const size_t newline = text.find('\n');
-        const std::string_view line = Trimmed(text.substr(0, newline));
-        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+        const std::string_view line = TakeLine(text);
         if (line.empty() || line.front() == '#')
             continue;
         ++shapes.nLines;
