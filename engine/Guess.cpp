@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -319,10 +320,10 @@ bool HasJsx(std::string_view code)
     return false;
 }
 
-// A JavaScript-like text without its comments and with its strings emptied, where a sign of
-// TypeScript or JSX counts: documentation and strings are full of both. A text cut from inside
-// a block comment has everything up to the comment's end dropped, and a line that starts with
-// "* " is a comment's.
+// A text of C's syntax (JavaScript, C#, C++) without its comments and with its strings emptied,
+// where a sign of TypeScript, JSX or C# counts: documentation and strings are full of them. A
+// text cut from inside a block comment has everything up to the comment's end dropped, and a
+// line that starts with "* " is a comment's.
 std::string CodeOnly(std::string_view text)
 {
     const size_t close = text.find("*/");
@@ -435,6 +436,46 @@ bool IsVisualBasic(std::string_view text)
     return false;
 }
 
+// Signs of C#, Java and their kin that C and C++ never write: a declaration opened by an access
+// modifier ("public static void Main()", not C++'s "public:" or "public slots:"), a property's
+// "{ get;", a "foreach (var item in items)" (not Qt's "foreach (item, items)").
+constexpr std::array<std::string_view, 4> kAccessModifiers = {"public ", "private ", "protected ",
+                                                              "internal "};
+
+bool DeclaresAfterModifier(std::string_view line)
+{
+    const auto modifier = std::find_if(kAccessModifiers.begin(), kAccessModifiers.end(),
+                                       [line](std::string_view m) { return line.starts_with(m); });
+    if (modifier == kAccessModifiers.end())
+        return false;
+    const std::string_view rest = Trimmed(line.substr(modifier->size()));
+    const size_t blank = rest.find_first_of(" \t");
+    return blank != std::string_view::npos && rest.back() != ':' &&
+           IsWordPart(static_cast<unsigned char>(Trimmed(rest.substr(blank)).front()));
+}
+
+bool HasManagedSign(std::string_view text)
+{
+    if (text.find("{ get;") != std::string_view::npos)
+        return true;
+    while (!text.empty())
+    {
+        const std::string_view line = TakeLine(text);
+        if (DeclaresAfterModifier(line) ||
+            (line.starts_with("foreach (") && line.find(" in ") != std::string_view::npos))
+            return true;
+    }
+    return false;
+}
+
+// The best class that is neither C nor C++.
+int BestBeyondC(Scores scores)
+{
+    scores.an[static_cast<size_t>(FindGuessClass("cpp"))] = std::numeric_limits<int64_t>::min();
+    scores.an[static_cast<size_t>(FindGuessClass("c"))] = std::numeric_limits<int64_t>::min();
+    return static_cast<int>(std::max_element(scores.an.begin(), scores.an.end()) - scores.an.begin());
+}
+
 // Nothing but JSON's tokens, with a key or in an array: data, though JavaScript could hold it.
 bool IsJson(std::string_view text)
 {
@@ -496,14 +537,29 @@ bool IsKeyPart(unsigned char c)
     return IsWordPart(c) || c == '.' || c == '/' || c == '-' || c == '@' || c == '$';
 }
 
+// A YAML block scalar's indicator: "|" or ">", maybe with a chomping "-" or "+" and an
+// indentation digit.
+bool IsBlockScalar(std::string_view value)
+{
+    return !value.empty() && (value.front() == '|' || value.front() == '>') && value.size() <= 3 &&
+           std::all_of(value.begin() + 1, value.end(), [](char c) {
+               return c == '-' || c == '+' || IsDigit(static_cast<unsigned char>(c));
+           });
+}
+
 LineShapes ShapesOf(std::string_view text)
 {
     LineShapes shapes;
+    size_t blockIndent = std::string_view::npos; // the indentation of the key opening a block scalar
     while (!text.empty())
     {
+        const size_t indent = text.find_first_not_of(" \t");
         const std::string_view line = TakeLine(text);
         if (line.empty() || line.front() == '#')
             continue;
+        if (blockIndent != std::string_view::npos && indent > blockIndent)
+            continue; // the block scalar's text, which may read like anything
+        blockIndent = std::string_view::npos;
         ++shapes.nLines;
         const char last = line.back();
         if (last == ';' || last == '{')
@@ -519,6 +575,8 @@ LineShapes ShapesOf(std::string_view text)
         if (line.starts_with("- ") || line == "-" ||
             (keyLine && last != ',' && last != '(' && last != ';' && last != '{'))
             ++shapes.nYaml;
+        if (keyLine && IsBlockScalar(Trimmed(line.substr(colon + 1))))
+            blockIndent = indent;
         const bool property = keyStart == 0 && keyLine &&
                               std::all_of(line.begin(), line.begin() + static_cast<ptrdiff_t>(key),
                                           [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; });
@@ -569,6 +627,8 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
         return FindGuessClass("idl");
     if (name != "vb" && RankOf(scores, "vb") < kSignRank && IsVisualBasic(text))
         return FindGuessClass("vb");
+    if ((name == "cpp" || name == "c") && HasManagedSign(CodeOnly(text)))
+        return BestBeyondC(scores);
     if (name != "json" && IsJson(Trimmed(text)))
         return FindGuessClass("json");
     if (name == "html" && CountFound(text, kHtmlSigns) == 0)

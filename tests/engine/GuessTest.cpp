@@ -64,6 +64,11 @@ const GuessCase kCases[] = {
     {"json", "{\n  \"name\": \"demo\",\n  \"version\": \"1.0.0\",\n  \"dependencies\": {\n    \"express\": \"^4.18.2\"\n  }\n}\n"},
     // An array of objects: JavaScript could hold it, but it is data.
     {"json", "[\n  {\"id\": 1, \"name\": \"Ann\", \"active\": true},\n  {\"id\": 2, \"name\": \"Bob\", \"active\": false},\n  {\"id\": 3, \"name\": null, \"active\": true}\n]\n"},
+    // C# whose strings name C++'s scopes, and Qt's C++ with its own "public slots:" and "foreach".
+    {"csharp", "    private static void TaskCompleted(Task<object> task, object state)\n    {\n        DebugMessage(\"Embedding::TaskCompleted - state {0}\", task.Status);\n        if (task.IsFaulted)\n        {\n            Marshal.WriteInt32(taskState, (int)TaskStatus.Faulted);\n        }\n    }\n"},
+    {"cpp", "class Window : public QWidget\n{\n    Q_OBJECT\npublic slots:\n    void refresh();\nprivate:\n    QStringList m_names;\n};\n\nvoid Window::refresh()\n{\n    foreach (const QString &name, m_names)\n        qDebug() << name;\n}\n"},
+    // Block scalars of prose between the keys.
+    {"yaml", "Style/MinMax:\n  Description: >-\n                 Use `Enumerable#minmax` instead of `Enumerable#min`\n                 and `Enumerable#max` in conjunction.\n  Enabled: true\n  VersionAdded: '0.50'\n\nStyle/MissingElse:\n  Description: >-\n                Require if/case expressions to have an else branch.\n  Enabled: false\n"},
     {"yaml", "name: build\non:\n  push:\n    branches: [main]\njobs:\n  test:\n    runs-on: ubuntu-latest\n    steps:\n      - uses: actions/checkout@v4\n      - run: make test\n"},
     {"html", "<!DOCTYPE html>\n<html>\n<head>\n  <title>Demo</title>\n</head>\n<body>\n  <div class=\"main\">\n    <p>Hello <a href=\"/\">home</a></p>\n  </div>\n</body>\n</html>\n"},
     {"css", "body {\n  margin: 0;\n  font-family: sans-serif;\n}\n\n.header a:hover {\n  color: #336699;\n  text-decoration: underline;\n}\n"},
