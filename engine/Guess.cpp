@@ -320,10 +320,39 @@ bool HasJsx(std::string_view code)
     return false;
 }
 
-// A text of C's syntax (JavaScript, C#, C++) without its comments and with its strings emptied,
-// where a sign of TypeScript, JSX or C# counts: documentation and strings are full of them. A
-// text cut from inside a block comment has everything up to the comment's end dropped, and a
-// line that starts with "* " is a comment's.
+// Whether a "/" after code is the start of a regular expression, not a division: it follows an
+// operator, an opening bracket, a separator or "return", or opens a line. Not after "<", where
+// it closes an element.
+bool OpensRegex(std::string_view code)
+{
+    const std::string_view before = Trimmed(code);
+    return before.empty() || code.back() == '\n' ||
+           std::string_view("(,=:[!&|?{;+-*%~^").find(before.back()) != std::string_view::npos ||
+           before.ends_with("return");
+}
+
+// Where the regular expression that starts at text[start] ends, or npos if it does not end on
+// its line; a "/" inside a character class does not end it.
+size_t RegexEnd(std::string_view text, size_t start)
+{
+    bool inClass = false;
+    for (size_t i = start + 1; i < text.size() && text[i] != '\n'; ++i)
+    {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] != '\n')
+            ++i;
+        else if (text[i] == '[' || text[i] == ']')
+            inClass = text[i] == '[';
+        else if (text[i] == '/' && !inClass)
+            return i + 1;
+    }
+    return std::string_view::npos;
+}
+
+// A text of C's syntax (JavaScript, C#, C++) without its comments and with its strings and
+// regular expressions emptied, where a sign of TypeScript, JSX or C# counts: documentation and
+// strings are full of them, and a quote inside a regular expression opens no string. A text cut
+// from inside a block comment has everything up to the comment's end dropped, and a line that
+// starts with "* " is a comment's.
 std::string CodeOnly(std::string_view text)
 {
     const size_t close = text.find("*/");
@@ -354,6 +383,11 @@ std::string CodeOnly(std::string_view text)
             const size_t end = text.find("*/", i + 2);
             i = end == std::string_view::npos ? text.size() : end + 2;
             code += ' ';
+        }
+        else if (c == '/' && OpensRegex(code) && RegexEnd(text, i) != std::string_view::npos)
+        {
+            code += "/0/";
+            i = RegexEnd(text, i);
         }
         else if (c == '"' || c == '\'' || c == '`')
         {

@@ -39,6 +39,8 @@ const GuessCase kCases[] = {
     {"javascript", "const express = require('express');\nconst app = express();\n\napp.get('/', function (req, res) {\n  res.send('Hello World');\n});\n\nmodule.exports = app;\n"},
     // Types in documentation and strings, and a computed key, are no TypeScript.
     {"javascript", "/**\n * @param {string} name\n * @returns {Promise<void>}\n */\nfunction load(name) {\n  const options = { [name]: true }; // name: string\n  return fetch(`/api/${name}: any`, options);\n}\n"},
+    // A backtick inside a regular expression opens no template string.
+    {"javascript", "const FENCE = /```/;\nconst help = `usage: render(name: string, count: number)`;\n\nfunction isFence(line) {\n  return FENCE.test(line.trim());\n}\n\nmodule.exports = { help, isFence };\n"},
     // Type parameters on lines of their own; a call signature, which is no element.
     {"typescript", "export const select = <\n  TState,\n  TResult,\n>(\n  state,\n  pick,\n) => pick(state)\n"},
     {"typescript", "export interface Produce {\n  <Base>(base: Base, recipe: (draft: Base) => void): Base\n  <Base>(base: Base): Base\n}\n"},
