@@ -73,8 +73,8 @@ struct CSpyCycle::Job
     std::shared_ptr<GuessedConverters> pGuessed;
     std::string strPrevious; // the language guessed for the copy before
     bool bOnRequest = false;
-    Conversion conversion;
-    std::string html;
+    Conversion conversion{};
+    std::string html{};
     size_t nTextBytes = 0;
     int nGuessed = -1;
     bool bNoCode = false;

@@ -1,6 +1,6 @@
-#include "tests/spy/FakePlatform.h"
-#include "tests/spy/TemporaryHome.h"
+#include "tests/app/FrameOnFakes.h"
 #include "app/MainFrame.h"
+#include "tests/spy/TemporaryHome.h"
 #include "res/Translations.h"
 
 #include <QDialogButtonBox>
@@ -22,10 +22,7 @@ private slots:
 
 private:
     QTemporaryDir m_home;
-    CFakeClipboard m_clipboard;
-    CFakeLockKeys m_lockKeys;
-    CFakeHotKey m_hotKey;
-    CFakeBeep m_beep;
+    CFakeDesktop m_desktop;
     std::unique_ptr<CMainFrame> m_pFrame;
 };
 
@@ -33,8 +30,7 @@ void GermanTest::initTestCase()
 {
     QVERIFY(UseTemporaryHome(m_home));
     InstallTranslations();
-    m_pFrame = std::make_unique<CMainFrame>(m_clipboard, m_lockKeys, m_hotKey, m_beep);
-    m_pFrame->OnCreate();
+    m_pFrame = CreateFrame(m_desktop);
 }
 
 void GermanTest::menusPromptsAndTooltips()

@@ -1,8 +1,8 @@
 #include "app/AboutDlg.h"
 #include "tests/configs/ModalHelpers.h"
-#include "tests/spy/FakePlatform.h"
-#include "tests/spy/TemporaryHome.h"
+#include "tests/app/FrameOnFakes.h"
 #include "app/MainFrame.h"
+#include "tests/spy/TemporaryHome.h"
 #include "configs/PropertiesDlg.h"
 
 #include "app/PreviewPane.h"
@@ -90,10 +90,7 @@ private:
     QAction* Action(const char* name) { return m_pFrame->findChild<QAction*>(name); }
 
     QTemporaryDir m_home;
-    CFakeClipboard m_clipboard;
-    CFakeLockKeys m_lockKeys;
-    CFakeHotKey m_hotKey;
-    CFakeBeep m_beep;
+    CFakeDesktop m_desktop;
     std::unique_ptr<CMainFrame> m_pFrame;
 };
 
@@ -104,10 +101,9 @@ void MainFrameTest::initTestCase()
 
 void MainFrameTest::init()
 {
-    m_lockKeys.m_state = {};
-    m_beep.m_nBeeps = 0;
-    m_pFrame = std::make_unique<CMainFrame>(m_clipboard, m_lockKeys, m_hotKey, m_beep);
-    m_pFrame->OnCreate();
+    m_desktop.lockKeys.m_state = {};
+    m_desktop.beep.m_nBeeps = 0;
+    m_pFrame = CreateFrame(m_desktop);
 }
 
 void MainFrameTest::cleanup()
@@ -313,13 +309,13 @@ void MainFrameTest::statusBarNamesEveryLanguageAndAutosGuess()
     QCOMPARE(state->text(), "Spying on · Auto");
 
     const std::string python = "# Sum\ndef total(values):\n    return sum(values)\n";
-    m_clipboard.Copy(python);
+    m_desktop.clipboard.Copy(python);
     QCOMPARE(statusBar->currentMessage(),
              "Auto: Python · converted " + QLocale().toString(int(python.size())) + " bytes");
     QCOMPARE(state->text(), "Spying on · Auto: Python");
     const std::string prose = "Thanks for the notes, I will read them tonight and answer tomorrow.";
-    m_clipboard.Copy(prose);
-    QCOMPARE(m_clipboard.m_text, prose);
+    m_desktop.clipboard.Copy(prose);
+    QCOMPARE(m_desktop.clipboard.m_text, prose);
     QCOMPARE(statusBar->currentMessage(), "Auto: left alone, no code");
     QCOMPARE(state->text(), "Spying on · Auto: Python");
     QCOMPARE(OutcomeText(CycleOutcome::Unhighlighted, 20000000, "JSON"),
@@ -329,13 +325,13 @@ void MainFrameTest::statusBarNamesEveryLanguageAndAutosGuess()
     // Convert clipboard now, with spying off.
     Action("actionSpy")->trigger();
     Action("actionCpp")->trigger();
-    m_clipboard.Copy("a<b");
-    QCOMPARE(m_clipboard.m_text, "a<b");
+    m_desktop.clipboard.Copy("a<b");
+    QCOMPARE(m_desktop.clipboard.m_text, "a<b");
     QAction* convertNow = Action("actionConvertNow");
     QVERIFY(convertNow->isEnabled());
     QVERIFY(!convertNow->isCheckable());
     convertNow->trigger();
-    QTRY_COMPARE(m_clipboard.m_text, "<PRE>a&lt;b</PRE>");
+    QTRY_COMPARE(m_desktop.clipboard.m_text, "<PRE>a&lt;b</PRE>");
     QCOMPARE(statusBar->currentMessage(), "Converted 3 bytes of C++");
 }
 
@@ -391,10 +387,10 @@ void MainFrameTest::statusBarTellsTheStateAndLockKeys()
     QStatusBar* statusBar = m_pFrame->statusBar();
     QCOMPARE(LabelTexts(*statusBar), QStringList({"Spying off · C++"}));
 
-    m_lockKeys.m_state = {true, false, true};
+    m_desktop.lockKeys.m_state = {true, false, true};
     QTest::keyClick(&m_pFrame->View(), Qt::Key_CapsLock);
     QCOMPARE(LabelTexts(*statusBar), QStringList({"Spying off · C++", "CAP", "SCRL"}));
-    m_lockKeys.m_state = {false, true, false};
+    m_desktop.lockKeys.m_state = {false, true, false};
     QTest::keyClick(&m_pFrame->View(), Qt::Key_NumLock);
     QCOMPARE(LabelTexts(*statusBar), QStringList({"Spying off · C++", "NUM"}));
 
@@ -426,14 +422,14 @@ void MainFrameTest::statusBarTellsWhatEachCopyCameTo()
         QString message;
     };
     const Case cases[] = {
-        {[&] { m_clipboard.Copy(text); },
+        {[&] { m_desktop.clipboard.Copy(text); },
          "Converted " + QLocale().toString(1234) + " bytes of Visual Basic"},
-        {[&] { m_clipboard.Copy("hunter2", true); }, "Left alone: a password manager's secret"},
-        {[&] { m_clipboard.Copy(std::nullopt); }, "Left alone: no text on the clipboard"},
+        {[&] { m_desktop.clipboard.Copy("hunter2", true); }, "Left alone: a password manager's secret"},
+        {[&] { m_desktop.clipboard.Copy(std::nullopt); }, "Left alone: no text on the clipboard"},
         {[&] {
-             m_clipboard.m_bUnreadable = true;
-             m_clipboard.Copy("x");
-             m_clipboard.m_bUnreadable = false;
+             m_desktop.clipboard.m_bUnreadable = true;
+             m_desktop.clipboard.Copy("x");
+             m_desktop.clipboard.m_bUnreadable = false;
          },
          "Left alone: the copied text could not be read"},
     };
@@ -449,7 +445,7 @@ void MainFrameTest::statusBarTellsWhatEachCopyCameTo()
 
     // Spying off: nothing happens to a copy, and nothing is said.
     Action("actionSpy")->trigger();
-    m_clipboard.Copy(text);
+    m_desktop.clipboard.Copy(text);
     QCOMPARE(statusBar->currentMessage(), "");
     QCOMPARE(state->text(), "Spying off · Visual Basic");
 }
@@ -472,8 +468,7 @@ void MainFrameTest::viewIsReadOnlyFixedPitchAndSizedForItsLines()
     m_pFrame->setGeometry(placed);
     QTRY_COMPARE(m_pFrame->geometry().size(), placed.size());
     m_pFrame->close();
-    m_pFrame = std::make_unique<CMainFrame>(m_clipboard, m_lockKeys, m_hotKey, m_beep);
-    m_pFrame->OnCreate();
+    m_pFrame = CreateFrame(m_desktop);
     m_pFrame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_pFrame.get()));
     QCOMPARE(m_pFrame->geometry().size(), placed.size());
@@ -510,16 +505,16 @@ void MainFrameTest::trayIconFollowsTheView()
     QCOMPARE(tray.toolTip(), "Toggle spy");
     QVERIFY(!tray.contextMenu());
     QCOMPARE(Image(tray.icon()), off);
-    QCOMPARE(m_hotKey.m_registered.size(), 1u);
+    QCOMPARE(m_desktop.hotKey.m_registered.size(), 1u);
 
     m_pFrame->View().SetSpy(1);
     QCOMPARE(Image(tray.icon()), on);
     Action("actionSpy")->trigger();
     QCOMPARE(Image(tray.icon()), off);
-    m_hotKey.Press(kHotKeyId);
+    m_desktop.hotKey.Press(kHotKeyId);
     QCOMPARE(Image(tray.icon()), on);
     QVERIFY(Action("actionSpy")->isChecked());
-    QCOMPARE(m_beep.m_nBeeps, 1);
+    QCOMPARE(m_desktop.beep.m_nBeeps, 1);
 
     // Other changes of the view leave the image alone.
     Action("actionVb")->trigger();
@@ -569,7 +564,7 @@ void MainFrameTest::exitWritesTheProfile()
     Action("actionExit")->trigger();
     QVERIFY(!m_pFrame->isVisible());
     QVERIFY(!m_pFrame->TrayIcon().isVisible());
-    QVERIFY(m_hotKey.m_registered.empty());
+    QVERIFY(m_desktop.hotKey.m_registered.empty());
     QSettings profile(path, QSettings::IniFormat);
     QCOMPARE(profile.value("Configuration/CfgName").toString(), "mine");
     QCOMPARE(profile.value("Configuration/Tabsize").toInt(), 4);
@@ -590,7 +585,7 @@ void MainFrameTest::previewShowsTheLastResult()
 
     // A result that comes while the preview is hidden is rendered when it shows.
     m_pFrame->View().SetSpy(1);
-    m_clipboard.Copy("int x; // n");
+    m_desktop.clipboard.Copy("int x; // n");
     QVERIFY(preview->toPlainText().isEmpty());
     previewAction->trigger();
     QVERIFY(preview->isVisible());
@@ -612,7 +607,7 @@ void MainFrameTest::previewShowsTheLastResult()
     QCOMPARE(formatAt(8).foreground().color(), QColor("#228722"));
     QVERIFY(formatAt(8).fontItalic());
 
-    m_clipboard.Copy("1");
+    m_desktop.clipboard.Copy("1");
     QCOMPARE(preview->toPlainText(), "1");
     QCOMPARE(formatAt(0).foreground().color(), QColor("#0f8383"));
 
@@ -620,7 +615,7 @@ void MainFrameTest::previewShowsTheLastResult()
     std::string huge;
     for (int line = 0; huge.size() < 2'000'000; ++line)
         huge += "x" + std::to_string(line) + "\n";
-    m_clipboard.Copy(huge);
+    m_desktop.clipboard.Copy(huge);
     QVERIFY(preview->toPlainText().startsWith("The first "));
     QVERIFY(preview->toPlainText().contains("x0\nx1\n"));
     QVERIFY(!preview->toPlainText().contains("x99999\n"));
@@ -641,8 +636,7 @@ void MainFrameTest::previewStaysFromOneRunToTheNext()
         Action("actionExit")->trigger();
         QCOMPARE(QSettings(path, QSettings::IniFormat).value("Configuration/Preview").toInt(), on ? 1 : 0);
 
-        m_pFrame = std::make_unique<CMainFrame>(m_clipboard, m_lockKeys, m_hotKey, m_beep);
-        m_pFrame->OnCreate();
+        m_pFrame = CreateFrame(m_desktop);
         m_pFrame->show();
         QCOMPARE(Action("actionPreview")->isChecked(), on);
         QCOMPARE(m_pFrame->findChild<CPreviewPane*>()->isVisible(), on);

@@ -84,8 +84,12 @@ TEST(Grammars, GoldenFilesOfEveryLanguage)
 TEST(Grammars, EveryQueryCompiles)
 {
     for (const Language& language : g_languages)
+    {
         if (!language.IsExact())
+        {
             EXPECT_EQ(GrammarQueryError(*FindGrammar(language.pszGrammar)), "") << language.pszName;
+        }
+    }
 }
 
 // The visible text is the input, trimmed as the driver trims, and the markup balanced, over

@@ -67,7 +67,9 @@ TEST(Languages, TheOtherRowsNameBuiltInGrammarsAndNothingTwice)
         SCOPED_TRACE(language.pszName);
         EXPECT_EQ(language.IsExact(), i < static_cast<size_t>(kExactLanguageCount));
         if (!language.IsExact())
+        {
             EXPECT_NE(FindGrammar(language.pszGrammar), nullptr);
+        }
         EXPECT_NE(std::string_view(language.pszDisplayName), "");
         std::istringstream words(std::string(language.pszName) + " " + language.pszAliases);
         for (std::string word; words >> word;)

@@ -126,3 +126,12 @@ public:
     void Beep() override { ++m_nBeeps; }
     int m_nBeeps = 0;
 };
+
+// The desktop services a window is made on, all fakes.
+struct CFakeDesktop
+{
+    CFakeClipboard clipboard;
+    CFakeLockKeys lockKeys;
+    CFakeHotKey hotKey;
+    CFakeBeep beep;
+};
