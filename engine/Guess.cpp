@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -502,12 +501,15 @@ bool HasManagedSign(std::string_view text)
     return false;
 }
 
-// The best class that is neither C nor C++.
-int BestBeyondC(Scores scores)
+// The best of the classes whose names keep takes.
+template <typename Keep> int BestAmong(const Scores& scores, Keep keep)
 {
-    scores.an[static_cast<size_t>(FindGuessClass("cpp"))] = std::numeric_limits<int64_t>::min();
-    scores.an[static_cast<size_t>(FindGuessClass("c"))] = std::numeric_limits<int64_t>::min();
-    return static_cast<int>(std::max_element(scores.an.begin(), scores.an.end()) - scores.an.begin());
+    int best = -1;
+    for (int i = 0; i < kGuessLanguageCount; ++i)
+        if (keep(std::string_view(kGuessLanguages[i])) &&
+            (best < 0 || scores.an[static_cast<size_t>(i)] > scores.an[static_cast<size_t>(best)]))
+            best = i;
+    return best;
 }
 
 // Nothing but JSON's tokens, with a key or in an array: data, though JavaScript could hold it.
@@ -628,6 +630,23 @@ int RankOf(const Scores& scores, std::string_view name)
         std::count_if(scores.an.begin(), scores.an.end(), [score](int64_t s) { return s > score; }));
 }
 
+// An entry of PHP's arrays or Ruby's hashes, "'key' => value", its key opening a line or
+// following "(", "[" or ",": JavaScript's arrows take no string (TypeScript's "x is 'a' =>"
+// follows a word). Of the table's languages only PHP and Ruby write it.
+bool HasStringKeyArrow(std::string_view code)
+{
+    // The strings are emptied: a key is '' or "".
+    for (size_t at = code.find(" =>"); at != std::string_view::npos; at = code.find(" =>", at + 1))
+    {
+        if (at < 2 || (code[at - 1] != '\'' && code[at - 1] != '"') || code[at - 2] != code[at - 1])
+            continue;
+        const std::string_view before = BeforeBlanks(code, at - 2);
+        if (before.empty() || std::string_view("\n([,").find(before.back()) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
 // JavaScript, TypeScript or TSX, by their signs in the code: an element makes TSX (or JSX in
 // JavaScript, where no type sign or score says otherwise), a type sign TypeScript or, where the
 // scores say so, TSX; with neither, JavaScript unless the scores put one of the others well
@@ -637,9 +656,8 @@ int RankOf(const Scores& scores, std::string_view name)
 // to name code without a type sign or an element.
 constexpr int kTypedLead = 2;
 
-int JavaScriptKind(std::string_view text, const Scores& scores, int best)
+int JavaScriptKind(std::string_view code, const Scores& scores, int best)
 {
-    const std::string code = CodeOnly(text);
     const int javaScript = FindGuessClass("javascript");
     const int typeScript = FindGuessClass("typescript");
     const int tsx = FindGuessClass("tsx");
@@ -662,7 +680,7 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
     if (name != "vb" && RankOf(scores, "vb") < kSignRank && IsVisualBasic(text))
         return FindGuessClass("vb");
     if ((name == "cpp" || name == "c") && HasManagedSign(CodeOnly(text)))
-        return BestBeyondC(scores);
+        return BestAmong(scores, [](std::string_view other) { return other != "cpp" && other != "c"; });
     if (name != "json" && IsJson(Trimmed(text)))
         return FindGuessClass("json");
     if (name == "html" && CountFound(text, kHtmlSigns) == 0)
@@ -674,7 +692,13 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
     if (name == "javascript" && shapes.nCss * 10 >= shapes.nLines * 3)
         return FindGuessClass("css");
     if (name == "javascript" || name == "typescript" || name == "tsx")
-        return JavaScriptKind(text, scores, best);
+    {
+        const std::string code = CodeOnly(text);
+        if (HasStringKeyArrow(code))
+            return BestAmong(scores,
+                             [](std::string_view other) { return other == "php" || other == "ruby"; });
+        return JavaScriptKind(code, scores, best);
+    }
     return best;
 }
 } // namespace

@@ -39,6 +39,9 @@ const GuessCase kCases[] = {
     {"javascript", "const express = require('express');\nconst app = express();\n\napp.get('/', function (req, res) {\n  res.send('Hello World');\n});\n\nmodule.exports = app;\n"},
     // Types in documentation and strings, and a computed key, are no TypeScript.
     {"javascript", "/**\n * @param {string} name\n * @returns {Promise<void>}\n */\nfunction load(name) {\n  const options = { [name]: true }; // name: string\n  return fetch(`/api/${name}: any`, options);\n}\n"},
+    // An array of PHP's with nothing but string keys, and TypeScript's type guard before an arrow.
+    {"php", "        'aac' => 'audio/aac',\n        'abw' => 'application/x-abiword',\n        'arc' => 'application/x-freearc',\n        'avif' => 'image/avif',\n        'avi' => 'video/x-msvideo',\n        'azw' => 'application/vnd.amazon.ebook',\n        'bin' => 'application/octet-stream',\n        'bmp' => 'image/bmp',\n        'bz' => 'application/x-bzip',\n        'bz2' => 'application/x-bzip2',\n"},
+    {"typescript", "const isA = (s: string): s is 'a' => s === 'a';\nconst names = ['a', 'b'].filter(isA);\nexport default names;\n"},
     // A backtick inside a regular expression opens no template string.
     {"javascript", "const FENCE = /```/;\nconst help = `usage: render(name: string, count: number)`;\n\nfunction isFence(line) {\n  return FENCE.test(line.trim());\n}\n\nmodule.exports = { help, isFence };\n"},
     // Type parameters on lines of their own; a call signature, which is no element.
