@@ -501,6 +501,16 @@ bool HasManagedSign(std::string_view text)
     return false;
 }
 
+// A line of code that ends with ";", which gofmt never leaves: code that reads like Go but has
+// one is C's or C++'s, Go's nearest kin.
+bool EndsAStatement(std::string_view code)
+{
+    while (!code.empty())
+        if (TakeLine(code).ends_with(';'))
+            return true;
+    return false;
+}
+
 // The best of the classes whose names keep takes.
 template <typename Keep> int BestAmong(const Scores& scores, Keep keep)
 {
@@ -681,6 +691,8 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
         return FindGuessClass("vb");
     if ((name == "cpp" || name == "c") && HasManagedSign(CodeOnly(text)))
         return BestAmong(scores, [](std::string_view other) { return other != "cpp" && other != "c"; });
+    if (name == "go" && EndsAStatement(CodeOnly(text)))
+        return BestAmong(scores, [](std::string_view other) { return other == "cpp" || other == "c"; });
     if (name != "json" && IsJson(Trimmed(text)))
         return FindGuessClass("json");
     if (name == "html" && CountFound(text, kHtmlSigns) == 0)
