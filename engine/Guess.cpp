@@ -511,6 +511,27 @@ bool EndsAStatement(std::string_view code)
     return false;
 }
 
+// Java's "import java.util.List;" or "package org.example;": Kotlin's end without ";", and
+// JavaScript's name a quoted module.
+bool HasJavaImport(std::string_view text)
+{
+    while (!text.empty())
+    {
+        std::string_view line = TakeLine(text);
+        if (!line.ends_with(';') || !(line.starts_with("import ") || line.starts_with("package ")))
+            continue;
+        line = line.substr(line.find(' ') + 1);
+        if (line.starts_with("static "))
+            line.remove_prefix(7);
+        line.remove_suffix(1);
+        if (!line.empty() && std::all_of(line.begin(), line.end(), [](char c) {
+                return IsWordPart(static_cast<unsigned char>(c)) || c == '.' || c == '*';
+            }))
+            return true;
+    }
+    return false;
+}
+
 // The best of the classes whose names keep takes.
 template <typename Keep> int BestAmong(const Scores& scores, Keep keep)
 {
@@ -693,6 +714,8 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
         return BestAmong(scores, [](std::string_view other) { return other != "cpp" && other != "c"; });
     if (name == "go" && EndsAStatement(CodeOnly(text)))
         return BestAmong(scores, [](std::string_view other) { return other == "cpp" || other == "c"; });
+    if (name == "kotlin" && HasJavaImport(text))
+        return FindGuessClass("java");
     if (name != "json" && IsJson(Trimmed(text)))
         return FindGuessClass("json");
     if (name == "html" && CountFound(text, kHtmlSigns) == 0)

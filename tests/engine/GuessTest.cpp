@@ -39,6 +39,9 @@ const GuessCase kCases[] = {
     {"javascript", "const express = require('express');\nconst app = express();\n\napp.get('/', function (req, res) {\n  res.send('Hello World');\n});\n\nmodule.exports = app;\n"},
     // Types in documentation and strings, and a computed key, are no TypeScript.
     {"javascript", "/**\n * @param {string} name\n * @returns {Promise<void>}\n */\nfunction load(name) {\n  const options = { [name]: true }; // name: string\n  return fetch(`/api/${name}: any`, options);\n}\n"},
+    // The same imports in Java, with ";", and in Kotlin, without.
+    {"java", "import androidx.annotation.NonNull;\nimport androidx.core.content.ContextCompat;\nimport com.facebook.react.bridge.ReactApplicationContext;\nimport com.facebook.react.uimanager.ViewManager;\n\nimport java.util.ArrayList;\n"},
+    {"kotlin", "import androidx.annotation.NonNull\nimport androidx.core.content.ContextCompat\nimport com.facebook.react.bridge.ReactApplicationContext\nimport com.facebook.react.uimanager.ViewManager\n\nimport java.util.ArrayList\n"},
     // C's constants among comments read like Go but end with ";"; cgo's C preamble is a comment.
     {"c", "\t// Formatting flags\n\n\t// Indent the nodes as deep as they are in the tree.\n\tconst unsigned int format_indent = 0x01;\n\n\t// Write a byte order mark first. Off by default.\n\tconst unsigned int format_write_bom = 0x02;\n\n\t// Write no indentation and no line breaks. Off by default.\n\tconst unsigned int format_raw = 0x04;\n"},
     {"go", "package main\n\n/*\n#include <stdio.h>\nstatic void hello(void) { printf(\"hello\\n\"); }\n*/\nimport \"C\"\n\nfunc main() {\n\tfor i := 0; i < 3; i++ {\n\t\tC.hello()\n\t}\n}\n"},
