@@ -596,6 +596,7 @@ struct LineShapes
     int nLines = 0;       // not blank, no "#" comment
     int nYaml = 0;        // "- item", "key:" or "key: value"
     int nCss = 0;         // "property: value;"
+    int nHyphenated = 0;  // of them, "font-size: 1em;": no script's name has a hyphen
     int nStatements = 0;  // ending in ";" or "{": no YAML
 };
 
@@ -612,6 +613,14 @@ bool IsBlockScalar(std::string_view value)
            std::all_of(value.begin() + 1, value.end(), [](char c) {
                return c == '-' || c == '+' || IsDigit(static_cast<unsigned char>(c));
            });
+}
+
+// A CSS property's name: lower case, digits and hyphens, as "--gap-2".
+bool IsPropertyName(std::string_view name)
+{
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || c == '-' || IsDigit(static_cast<unsigned char>(c));
+    });
 }
 
 LineShapes ShapesOf(std::string_view text)
@@ -644,11 +653,13 @@ LineShapes ShapesOf(std::string_view text)
             ++shapes.nYaml;
         if (keyLine && IsBlockScalar(Trimmed(line.substr(colon + 1))))
             blockIndent = indent;
-        const bool property = keyStart == 0 && keyLine &&
-                              std::all_of(line.begin(), line.begin() + static_cast<ptrdiff_t>(key),
-                                          [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; });
+        const bool property = keyStart == 0 && keyLine && IsPropertyName(line.substr(0, key));
         if (property && last == ';')
+        {
             ++shapes.nCss;
+            if (line.substr(0, key).find('-') != std::string_view::npos)
+                ++shapes.nHyphenated;
+        }
     }
     return shapes;
 }
@@ -724,7 +735,12 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
     if (name != "json" && name != "yaml" && shapes.nLines >= 3 && shapes.nStatements == 0 &&
         shapes.nYaml * 5 >= shapes.nLines * 4)
         return FindGuessClass("yaml");
-    if (name == "javascript" && shapes.nCss * 10 >= shapes.nLines * 3)
+    // JavaScript's objects end their entries with ","; TypeScript's members end with ";" too, but
+    // have no hyphen, nor have SQL's comments ("-- note") a colon right after their first word.
+    const bool cssShaped = shapes.nCss * 10 >= shapes.nLines * 3;
+    const bool hyphenated = shapes.nHyphenated > 0 &&
+                            (name == "typescript" || name == "tsx" || name == "sql");
+    if (cssShaped && (name == "javascript" || hyphenated))
         return FindGuessClass("css");
     if (name == "javascript" || name == "typescript" || name == "tsx")
     {

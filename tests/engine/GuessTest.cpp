@@ -83,6 +83,10 @@ const GuessCase kCases[] = {
     {"yaml", "name: build\non:\n  push:\n    branches: [main]\njobs:\n  test:\n    runs-on: ubuntu-latest\n    steps:\n      - uses: actions/checkout@v4\n      - run: make test\n"},
     {"html", "<!DOCTYPE html>\n<html>\n<head>\n  <title>Demo</title>\n</head>\n<body>\n  <div class=\"main\">\n    <p>Hello <a href=\"/\">home</a></p>\n  </div>\n</body>\n</html>\n"},
     {"css", "body {\n  margin: 0;\n  font-family: sans-serif;\n}\n\n.header a:hover {\n  color: #336699;\n  text-decoration: underline;\n}\n"},
+    // Custom properties, which open like SQL's comments, and TypeScript's members, which end
+    // like CSS's properties.
+    {"css", "  --accent-10-invert-l: var(--accent-50-l);\n  --accent-10: hsla(var(--accent-h), var(--accent-s), var(--accent-10-l), 1);\n  --accent-15-invert-l: var(--accent-55-l);\n  --accent-15: hsla(var(--accent-h), var(--accent-s), var(--accent-15-l), 1);\n  --accent-20-invert-l: var(--accent-60-l);\n  --accent-20: hsla(var(--accent-h), var(--accent-s), var(--accent-20-l), 1);\n  --accent-25-invert-l: var(--accent-65-l);\n  --accent-25: hsla(var(--accent-h), var(--accent-s), var(--accent-25-l), 1);\n  --accent-30-invert-l: var(--accent-70-l);\n  --accent-30: hsla(var(--accent-h), var(--accent-s), var(--accent-30-l), 1);\n  --accent-35-invert-l: var(--accent-75-l);\n  --accent-35: hsla(var(--accent-h), var(--accent-s), var(--accent-35-l), 1);\n  --accent-40-invert-l: var(--accent-80-l);\n  --accent-40: hsla(var(--accent-h), var(--accent-s), var(--accent-40-l), 1);\n"},
+    {"typescript", "export interface ButtonProps {\n  title: string;\n  disabled?: boolean;\n  size: number;\n  onPress: () => void;\n}\n"},
     {"xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project>\n  <modelVersion>4.0.0</modelVersion>\n  <groupId>org.example</groupId>\n  <artifactId>demo</artifactId>\n</project>\n"},
 };
 
