@@ -532,6 +532,29 @@ bool HasJavaImport(std::string_view text)
     return false;
 }
 
+// C++'s own in code that C could also be: a scope ("std::", "Widget::paint") or a standard
+// header without ".h" ("#include <vector>").
+bool HasCppSign(std::string_view code)
+{
+    if (code.find("::") != std::string_view::npos)
+        return true;
+    while (!code.empty())
+    {
+        std::string_view line = TakeLine(code);
+        if (!line.starts_with('#'))
+            continue;
+        line = Trimmed(line.substr(1));
+        if (!line.starts_with("include"))
+            continue;
+        line = Trimmed(line.substr(7));
+        const size_t close = line.find('>');
+        if (line.starts_with('<') && close != std::string_view::npos &&
+            line.substr(0, close).find('.') == std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
 // The best of the classes whose names keep takes.
 template <typename Keep> int BestAmong(const Scores& scores, Keep keep)
 {
@@ -723,6 +746,8 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
         return FindGuessClass("vb");
     if ((name == "cpp" || name == "c") && HasManagedSign(CodeOnly(text)))
         return BestAmong(scores, [](std::string_view other) { return other != "cpp" && other != "c"; });
+    if (name == "c" && HasCppSign(CodeOnly(text)))
+        return FindGuessClass("cpp");
     if (name == "go" && EndsAStatement(CodeOnly(text)))
         return BestAmong(scores, [](std::string_view other) { return other == "cpp" || other == "c"; });
     if (name == "kotlin" && HasJavaImport(text))

@@ -21,6 +21,10 @@ const GuessCase kCases[] = {
     // Valid C++ as well, but nothing in it is C++'s own.
     {"c", "#include <stdio.h>\n#include <stdlib.h>\n\nint main(void)\n{\n    char *buffer = malloc(64);\n    if (buffer == NULL)\n        return 1;\n    snprintf(buffer, 64, \"%d\\n\", 42);\n    printf(\"%s\", buffer);\n    free(buffer);\n    return 0;\n}\n"},
     {"c", "static int\nparse_header(struct request *req, const char *line)\n{\n    size_t len = strlen(line);\n    if (len == 0)\n        return -1;\n    req->header = strdup(line);\n    return 0;\n}\n"},
+    // C-like C++ with a scope or a standard header; C that names a scope in a comment.
+    {"cpp", "    return klass;\n}\n\nMonoObject* Embedding::CreateExpandoObject()\n{\n    static MonoMethod* method;\n    MonoException* exc = NULL;\n\n    if (!method)\n    {\n        method = mono_class_get_method_from_name(klass, \"Create\", -1);\n    }\n    return mono_runtime_invoke(method, NULL, NULL, (MonoObject**)&exc);\n}\n"},
+    {"cpp", "#include <stdio.h>\n#include <string>\n\nint main(void)\n{\n    printf(\"%d\\n\", 42);\n    return 0;\n}\n"},
+    {"c", "/* Mirrors Parser::next() of the reference implementation. */\nstatic int next_token(struct parser *p)\n{\n    if (p->pos >= p->len)\n        return -1;\n    return p->text[p->pos++];\n}\n"},
     // C++ that names IDL's words in its strings.
     {"cpp", "// Words that only an interface definition has.\nconstexpr std::array<std::string_view, 3> kSigns = {\"coclass \", \"dispinterface \", \"[propget\"};\n\nbool HasSign(std::string_view text)\n{\n    return std::any_of(kSigns.begin(), kSigns.end(),\n                       [text](std::string_view s) { return text.find(s) != std::string_view::npos; });\n}\n"},
     {"vb", "Private Sub cmdOK_Click()\n    Dim strName As String\n    strName = txtName.Text\n    If strName = \"\" Then\n        MsgBox \"Please enter a name\"\n        Exit Sub\n    End If\n    Unload Me\nEnd Sub\n"},
