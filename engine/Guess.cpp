@@ -744,10 +744,14 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
         return FindGuessClass("idl");
     if (name != "vb" && RankOf(scores, "vb") < kSignRank && IsVisualBasic(text))
         return FindGuessClass("vb");
-    if ((name == "cpp" || name == "c") && HasManagedSign(CodeOnly(text)))
-        return BestAmong(scores, [](std::string_view other) { return other != "cpp" && other != "c"; });
-    if (name == "c" && HasCppSign(CodeOnly(text)))
-        return FindGuessClass("cpp");
+    if (name == "cpp" || name == "c")
+    {
+        const std::string code = CodeOnly(text);
+        if (HasManagedSign(code))
+            return BestAmong(scores, [](std::string_view other) { return other != "cpp" && other != "c"; });
+        if (name == "c" && HasCppSign(code))
+            return FindGuessClass("cpp");
+    }
     if (name == "go" && EndsAStatement(CodeOnly(text)))
         return BestAmong(scores, [](std::string_view other) { return other == "cpp" || other == "c"; });
     if (name == "kotlin" && HasJavaImport(text))
