@@ -471,7 +471,9 @@ bool IsVisualBasic(std::string_view text)
 
 // Signs of C#, Java and their kin that C and C++ never write: a declaration opened by an access
 // modifier ("public static void Main()", not C++'s "public:" or "public slots:"), a property's
-// "{ get;", a "foreach (var item in items)" (not Qt's "foreach (item, items)").
+// "{ get;", a "foreach (var item in items)" (not Qt's "foreach (item, items)"), the operators
+// "x?.y" and "??", "nameof(" and "out var".
+constexpr std::array<std::string_view, 4> kManagedWords = {"{ get;", "??", "nameof(", "out var "};
 constexpr std::array<std::string_view, 4> kAccessModifiers = {"public ", "private ", "protected ",
                                                               "internal "};
 
@@ -489,8 +491,12 @@ bool DeclaresAfterModifier(std::string_view line)
 
 bool HasManagedSign(std::string_view text)
 {
-    if (text.find("{ get;") != std::string_view::npos)
+    if (CountFound(text, kManagedWords) > 0)
         return true;
+    for (size_t at = text.find("?."); at != std::string_view::npos; at = text.find("?.", at + 1))
+        if (at > 0 && at + 2 < text.size() && IsWordPart(static_cast<unsigned char>(text[at - 1])) &&
+            IsWordStart(static_cast<unsigned char>(text[at + 2])))
+            return true; // not "c ?.5 : 1"
     while (!text.empty())
     {
         const std::string_view line = TakeLine(text);

@@ -81,6 +81,7 @@ const GuessCase kCases[] = {
     {"json", "[\n  {\"id\": 1, \"name\": \"Ann\", \"active\": true},\n  {\"id\": 2, \"name\": \"Bob\", \"active\": false},\n  {\"id\": 3, \"name\": null, \"active\": true}\n]\n"},
     // C# whose strings name C++'s scopes, and Qt's C++ with its own "public slots:" and "foreach".
     {"csharp", "    private static void TaskCompleted(Task<object> task, object state)\n    {\n        DebugMessage(\"Embedding::TaskCompleted - state {0}\", task.Status);\n        if (task.IsFaulted)\n        {\n            Marshal.WriteInt32(taskState, (int)TaskStatus.Faulted);\n        }\n    }\n"},
+    {"csharp", "    DebugMessage(\"Embedding::Initialize (CLR) - Starting\");\n    IntPtr handle = Marshal.ReadIntPtr(context);\n    string directory = Marshal.PtrToStringUTF8(handle) ?? string.Empty;\n    RuntimeDirectory = directory;\n    DebugMessage(\"Embedding::Initialize (CLR) - Done\");\n"},
     {"cpp", "class Window : public QWidget\n{\n    Q_OBJECT\npublic slots:\n    void refresh();\nprivate:\n    QStringList m_names;\n};\n\nvoid Window::refresh()\n{\n    foreach (const QString &name, m_names)\n        qDebug() << name;\n}\n"},
     // Block scalars of prose between the keys.
     {"yaml", "Style/MinMax:\n  Description: >-\n                 Use `Enumerable#minmax` instead of `Enumerable#min`\n                 and `Enumerable#max` in conjunction.\n  Enabled: true\n  VersionAdded: '0.50'\n\nStyle/MissingElse:\n  Description: >-\n                Require if/case expressions to have an else branch.\n  Enabled: false\n"},
