@@ -148,6 +148,15 @@ std::string_view TakeLine(std::string_view& text)
     return line;
 }
 
+// Whether test takes one of the text's lines, each trimmed.
+template <typename Test> bool AnyLine(std::string_view text, Test test)
+{
+    while (!text.empty())
+        if (test(TakeLine(text)))
+            return true;
+    return false;
+}
+
 // What stands before at, without the blanks just before it.
 std::string_view BeforeBlanks(std::string_view text, size_t at)
 {
@@ -451,21 +460,17 @@ constexpr std::array<std::string_view, 5> kVbLineStarts = {"dim ", "end sub", "e
                                                            "end if", "end with"};
 constexpr std::array<std::string_view, 2> kVbObjects = {"wscript.", "createobject(\""};
 
-bool IsVisualBasic(std::string_view text)
+bool IsVisualBasicLine(std::string_view line)
 {
-    while (!text.empty())
-    {
-        const std::string_view line = TakeLine(text);
-        const auto startsWith = [line](std::string_view start) { return StartsWithNoCase(line, start); };
-        if (!line.empty() && line.back() != ';' &&
-            std::any_of(kVbLineStarts.begin(), kVbLineStarts.end(), startsWith))
+    const auto startsWith = [line](std::string_view start) { return StartsWithNoCase(line, start); };
+    if (!line.empty() && line.back() != ';' &&
+        std::any_of(kVbLineStarts.begin(), kVbLineStarts.end(), startsWith))
+        return true;
+    for (size_t at = 0; at < line.size(); ++at)
+        if (std::any_of(kVbObjects.begin(), kVbObjects.end(), [line, at](std::string_view object) {
+                return StartsWithNoCase(line.substr(at), object);
+            }))
             return true;
-        for (size_t at = 0; at < line.size(); ++at)
-            if (std::any_of(kVbObjects.begin(), kVbObjects.end(), [line, at](std::string_view object) {
-                    return StartsWithNoCase(line.substr(at), object);
-                }))
-                return true;
-    }
     return false;
 }
 
@@ -497,68 +502,52 @@ bool HasManagedSign(std::string_view text)
         if (at > 0 && at + 2 < text.size() && IsWordPart(static_cast<unsigned char>(text[at - 1])) &&
             IsWordStart(static_cast<unsigned char>(text[at + 2])))
             return true; // not "c ?.5 : 1"
-    while (!text.empty())
-    {
-        const std::string_view line = TakeLine(text);
-        if (DeclaresAfterModifier(line) ||
-            (line.starts_with("foreach (") && line.find(" in ") != std::string_view::npos))
-            return true;
-    }
-    return false;
+    return AnyLine(text, [](std::string_view line) {
+        return DeclaresAfterModifier(line) ||
+               (line.starts_with("foreach (") && line.find(" in ") != std::string_view::npos);
+    });
 }
 
 // A line of code that ends with ";", which gofmt never leaves: code that reads like Go but has
 // one is C's or C++'s, Go's nearest kin.
-bool EndsAStatement(std::string_view code)
+bool EndsAStatement(std::string_view line)
 {
-    while (!code.empty())
-        if (TakeLine(code).ends_with(';'))
-            return true;
-    return false;
+    return line.ends_with(';');
 }
 
 // Java's "import java.util.List;" or "package org.example;": Kotlin's end without ";", and
 // JavaScript's name a quoted module.
-bool HasJavaImport(std::string_view text)
+bool IsJavaImport(std::string_view line)
 {
-    while (!text.empty())
-    {
-        std::string_view line = TakeLine(text);
-        if (!line.ends_with(';') || !(line.starts_with("import ") || line.starts_with("package ")))
-            continue;
-        line = line.substr(line.find(' ') + 1);
-        if (line.starts_with("static "))
-            line.remove_prefix(7);
-        line.remove_suffix(1);
-        if (!line.empty() && std::all_of(line.begin(), line.end(), [](char c) {
-                return IsWordPart(static_cast<unsigned char>(c)) || c == '.' || c == '*';
-            }))
-            return true;
-    }
-    return false;
+    if (!line.ends_with(';') || !(line.starts_with("import ") || line.starts_with("package ")))
+        return false;
+    line = line.substr(line.find(' ') + 1);
+    if (line.starts_with("static "))
+        line.remove_prefix(7);
+    line.remove_suffix(1);
+    return !line.empty() && std::all_of(line.begin(), line.end(), [](char c) {
+        return IsWordPart(static_cast<unsigned char>(c)) || c == '.' || c == '*';
+    });
 }
 
 // C++'s own in code that C could also be: a scope ("std::", "Widget::paint") or a standard
 // header without ".h" ("#include <vector>").
+bool IncludesStandardHeader(std::string_view line)
+{
+    if (!line.starts_with('#'))
+        return false;
+    line = Trimmed(line.substr(1));
+    if (!line.starts_with("include"))
+        return false;
+    line = Trimmed(line.substr(7));
+    const size_t close = line.find('>');
+    return line.starts_with('<') && close != std::string_view::npos &&
+           line.substr(0, close).find('.') == std::string_view::npos;
+}
+
 bool HasCppSign(std::string_view code)
 {
-    if (code.find("::") != std::string_view::npos)
-        return true;
-    while (!code.empty())
-    {
-        std::string_view line = TakeLine(code);
-        if (!line.starts_with('#'))
-            continue;
-        line = Trimmed(line.substr(1));
-        if (!line.starts_with("include"))
-            continue;
-        line = Trimmed(line.substr(7));
-        const size_t close = line.find('>');
-        if (line.starts_with('<') && close != std::string_view::npos &&
-            line.substr(0, close).find('.') == std::string_view::npos)
-            return true;
-    }
-    return false;
+    return code.find("::") != std::string_view::npos || AnyLine(code, IncludesStandardHeader);
 }
 
 // The best of the classes whose names keep takes.
@@ -748,7 +737,7 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
     // C++ that names IDL's words in its strings stays C++: IDL must be among the likely ones.
     if (name != "idl" && RankOf(scores, "idl") < kSignRank && IsIdl(text))
         return FindGuessClass("idl");
-    if (name != "vb" && RankOf(scores, "vb") < kSignRank && IsVisualBasic(text))
+    if (name != "vb" && RankOf(scores, "vb") < kSignRank && AnyLine(text, IsVisualBasicLine))
         return FindGuessClass("vb");
     if (name == "cpp" || name == "c")
     {
@@ -758,9 +747,9 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
         if (name == "c" && HasCppSign(code))
             return FindGuessClass("cpp");
     }
-    if (name == "go" && EndsAStatement(CodeOnly(text)))
+    if (name == "go" && AnyLine(CodeOnly(text), EndsAStatement))
         return BestAmong(scores, [](std::string_view other) { return other == "cpp" || other == "c"; });
-    if (name == "kotlin" && HasJavaImport(text))
+    if (name == "kotlin" && AnyLine(text, IsJavaImport))
         return FindGuessClass("java");
     if (name != "json" && IsJson(Trimmed(text)))
         return FindGuessClass("json");
