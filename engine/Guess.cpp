@@ -157,6 +157,14 @@ template <typename Test> bool AnyLine(std::string_view text, Test test)
     return false;
 }
 
+template <typename Test> int CountLines(std::string_view text, Test test)
+{
+    int count = 0;
+    while (!text.empty())
+        count += test(TakeLine(text)) ? 1 : 0;
+    return count;
+}
+
 // What stands before at, without the blanks just before it.
 std::string_view BeforeBlanks(std::string_view text, size_t at)
 {
@@ -415,14 +423,19 @@ std::string CodeOnly(std::string_view text)
     return code;
 }
 
-// Interface definitions: declarations of COM, WinRT and the web that no other language has,
+// Interface definitions: declarations of COM, WinRT, UNO and the web that no other language has,
 // each enough alone, and parameter attributes, two of which are needed.
-constexpr std::array<std::string_view, 14> kIdlDeclarations = {
+constexpr std::array<std::string_view, 23> kIdlDeclarations = {
     "coclass ", "dispinterface ", "importlib(", "runtimeclass ", "[default_interface]", "retval]",
     "[propget", "[propput", "helpstring(", "[Exposed=", "readonly attribute ", "[webhosthidden]",
-    "{ get; };", "{ get; set; };"};
+    "{ get; };", "{ get; set; };", "cpp_quote(", "typedef [", "pointer_default(",
+    "published interface ", "published service ", "published struct ", "published enum ",
+    "published constants ", "published exception "};
 constexpr std::array<std::string_view, 4> kIdlAttributes = {"[in]", "[out", "[in,", "uuid("};
-constexpr int kSignRank = 4; // how many classes may score above IDL or VB for their signs to count
+constexpr std::array<std::string_view, 14> kIdlListWords = {
+    "in", "out", "inout", "attribute", "property", "readonly", "optional", "defaultvalue", "unique",
+    "string", "size_is", "length_is", "iid_is", "switch_is"};
+constexpr int kSignRank = 4; // how many classes may score above VB for its signs to count
 
 // How many of the signs the text holds where IDL would write them: not after a word (a
 // documentation comment may say "@param[in]") nor a quote (C++ may name them in its strings).
@@ -440,10 +453,58 @@ template <size_t N> int CountIdlSigns(std::string_view text, const std::array<st
     return count;
 }
 
+// An attribute list before a declaration that only IDL writes: a parameter's direction or size
+// ("([in] long n, [out, size_is(n)] BYTE* p)") or UNO's "[attribute, readonly] long Count;". It opens
+// a line or follows "(" or ",", and a word follows it: C++'s captures ("[in](int x)") are followed
+// by a bracket, a list in Python or JavaScript by an operator, and no other language writes these
+// words alone in brackets.
+bool HasIdlAttributeList(std::string_view text)
+{
+    for (size_t at = text.find('['); at != std::string_view::npos; at = text.find('[', at + 1))
+    {
+        const std::string_view before = BeforeBlanks(text, at);
+        if (!before.empty() && std::string_view("\n(,").find(before.back()) == std::string_view::npos)
+            continue;
+        const size_t close = text.find_first_of("]\n", at);
+        if (close == std::string_view::npos || text[close] != ']')
+            continue;
+        const std::string_view list = text.substr(at + 1, close - at - 1);
+        const std::string_view first = Trimmed(list.substr(0, list.find_first_of(",(")));
+        const size_t next = text.find_first_not_of(" \t", close + 1);
+        if (std::find(kIdlListWords.begin(), kIdlListWords.end(), first) != kIdlListWords.end() &&
+            next != std::string_view::npos && IsWordStart(static_cast<unsigned char>(text[next])))
+            return true;
+    }
+    return false;
+}
+
+// UNO's and CORBA's modules, "module com { module sun {". (Ruby's modules take no brace, and
+// TypeScript's old ones hold types, which IsIdl looks for.)
+bool OpensModule(std::string_view line)
+{
+    if (!line.starts_with("module "))
+        return false;
+    line = Trimmed(line.substr(7));
+    const size_t end = std::find_if_not(line.begin(), line.end(),
+                                        [](char c) { return IsWordPart(static_cast<unsigned char>(c)); }) -
+                       line.begin();
+    return end > 0 && Trimmed(line.substr(end)).starts_with('{');
+}
+
+// An include, import or guard that names a definition ("#include <X.idl>", "import \"X.idl\";",
+// "#define __X_idl__").
+bool NamesDefinition(std::string_view line)
+{
+    const bool names = line.find(".idl") != std::string_view::npos || line.find("_idl__") != std::string_view::npos;
+    return names && (line.starts_with("#include") || line.starts_with("#ifndef") ||
+                     line.starts_with("#define") || line.starts_with("import "));
+}
+
 bool IsIdl(std::string_view text)
 {
     return CountIdlSigns(text, kIdlDeclarations) > 0 || CountIdlSigns(text, kIdlAttributes) >= 2 ||
-           text.find(".idl\";") != std::string_view::npos; // import "Other.idl";
+           HasIdlAttributeList(text) || AnyLine(text, NamesDefinition) ||
+           (AnyLine(text, OpensModule) && !HasTypeSign(CodeOnly(text)));
 }
 
 // start is in lower case.
@@ -472,6 +533,80 @@ bool IsVisualBasicLine(std::string_view line)
             }))
             return true;
     return false;
+}
+
+// A module definition's exports cut from their middle, one a line: "GetProcAddress",
+// "napi_open @12", "DllMain PRIVATE". A line of one word is prose's too, so most of the names
+// must be a symbol's, words joined by "_" or a capital, or with a digit or an ordinal.
+constexpr std::array<std::string_view, 4> kExportFlags = {"PRIVATE", "DATA", "NONAME", "CONSTANT"};
+
+struct ExportLine
+{
+    bool bName = false;   // a name, with an ordinal or flags after it
+    bool bSymbol = false; // one no prose has
+};
+
+ExportLine ReadExportLine(std::string_view line)
+{
+    ExportLine read;
+    size_t end = 0;
+    while (end < line.size() && (IsWordPart(static_cast<unsigned char>(line[end])) || line[end] == '@'))
+        ++end;
+    const std::string_view name = line.substr(0, end);
+    if (name.empty() || !IsWordStart(static_cast<unsigned char>(name[0])))
+        return read;
+    for (std::string_view rest = Trimmed(line.substr(end)); !rest.empty();)
+    {
+        const std::string_view word = rest.substr(0, rest.find_first_of(" \t"));
+        rest = Trimmed(rest.substr(word.size()));
+        const bool ordinal = word.size() > 1 && word[0] == '@' &&
+                             std::all_of(word.begin() + 1, word.end(),
+                                         [](char c) { return IsDigit(static_cast<unsigned char>(c)); });
+        if (!ordinal && std::find(kExportFlags.begin(), kExportFlags.end(), word) == kExportFlags.end())
+            return read;
+    }
+    read.bName = true;
+    for (size_t i = 0; i < name.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool joined = i > 0 && (c == '_' || (c >= 'A' && c <= 'Z' && name[i - 1] >= 'a' && name[i - 1] <= 'z'));
+        read.bSymbol = read.bSymbol || joined || IsDigit(c) || c == '@';
+    }
+    read.bSymbol = read.bSymbol || name.size() < line.size();
+    return read;
+}
+
+bool IsExportList(std::string_view text)
+{
+    int lines = 0;
+    int symbols = 0;
+    while (!text.empty())
+    {
+        const std::string_view line = TakeLine(text);
+        if (line.empty() || line.starts_with(';'))
+            continue;
+        const ExportLine read = ReadExportLine(line);
+        if (!read.bName)
+            return false;
+        ++lines;
+        symbols += read.bSymbol ? 1 : 0;
+    }
+    return lines >= 3 && symbols * 3 >= lines * 2;
+}
+
+// SQL's statements, in any case, where the scores see no code: rows of data ("INSERT INTO t
+// VALUES (3157, '0 25 24');") and documentation ("COMMENT ON FUNCTION f(g) IS '...';") read
+// like text to them. Prose may open a line with these words and end it with ";", but not twice.
+constexpr std::array<std::string_view, 14> kSqlStatementStarts = {
+    "insert into ", "delete from ", "create table ", "alter table ", "drop table ",
+    "create index ", "drop index ", "create view ", "drop view ", "create function ",
+    "drop function ", "create or replace ", "comment on ", "drop trigger "};
+
+bool IsSqlStatement(std::string_view line)
+{
+    return line.ends_with(';') &&
+           std::any_of(kSqlStatementStarts.begin(), kSqlStatementStarts.end(),
+                       [line](std::string_view start) { return StartsWithNoCase(line, start); });
 }
 
 // Signs of C#, Java and their kin that C and C++ never write: a declaration opened by an access
@@ -508,6 +643,15 @@ bool HasManagedSign(std::string_view text)
     });
 }
 
+// A field declared without PHP's "$" ("public static int Count = 0;"): PHP's properties always
+// carry one, its methods say "function" and its constants "const".
+bool DeclaresFieldWithoutSigil(std::string_view line)
+{
+    return DeclaresAfterModifier(line) && line.find('$') == std::string_view::npos &&
+           line.find("function") == std::string_view::npos && line.find("const ") == std::string_view::npos &&
+           (line.ends_with(';') || line.find(" = ") != std::string_view::npos);
+}
+
 // A line of code that ends with ";", which gofmt never leaves: code that reads like Go but has
 // one is C's or C++'s, Go's nearest kin.
 bool EndsAStatement(std::string_view line)
@@ -530,8 +674,9 @@ bool IsJavaImport(std::string_view line)
     });
 }
 
-// C++'s own in code that C could also be: a scope ("std::", "Widget::paint") or a standard
-// header without ".h" ("#include <vector>").
+// C++'s own in code that C could also be: a scope ("std::", "Widget::paint"), a standard
+// header without ".h" ("#include <vector>"), a member function that keeps its object
+// ("int size() const {"), a template or an access specifier opening a line.
 bool IncludesStandardHeader(std::string_view line)
 {
     if (!line.starts_with('#'))
@@ -545,9 +690,20 @@ bool IncludesStandardHeader(std::string_view line)
            line.substr(0, close).find('.') == std::string_view::npos;
 }
 
+bool IsCppLine(std::string_view line)
+{
+    if (IncludesStandardHeader(line) || line == "public:" || line == "private:" || line == "protected:" ||
+        line.starts_with("template <") || line.starts_with("template<"))
+        return true;
+    for (size_t at = line.find(") const"); at != std::string_view::npos; at = line.find(") const", at + 1))
+        if (at + 7 == line.size() || !IsWordPart(static_cast<unsigned char>(line[at + 7])))
+            return true;
+    return false;
+}
+
 bool HasCppSign(std::string_view code)
 {
-    return code.find("::") != std::string_view::npos || AnyLine(code, IncludesStandardHeader);
+    return code.find("::") != std::string_view::npos || AnyLine(code, IsCppLine);
 }
 
 // The best of the classes whose names keep takes.
@@ -734,8 +890,7 @@ int JavaScriptKind(std::string_view code, const Scores& scores, int best)
 int ApplyMarkers(std::string_view text, const Scores& scores, int best)
 {
     const std::string_view name = kGuessLanguages[best];
-    // C++ that names IDL's words in its strings stays C++: IDL must be among the likely ones.
-    if (name != "idl" && RankOf(scores, "idl") < kSignRank && IsIdl(text))
+    if (name != "idl" && IsIdl(text))
         return FindGuessClass("idl");
     if (name != "vb" && RankOf(scores, "vb") < kSignRank && AnyLine(text, IsVisualBasicLine))
         return FindGuessClass("vb");
@@ -743,12 +898,23 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
     {
         const std::string code = CodeOnly(text);
         if (HasManagedSign(code))
-            return BestAmong(scores, [](std::string_view other) { return other != "cpp" && other != "c"; });
+        {
+            const bool noPhp = AnyLine(code, DeclaresFieldWithoutSigil);
+            return BestAmong(scores, [noPhp](std::string_view other) {
+                return other != "cpp" && other != "c" && (other != "php" || !noPhp);
+            });
+        }
         if (name == "c" && HasCppSign(code))
             return FindGuessClass("cpp");
     }
     if (name == "go" && AnyLine(CodeOnly(text), EndsAStatement))
         return BestAmong(scores, [](std::string_view other) { return other == "cpp" || other == "c"; });
+    if (name == kNoCode && IsExportList(text))
+        return FindGuessClass("def");
+    if (name == kNoCode && CountLines(text, IsSqlStatement) >= 2)
+        return FindGuessClass("sql");
+    if (name == "php" && AnyLine(CodeOnly(text), DeclaresFieldWithoutSigil))
+        return BestAmong(scores, [](std::string_view other) { return other != "php"; });
     if (name == "kotlin" && AnyLine(text, IsJavaImport))
         return FindGuessClass("java");
     if (name != "json" && IsJson(Trimmed(text)))

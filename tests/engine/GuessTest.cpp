@@ -34,10 +34,30 @@ const GuessCase kCases[] = {
     // MIDL 3 members, and an import of another definition.
     {"idl", "    String Title { get; set; };\n    Boolean IsEnabled { get; };\n    void Refresh();\n"},
     {"idl", "import \"Types.idl\";\n\nnamespace Demo\n{\n    interface IGreeter\n    {\n        String Greet(String name);\n    }\n}\n"},
+    // COM's attribute lists among C's declarations; UNO's modules, guards and attributes.
+    {"idl", "    typedef struct tagCMInvokeCommandInfo\n    {\n        DWORD cbSize;\n        DWORD fMask;\n        HWND hwnd;\n        LPCSTR lpVerb;\n        INT nShow;\n    } CMINVOKECOMMANDINFO, *LPCMINVOKECOMMANDINFO;\n\n    HRESULT InvokeCommand(\n        [in] LPCMINVOKECOMMANDINFO lpici);\n"},
+    {"idl", "typedef struct _SERVICE_FAILURE_ACTIONSA {\n    DWORD dwResetPeriod;\n    [unique] LPSTR lpRebootMsg;\n    [unique] LPSTR lpCommand;\n    DWORD cActions;\n    [size_is(cActions)] SC_ACTION *lpsaActions;\n} SERVICE_FAILURE_ACTIONSA, *LPSERVICE_FAILURE_ACTIONSA;\n"},
+    {"idl", "#ifndef __com_sun_star_text_ColumnSeparatorStyle_idl__\n#define __com_sun_star_text_ColumnSeparatorStyle_idl__\n\nmodule com { module sun { module star { module text {\n\nconstants ColumnSeparatorStyle\n{\n    const short NONE = 0;\n    const short SOLID = 1;\n    const short DOTTED = 2;\n};\n\n}; }; }; };\n\n#endif\n"},
+    {"idl", "    /** returns the page footer if the #PageFooterOn is `TRUE`.\n        @throws com::sun::star::container::NoSuchElementException\n            If the report has the page footer disabled.\n        @see XSection\n    */\n    [attribute,readonly] com::sun::star::report::XSection PageFooter\n    {\n        get raises (com::sun::star::container::NoSuchElementException);\n    };\n\n    /** returns the report footer if the #ReportFooterOn is `TRUE`.\n        @see XSection\n    */\n    [attribute,readonly] com::sun::star::report::XSection ReportFooter;\n"},
+    // The same words in brackets as a C++ capture, a Python list and an optional parameter of JSDoc;
+    // a module of TypeScript's.
+    {"cpp", "void Apply(const std::vector<int>& values, int in)\n{\n    std::for_each(values.begin(), values.end(), [in](int v) {\n        std::cout << v + in << std::endl;\n    });\n}\n"},
+    {"python", "def getter(environment, attribute):\n    if isinstance(attribute, str):\n        parts = attribute.split(\",\")\n    else:\n        parts = [attribute]\n    return [environment.getitem(p) for p in parts]\n"},
+    {"javascript", "/**\n * @param {Parser} parser\n * @param {boolean} [attribute] whether a value follows\n */\nfunction readTagName(parser, attribute = false) {\n  const start = parser.index;\n  return parser.template.slice(start, parser.index);\n}\n"},
+    {"typescript", "module Validation {\n    export interface StringValidator {\n        isAcceptable(s: string): boolean;\n    }\n\n    const lettersRegexp = /^[A-Za-z]+$/;\n\n    export class LettersOnlyValidator implements StringValidator {\n        isAcceptable(s: string) {\n            return lettersRegexp.test(s);\n        }\n    }\n}\n"},
     // A script of the Windows Script Host.
     {"vb", "strPath = WScript.Arguments(0)\nstrName = WScript.Arguments(1)\nstrIcon = WScript.Arguments(2)\n"},
     {"def", "LIBRARY mylib\nEXPORTS\n    mylib_open @1\n    mylib_close @2\n    mylib_read @3\n"},
     {"def", "; module definition\nLIBRARY \"Helper\"\nDESCRIPTION 'Helper library'\nEXPORTS\n    DllGetClassObject PRIVATE\n    DllCanUnloadNow PRIVATE\n"},
+    // Rows of data and documentation, which read like text but for SQL's statements.
+    {"sql", "INSERT INTO us_rules (rule) VALUES ('0 25 22 3 6 6 18 -1 1 1 2 3 3 4 5 -1 1 16');\nINSERT INTO us_rules (rule) VALUES ('0 25 22 3 6 6 18 0 -1 1 1 2 3 3 4 5 5 -1 1 16');\nINSERT INTO us_rules (rule) VALUES ('0 25 22 11 6 0 -1 1 1 2 3 4 5 -1 1 17');\nINSERT INTO us_rules (rule) VALUES ('0 25 22 11 6 21 -1 1 1 2 3 4 5 -1 1 16');\nINSERT INTO us_rules (rule) VALUES ('0 25 22 11 6 23 -1 1 1 2 3 4 5 -1 1 16');\n"},
+    {"sql", "COMMENT ON FUNCTION ST_IsPlanar(geometry) IS 'args: geom - Check if a surface is or not planar';\n\nCOMMENT ON FUNCTION ST_IsSolid(geometry) IS 'args: geom1 - Test if the geometry is a solid.';\n\nCOMMENT ON FUNCTION ST_MakeSolid(geometry) IS 'args: geom1 - Cast the geometry into a solid.';\n"},
+    // C++ by a member function's "const"; Java's generated fields, which PHP would give a "$".
+    {"cpp", "    XMLError QueryUnsignedAttribute( const char* name, unsigned int* value ) const {\n        const XMLAttribute* a = FindAttribute( name );\n        if ( !a ) {\n            return XML_NO_ATTRIBUTE;\n        }\n        return a->QueryUnsignedValue( value );\n    }\n"},
+    {"java", "        public static int[] RecyclerView = { 0x010100c4, 0x7f040074, 0x7f0400a0 };\n        public static int RecyclerView_android_orientation = 0;\n        public static int RecyclerView_layoutManager = 1;\n        public static int RecyclerView_reverseLayout = 2;\n        public static int RecyclerView_spanCount = 3;\n"},
+    {"php", "<?php\n\nclass Counter\n{\n    public static int $count = 0;\n    private const LIMIT = 10;\n\n    public function add(int $n): void\n    {\n        self::$count += $n;\n    }\n}\n"},
+    // Exports cut from the middle of a list: the names alone.
+    {"def", "    GetProcAddress\n    GetModuleHandleA\n    GetModuleHandleW\n    LoadLibraryA\n    LoadLibraryW\n    FreeLibrary\n"},
     {"java", "public class Greeter {\n    private final String name;\n\n    public Greeter(String name) {\n        this.name = name;\n    }\n\n    @Override\n    public String toString() {\n        return \"Hello, \" + name;\n    }\n}\n"},
     {"csharp", "using System;\nusing System.Linq;\n\nnamespace Demo\n{\n    public class Program\n    {\n        public static void Main(string[] args)\n        {\n            var names = args.Where(a => a.Length > 0).ToList();\n            Console.WriteLine($\"{names.Count} names\");\n        }\n    }\n}\n"},
     {"javascript", "const express = require('express');\nconst app = express();\n\napp.get('/', function (req, res) {\n  res.send('Hello World');\n});\n\nmodule.exports = app;\n"},
@@ -119,6 +139,10 @@ TEST(GuessTest, NoCodeIsText)
         "snipmark (2.1-1) unstable; urgency=medium\n\n"
         "  * New upstream release.\n  * Fix the build with newer compilers.\n\n"
         " -- Ann Smith <ann@example.org>  Mon, 02 Dec 2024 10:00:00 +0100\n",
+        // One word a line, as a list of a module definition's exports is, but words of prose.
+        "Milk\nEggs\nBread\nButter\nCoffee\n",
+        // A statement's words opening a line of prose that ends with ";".
+        "Update the mirror list before the release;\nthe old hosts are gone.\nDrop table tennis on Friday: the room is booked.\n",
     };
     for (const char* text : texts)
         EXPECT_EQ(GuessLanguage(text).strLanguage, kNoCode) << text;
