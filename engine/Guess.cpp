@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -231,7 +232,7 @@ bool IsCode(std::string_view language)
 
 // Markers: what the counts of a linear model miss, the absence of a language's sign above all.
 
-template <size_t N> int CountFound(std::string_view text, const std::array<std::string_view, N>& signs)
+int CountFound(std::string_view text, std::span<const std::string_view> signs)
 {
     return static_cast<int>(std::count_if(signs.begin(), signs.end(), [text](std::string_view sign) {
         return text.find(sign) != std::string_view::npos;
@@ -643,6 +644,19 @@ bool HasManagedSign(std::string_view text)
     });
 }
 
+// C#'s own among code that reads like Java or JavaScript: "await", expression arrows ("=>";
+// Java's are "->"), "??", "?." and a namespace, which the scripts have too, and "using (",
+// interpolated strings, properties, "foreach" and "using System". (Java may name a variable
+// "is" or "string".)
+constexpr std::array<std::string_view, 10> kCSharpWords = {
+    "await ", " => ", "??", "?.", "namespace ", "using (", "$\"", "{ get;", "foreach (", "using System"};
+constexpr size_t kCSharpWordsOfScripts = 5; // the first ones
+
+bool HasCSharpSign(std::string_view code, bool script)
+{
+    return CountFound(code, std::span(kCSharpWords).subspan(script ? kCSharpWordsOfScripts : 0)) > 0;
+}
+
 // A field declared without PHP's "$" ("public static int Count = 0;"): PHP's properties always
 // carry one, its methods say "function" and its constants "const".
 bool DeclaresFieldWithoutSigil(std::string_view line)
@@ -915,6 +929,8 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
         return FindGuessClass("sql");
     if (name == "php" && AnyLine(CodeOnly(text), DeclaresFieldWithoutSigil))
         return BestAmong(scores, [](std::string_view other) { return other != "php"; });
+    if (name == "java" && HasCSharpSign(CodeOnly(text), false))
+        return FindGuessClass("csharp");
     if (name == "kotlin" && AnyLine(text, IsJavaImport))
         return FindGuessClass("java");
     if (name != "json" && IsJson(Trimmed(text)))
@@ -935,6 +951,8 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
     if (name == "javascript" || name == "typescript" || name == "tsx")
     {
         const std::string code = CodeOnly(text);
+        if (HasCSharpSign(code, true))
+            return FindGuessClass("csharp");
         if (HasStringKeyArrow(code))
             return BestAmong(scores,
                              [](std::string_view other) { return other == "php" || other == "ruby"; });
