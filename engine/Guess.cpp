@@ -630,6 +630,12 @@ bool DeclaresAfterModifier(std::string_view line)
            IsWordPart(static_cast<unsigned char>(Trimmed(rest.substr(blank)).front()));
 }
 
+// C#'s "foreach (var item in items)": Qt's is "foreach (item, items)", PHP's "foreach ($items as $item)".
+bool IsForEachIn(std::string_view line)
+{
+    return line.starts_with("foreach (") && line.find(" in ") != std::string_view::npos;
+}
+
 bool HasManagedSign(std::string_view text)
 {
     if (CountFound(text, kManagedWords) > 0)
@@ -638,23 +644,21 @@ bool HasManagedSign(std::string_view text)
         if (at > 0 && at + 2 < text.size() && IsWordPart(static_cast<unsigned char>(text[at - 1])) &&
             IsWordStart(static_cast<unsigned char>(text[at + 2])))
             return true; // not "c ?.5 : 1"
-    return AnyLine(text, [](std::string_view line) {
-        return DeclaresAfterModifier(line) ||
-               (line.starts_with("foreach (") && line.find(" in ") != std::string_view::npos);
-    });
+    return AnyLine(text, [](std::string_view line) { return DeclaresAfterModifier(line) || IsForEachIn(line); });
 }
 
 // C#'s own among code that reads like Java or JavaScript: "await", expression arrows ("=>";
 // Java's are "->"), "??", "?." and a namespace, which the scripts have too, and "using (",
-// interpolated strings, properties, "foreach" and "using System". (Java may name a variable
-// "is" or "string".)
-constexpr std::array<std::string_view, 10> kCSharpWords = {
-    "await ", " => ", "??", "?.", "namespace ", "using (", "$\"", "{ get;", "foreach (", "using System"};
+// interpolated strings, properties, "foreach (… in" and "using System". (Java may name a
+// variable "is" or "string".)
+constexpr std::array<std::string_view, 9> kCSharpWords = {
+    "await ", " => ", "??", "?.", "namespace ", "using (", "$\"", "{ get;", "using System"};
 constexpr size_t kCSharpWordsOfScripts = 5; // the first ones
 
 bool HasCSharpSign(std::string_view code, bool script)
 {
-    return CountFound(code, std::span(kCSharpWords).subspan(script ? kCSharpWordsOfScripts : 0)) > 0;
+    return CountFound(code, std::span(kCSharpWords).subspan(script ? kCSharpWordsOfScripts : 0)) > 0 ||
+           AnyLine(code, IsForEachIn);
 }
 
 // A field declared without PHP's "$" ("public static int Count = 0;"): PHP's properties always
@@ -862,15 +866,16 @@ int RankOf(const Scores& scores, std::string_view name)
 
 // An entry of PHP's arrays or Ruby's hashes, "'key' => value", its key opening a line or
 // following "(", "[" or ",": JavaScript's arrows take no string (TypeScript's "x is 'a' =>"
-// follows a word). Of the table's languages only PHP and Ruby write it.
+// follows a word), nor has JSON an arrow. Of the table's languages only PHP and Ruby write it.
 bool HasStringKeyArrow(std::string_view code)
 {
-    // The strings are emptied: a key is '' or "".
-    for (size_t at = code.find(" =>"); at != std::string_view::npos; at = code.find(" =>", at + 1))
+    // The strings are emptied: a key is '' or "", maybe aligned with blanks.
+    for (size_t at = code.find("=>"); at != std::string_view::npos; at = code.find("=>", at + 1))
     {
-        if (at < 2 || (code[at - 1] != '\'' && code[at - 1] != '"') || code[at - 2] != code[at - 1])
+        const std::string_view key = BeforeBlanks(code, at);
+        if (key.size() < 2 || (key.back() != '\'' && key.back() != '"') || key[key.size() - 2] != key.back())
             continue;
-        const std::string_view before = BeforeBlanks(code, at - 2);
+        const std::string_view before = BeforeBlanks(key, key.size() - 2);
         if (before.empty() || std::string_view("\n([,").find(before.back()) != std::string_view::npos)
             return true;
     }
@@ -948,15 +953,17 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
                             (name == "typescript" || name == "tsx" || name == "sql");
     if (cssShaped && (name == "javascript" || hyphenated))
         return FindGuessClass("css");
-    if (name == "javascript" || name == "typescript" || name == "tsx")
+    const bool script = name == "javascript" || name == "typescript" || name == "tsx";
+    if (script || name == "json")
     {
         const std::string code = CodeOnly(text);
-        if (HasCSharpSign(code, true))
+        if (script && HasCSharpSign(code, true))
             return FindGuessClass("csharp");
         if (HasStringKeyArrow(code))
             return BestAmong(scores,
                              [](std::string_view other) { return other == "php" || other == "ruby"; });
-        return JavaScriptKind(code, scores, best);
+        if (script)
+            return JavaScriptKind(code, scores, best);
     }
     return best;
 }

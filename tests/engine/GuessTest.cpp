@@ -71,6 +71,8 @@ const GuessCase kCases[] = {
     {"go", "package main\n\n/*\n#include <stdio.h>\nstatic void hello(void) { printf(\"hello\\n\"); }\n*/\nimport \"C\"\n\nfunc main() {\n\tfor i := 0; i < 3; i++ {\n\t\tC.hello()\n\t}\n}\n"},
     // An array of PHP's with nothing but string keys, and TypeScript's type guard before an arrow.
     {"php", "        'aac' => 'audio/aac',\n        'abw' => 'application/x-abiword',\n        'arc' => 'application/x-freearc',\n        'avif' => 'image/avif',\n        'avi' => 'video/x-msvideo',\n        'azw' => 'application/vnd.amazon.ebook',\n        'bin' => 'application/octet-stream',\n        'bmp' => 'image/bmp',\n        'bz' => 'application/x-bzip',\n        'bz2' => 'application/x-bzip2',\n"},
+    // Ruby's hash with its keys aligned, which reads like JSON but for the arrows.
+    {"ruby", "      \"Budapest\"                     => \"Europe/Budapest\",\n      \"Ljubljana\"                    => \"Europe/Ljubljana\",\n      \"Prague\"                       => \"Europe/Prague\",\n      \"Sarajevo\"                     => \"Europe/Sarajevo\",\n      \"Skopje\"                       => \"Europe/Skopje\",\n      \"Warsaw\"                       => \"Europe/Warsaw\",\n"},
     {"typescript", "const isA = (s: string): s is 'a' => s === 'a';\nconst names = ['a', 'b'].filter(isA);\nexport default names;\n"},
     // A backtick inside a regular expression opens no template string.
     {"javascript", "const FENCE = /```/;\nconst help = `usage: render(name: string, count: number)`;\n\nfunction isFence(line) {\n  return FENCE.test(line.trim());\n}\n\nmodule.exports = { help, isFence };\n"},
