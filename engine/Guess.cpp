@@ -595,9 +595,10 @@ bool IsExportList(std::string_view text)
     return lines >= 3 && symbols * 3 >= lines * 2;
 }
 
-// SQL's statements, in any case, where the scores see no code: rows of data ("INSERT INTO t
-// VALUES (3157, '0 25 24');") and documentation ("COMMENT ON FUNCTION f(g) IS '...';") read
-// like text to them. Prose may open a line with these words and end it with ";", but not twice.
+// SQL's statements, in any case, where the scores see no code or a script's: rows of data
+// ("INSERT INTO t VALUES (3157, '0 25 24');") and documentation ("COMMENT ON FUNCTION f(g) IS
+// '...';") read like text or JavaScript to them. Prose may open a line with these words and end
+// it with ";", but not twice; a script's queries are in its strings.
 constexpr std::array<std::string_view, 14> kSqlStatementStarts = {
     "insert into ", "delete from ", "create table ", "alter table ", "drop table ",
     "create index ", "drop index ", "create view ", "drop view ", "create function ",
@@ -634,6 +635,11 @@ bool DeclaresAfterModifier(std::string_view line)
 bool IsForEachIn(std::string_view line)
 {
     return line.starts_with("foreach (") && line.find(" in ") != std::string_view::npos;
+}
+
+bool IsPhpForEach(std::string_view line)
+{
+    return line.starts_with("foreach (") && line.find(" as ") != std::string_view::npos;
 }
 
 bool HasManagedSign(std::string_view text)
@@ -790,6 +796,7 @@ struct LineShapes
     int nCss = 0;         // "property: value;"
     int nHyphenated = 0;  // of them, "font-size: 1em;": no script's name has a hyphen
     int nStatements = 0;  // ending in ";" or "{": no YAML
+    int nSentences = 0;   // of the YAML ones, those whose value is words of prose
 };
 
 bool IsKeyPart(unsigned char c)
@@ -805,6 +812,14 @@ bool IsBlockScalar(std::string_view value)
            std::all_of(value.begin() + 1, value.end(), [](char c) {
                return c == '-' || c == '+' || IsDigit(static_cast<unsigned char>(c));
            });
+}
+
+// Three words or more, the first a letter's: a changelog's "- Fix the build on IRIX" or a
+// shortlog's "config: move the parser", not YAML's data ("- 3.11", "- [a, b]", "- name: x").
+bool IsSentence(std::string_view value)
+{
+    return !value.empty() && ((value[0] >= 'A' && value[0] <= 'Z') || (value[0] >= 'a' && value[0] <= 'z')) &&
+           std::count(value.begin(), value.end(), ' ') >= 2 && value.find(": ") == std::string_view::npos;
 }
 
 // A CSS property's name: lower case, digits and hyphens, as "--gap-2".
@@ -840,9 +855,13 @@ LineShapes ShapesOf(std::string_view text)
         const size_t colon = key + (quoted ? 1 : 0);
         const bool keyLine = key > keyStart && colon < line.size() && line[colon] == ':' &&
                              (colon + 1 == line.size() || line[colon + 1] == ' ');
-        if (line.starts_with("- ") || line == "-" ||
-            (keyLine && last != ',' && last != '(' && last != ';' && last != '{'))
+        const bool item = line.starts_with("- ") || line == "-";
+        if (item || (keyLine && last != ',' && last != '(' && last != ';' && last != '{'))
+        {
             ++shapes.nYaml;
+            if (IsSentence(Trimmed(line.substr(item ? 1 : colon + 1))))
+                ++shapes.nSentences;
+        }
         if (keyLine && IsBlockScalar(Trimmed(line.substr(colon + 1))))
             blockIndent = indent;
         const bool property = keyStart == 0 && keyLine && IsPropertyName(line.substr(0, key));
@@ -882,6 +901,16 @@ bool HasStringKeyArrow(std::string_view code)
     return false;
 }
 
+// A member reached by "->" ("$post->ID", "node->next"), which PHP, C, C++ and Rust write and the
+// scripts never: their "i-->0" is a decrement.
+bool HasMemberArrow(std::string_view code)
+{
+    for (size_t at = code.find("->"); at != std::string_view::npos; at = code.find("->", at + 1))
+        if (at + 2 < code.size() && (IsWordStart(static_cast<unsigned char>(code[at + 2])) || code[at + 2] == '$'))
+            return true;
+    return false;
+}
+
 // JavaScript, TypeScript or TSX, by their signs in the code: an element makes TSX (or JSX in
 // JavaScript, where no type sign or score says otherwise), a type sign TypeScript or, where the
 // scores say so, TSX; with neither, JavaScript unless the scores put one of the others well
@@ -905,10 +934,35 @@ int JavaScriptKind(std::string_view code, const Scores& scores, int best)
     return typed || typedAhead ? typedKind : javaScript;
 }
 
+// A commit's or a mail's header ("commit 3b14…", "Author: Ann <ann@example.org>", "Date: …"),
+// maybe with the message indented under it, as a changelog written by git holds them.
+constexpr std::array<std::string_view, 8> kHeaderKeys = {
+    "commit ", "Author: ", "Date: ", "Merge: ", "From: ", "To: ", "Subject: ", "Signed-off-by: "};
+
+bool IsCommitLog(std::string_view text)
+{
+    bool header = false;
+    while (!text.empty())
+    {
+        const bool indented = text.front() == ' ' || text.front() == '\t';
+        const std::string_view line = TakeLine(text);
+        if (line.empty())
+            continue;
+        if (std::any_of(kHeaderKeys.begin(), kHeaderKeys.end(),
+                        [line](std::string_view key) { return line.starts_with(key); }))
+            header = true;
+        else if (!indented || !header)
+            return false;
+    }
+    return header;
+}
+
 // The class the markers settle on, or best when they settle nothing.
 int ApplyMarkers(std::string_view text, const Scores& scores, int best)
 {
     const std::string_view name = kGuessLanguages[best];
+    if (name != kNoCode && IsCommitLog(text))
+        return FindGuessClass(kNoCode);
     if (name != "idl" && IsIdl(text))
         return FindGuessClass("idl");
     if (name != "vb" && RankOf(scores, "vb") < kSignRank && AnyLine(text, IsVisualBasicLine))
@@ -930,8 +984,6 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
         return BestAmong(scores, [](std::string_view other) { return other == "cpp" || other == "c"; });
     if (name == kNoCode && IsExportList(text))
         return FindGuessClass("def");
-    if (name == kNoCode && CountLines(text, IsSqlStatement) >= 2)
-        return FindGuessClass("sql");
     if (name == "php" && AnyLine(CodeOnly(text), DeclaresFieldWithoutSigil))
         return BestAmong(scores, [](std::string_view other) { return other != "php"; });
     if (name == "java" && HasCSharpSign(CodeOnly(text), false))
@@ -943,8 +995,9 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
     if (name == "html" && CountFound(text, kHtmlSigns) == 0)
         return FindGuessClass("xml");
     const LineShapes shapes = ShapesOf(text);
+    // A changelog's entries, or a shortlog's, have YAML's shape, but the scores see no code.
     if (name != "json" && name != "yaml" && shapes.nLines >= 3 && shapes.nStatements == 0 &&
-        shapes.nYaml * 5 >= shapes.nLines * 4)
+        shapes.nYaml * 5 >= shapes.nLines * 4 && !(name == kNoCode && shapes.nSentences * 2 >= shapes.nYaml))
         return FindGuessClass("yaml");
     // JavaScript's objects end their entries with ","; TypeScript's members end with ";" too, but
     // have no hyphen, nor have SQL's comments ("-- note") a colon right after their first word.
@@ -954,9 +1007,19 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
     if (cssShaped && (name == "javascript" || hyphenated))
         return FindGuessClass("css");
     const bool script = name == "javascript" || name == "typescript" || name == "tsx";
+    if (name == kNoCode && CountLines(text, IsSqlStatement) >= 2)
+        return FindGuessClass("sql");
     if (script || name == "json")
     {
         const std::string code = CodeOnly(text);
+        if (script && CountLines(code, IsSqlStatement) >= 2)
+            return FindGuessClass("sql");
+        if (script && AnyLine(code, IsPhpForEach))
+            return FindGuessClass("php");
+        if (script && HasMemberArrow(code))
+            return BestAmong(scores, [](std::string_view other) {
+                return other != "javascript" && other != "typescript" && other != "tsx";
+            });
         if (script && HasCSharpSign(code, true))
             return FindGuessClass("csharp");
         if (HasStringKeyArrow(code))
