@@ -496,7 +496,8 @@ bool OpensModule(std::string_view line)
 // "#define __X_idl__").
 bool NamesDefinition(std::string_view line)
 {
-    const bool names = line.find(".idl") != std::string_view::npos || line.find("_idl__") != std::string_view::npos;
+    const bool names =
+        line.find(".idl") != std::string_view::npos || line.find("_idl__") != std::string_view::npos;
     return names && (line.starts_with("#include") || line.starts_with("#ifndef") ||
                      line.starts_with("#define") || line.starts_with("import "));
 }
@@ -570,7 +571,8 @@ ExportLine ReadExportLine(std::string_view line)
     for (size_t i = 0; i < name.size(); ++i)
     {
         const unsigned char c = static_cast<unsigned char>(name[i]);
-        const bool joined = i > 0 && (c == '_' || (c >= 'A' && c <= 'Z' && name[i - 1] >= 'a' && name[i - 1] <= 'z'));
+        const bool capital = c >= 'A' && c <= 'Z' && i > 0 && name[i - 1] >= 'a' && name[i - 1] <= 'z';
+        const bool joined = i > 0 && (c == '_' || capital);
         read.bSymbol = read.bSymbol || joined || IsDigit(c) || c == '@';
     }
     read.bSymbol = read.bSymbol || name.size() < line.size();
@@ -650,7 +652,8 @@ bool HasManagedSign(std::string_view text)
         if (at > 0 && at + 2 < text.size() && IsWordPart(static_cast<unsigned char>(text[at - 1])) &&
             IsWordStart(static_cast<unsigned char>(text[at + 2])))
             return true; // not "c ?.5 : 1"
-    return AnyLine(text, [](std::string_view line) { return DeclaresAfterModifier(line) || IsForEachIn(line); });
+    return AnyLine(text,
+                   [](std::string_view line) { return DeclaresAfterModifier(line) || IsForEachIn(line); });
 }
 
 // C#'s own among code that reads like Java or JavaScript: "await", expression arrows ("=>";
@@ -906,7 +909,8 @@ bool HasStringKeyArrow(std::string_view code)
 bool HasMemberArrow(std::string_view code)
 {
     for (size_t at = code.find("->"); at != std::string_view::npos; at = code.find("->", at + 1))
-        if (at + 2 < code.size() && (IsWordStart(static_cast<unsigned char>(code[at + 2])) || code[at + 2] == '$'))
+        if (at + 2 < code.size() &&
+            (IsWordStart(static_cast<unsigned char>(code[at + 2])) || code[at + 2] == '$'))
             return true;
     return false;
 }
