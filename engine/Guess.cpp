@@ -158,6 +158,7 @@ template <typename Test> bool AnyLine(std::string_view text, Test test)
     return false;
 }
 
+// How many of the text's lines, each trimmed, test takes.
 template <typename Test> int CountLines(std::string_view text, Test test)
 {
     int count = 0;
@@ -924,6 +925,11 @@ bool HasMemberArrow(std::string_view code)
 // to name code without a type sign or an element.
 constexpr int kTypedLead = 2;
 
+bool IsScript(std::string_view name)
+{
+    return name == "javascript" || name == "typescript" || name == "tsx";
+}
+
 int JavaScriptKind(std::string_view code, const Scores& scores, int best)
 {
     const int javaScript = FindGuessClass("javascript");
@@ -988,6 +994,8 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
         return BestAmong(scores, [](std::string_view other) { return other == "cpp" || other == "c"; });
     if (name == kNoCode && IsExportList(text))
         return FindGuessClass("def");
+    if (name == kNoCode && CountLines(text, IsSqlStatement) >= 2)
+        return FindGuessClass("sql");
     if (name == "php" && AnyLine(CodeOnly(text), DeclaresFieldWithoutSigil))
         return BestAmong(scores, [](std::string_view other) { return other != "php"; });
     if (name == "java" && HasCSharpSign(CodeOnly(text), false))
@@ -1010,9 +1018,7 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
                             (name == "typescript" || name == "tsx" || name == "sql");
     if (cssShaped && (name == "javascript" || hyphenated))
         return FindGuessClass("css");
-    const bool script = name == "javascript" || name == "typescript" || name == "tsx";
-    if (name == kNoCode && CountLines(text, IsSqlStatement) >= 2)
-        return FindGuessClass("sql");
+    const bool script = IsScript(name);
     if (script || name == "json")
     {
         const std::string code = CodeOnly(text);
@@ -1021,9 +1027,7 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
         if (script && AnyLine(code, IsPhpForEach))
             return FindGuessClass("php");
         if (script && HasMemberArrow(code))
-            return BestAmong(scores, [](std::string_view other) {
-                return other != "javascript" && other != "typescript" && other != "tsx";
-            });
+            return BestAmong(scores, [](std::string_view other) { return !IsScript(other); });
         if (script && HasCSharpSign(code, true))
             return FindGuessClass("csharp");
         if (HasStringKeyArrow(code))
