@@ -614,6 +614,13 @@ bool IsSqlStatement(std::string_view line)
                        [line](std::string_view start) { return StartsWithNoCase(line, start); });
 }
 
+// SQL's comment line ("-- EPSG 4326", "--"), which no script writes: a decrement has no blank
+// after it.
+bool IsSqlComment(std::string_view line)
+{
+    return line == "--" || line.starts_with("-- ");
+}
+
 // Signs of C#, Java and their kin that C and C++ never write: a declaration opened by an access
 // modifier ("public static void Main()", not C++'s "public:" or "public slots:"), a property's
 // "{ get;", a "foreach (var item in items)" (not Qt's "foreach (item, items)"), the operators
@@ -930,6 +937,40 @@ bool IsScript(std::string_view name)
     return name == "javascript" || name == "typescript" || name == "tsx";
 }
 
+// A module's import or export ("import type { A } from './a';", "export interface Props {"),
+// which only JavaScript and its kin write; a shell's "export NAME=value" declares no name, and
+// Go's "import \"fmt\"" takes no "from".
+constexpr std::array<std::string_view, 13> kExportedDeclarations = {
+    "type ", "interface ", "declare ", "default ", "const ", "let ", "function ", "class ",
+    "enum ", "abstract ", "async ", "{", "* from "};
+
+bool IsModuleLine(std::string_view line)
+{
+    if (line.starts_with("import "))
+        return line.find(" from '") != std::string_view::npos ||
+               line.find(" from \"") != std::string_view::npos;
+    return line.starts_with("export ") &&
+           std::any_of(kExportedDeclarations.begin(), kExportedDeclarations.end(),
+                       [line](std::string_view word) { return line.substr(7).starts_with(word); });
+}
+
+// An ambient declaration ("declare const x: number;", "export declare function f(): void;"),
+// the stuff of declaration files, which are TypeScript's (".d.ts"), never TSX's.
+constexpr std::array<std::string_view, 12> kAmbientDeclarations = {
+    "const ", "let ", "var ", "function ", "class ", "abstract ", "module ", "namespace ",
+    "global ", "enum ", "type ", "interface "};
+
+bool IsAmbientDeclaration(std::string_view line)
+{
+    if (line.starts_with("export "))
+        line.remove_prefix(7);
+    if (!line.starts_with("declare "))
+        return false;
+    line.remove_prefix(8);
+    return std::any_of(kAmbientDeclarations.begin(), kAmbientDeclarations.end(),
+                       [line](std::string_view word) { return line.starts_with(word); });
+}
+
 int JavaScriptKind(std::string_view code, const Scores& scores, int best)
 {
     const int javaScript = FindGuessClass("javascript");
@@ -938,6 +979,8 @@ int JavaScriptKind(std::string_view code, const Scores& scores, int best)
     const bool typed = HasTypeSign(code);
     if (HasJsx(code))
         return typed || best != javaScript ? tsx : javaScript;
+    if (AnyLine(code, IsAmbientDeclaration))
+        return typeScript;
     const int typedKind = scores.an[tsx] > scores.an[typeScript] ? tsx : typeScript;
     const bool typedAhead = scores.an[typedKind] - scores.an[javaScript] >
                             kTypedLead * (scores.nMatched + 1);
@@ -1018,25 +1061,24 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
                             (name == "typescript" || name == "tsx" || name == "sql");
     if (cssShaped && (name == "javascript" || hyphenated))
         return FindGuessClass("css");
-    const bool script = IsScript(name);
-    if (script || name == "json")
-    {
-        const std::string code = CodeOnly(text);
-        if (script && CountLines(code, IsSqlStatement) >= 2)
-            return FindGuessClass("sql");
-        if (script && AnyLine(code, IsPhpForEach))
-            return FindGuessClass("php");
-        if (script && HasMemberArrow(code))
-            return BestAmong(scores, [](std::string_view other) { return !IsScript(other); });
-        if (script && HasCSharpSign(code, true))
-            return FindGuessClass("csharp");
-        if (HasStringKeyArrow(code))
-            return BestAmong(scores,
-                             [](std::string_view other) { return other == "php" || other == "ruby"; });
-        if (script)
-            return JavaScriptKind(code, scores, best);
-    }
-    return best;
+    // Another language's code whose lines import or export as a module does is a script's.
+    const bool moduleLines = IsCode(name) && !IsScript(name) && name != "json" && name != "html" &&
+                             name != "xml" && AnyLine(text, IsModuleLine);
+    if (!IsScript(name) && !moduleLines && name != "json")
+        return best;
+    const std::string code = CodeOnly(text);
+    const bool script = IsScript(name) || (moduleLines && AnyLine(code, IsModuleLine));
+    if (script && (CountLines(code, IsSqlStatement) >= 2 || AnyLine(code, IsSqlComment)))
+        return FindGuessClass("sql");
+    if (script && AnyLine(code, IsPhpForEach))
+        return FindGuessClass("php");
+    if (script && HasMemberArrow(code))
+        return BestAmong(scores, [](std::string_view other) { return !IsScript(other); });
+    if (script && HasCSharpSign(code, true))
+        return FindGuessClass("csharp");
+    if ((script || name == "json") && HasStringKeyArrow(code))
+        return BestAmong(scores, [](std::string_view other) { return other == "php" || other == "ruby"; });
+    return script ? JavaScriptKind(code, scores, best) : best;
 }
 } // namespace
 
