@@ -92,6 +92,12 @@ bool CSourceServer::IsOffering()
     return m_pCurrent != nullptr;
 }
 
+bool CSourceServer::IsServing()
+{
+    std::lock_guard lock(m_mutex);
+    return m_bRunning;
+}
+
 void CSourceServer::Wake()
 {
     const uint64_t one = 1;

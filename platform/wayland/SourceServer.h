@@ -51,6 +51,9 @@ public:
     // Whether the latest source is still the selection, as far as the events read so far tell:
     // those of the sources are dispatched first.
     bool IsOffering();
+    // Whether the thread serves the sources: not when it could not start, nor once the
+    // connection failed.
+    bool IsServing();
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -104,6 +104,12 @@ CWaylandClipboard::CWaylandClipboard(const char* displayName, QObject* parent)
                     this, [this] { OnConnectionReadable(); }, Qt::QueuedConnection);
             },
             [this] { SeeOurWrite(); }});
+    // A write nobody serves would leave other programs' pastes waiting and the copy lost.
+    if (!m_pServer->IsServing())
+    {
+        Close();
+        return;
+    }
     m_pNotifier = new QSocketNotifier(wl_display_get_fd(m_pDisplay), QSocketNotifier::Read, this);
     connect(m_pNotifier, &QSocketNotifier::activated, this,
             &CWaylandClipboard::OnConnectionReadable);

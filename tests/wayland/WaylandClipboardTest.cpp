@@ -13,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 using Kind = ClipboardContent::Kind;
 Q_DECLARE_METATYPE(ClipboardContent)
 Q_DECLARE_METATYPE(CycleOutcome)
@@ -29,6 +33,7 @@ private slots:
     void cleanup();
 
     void copyIsSeenAndReadOnce();
+    void aClipboardThatCannotServeStaysClosed();
     void ourWriteIsServedInEveryTextFormat();
     void ourWriteIsReadAtOnce();
     void ourWriteIsServedWhileTheEventLoopIsBlocked();
@@ -167,6 +172,28 @@ void WaylandClipboardTest::copyIsSeenAndReadOnce()
     QVERIFY(Started(StartPeer({"copy", "PNG", "image/png"})));
     QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, 5000);
     QCOMPARE(ReadOnce(clipboard).kind, Kind::NoText);
+}
+
+void WaylandClipboardTest::aClipboardThatCannotServeStaysClosed()
+{
+    QVERIFY(Started(StartPeer({"copy", "before"})));
+    // With the limit at the second free descriptor, the connection gets the first and the
+    // serving thread's wake-up none.
+    const int first = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int second = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    close(first);
+    close(second);
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit saved = limit;
+    limit.rlim_cur = static_cast<rlim_t>(second);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    CWaylandClipboard clipboard;
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    QVERIFY(!clipboard.IsOpen());
+    // Its write takes nothing over: the other program's copy is still what others paste.
+    clipboard.WriteText("after", {});
+    QCOMPARE(Paste(), "before");
 }
 
 void WaylandClipboardTest::ourWriteIsServedInEveryTextFormat()
