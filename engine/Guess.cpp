@@ -314,8 +314,17 @@ bool HasTypeSign(std::string_view code)
            HasTypeArguments(code) || OpensTypeParameters(code);
 }
 
+// Whether what follows a name after "<" makes it a list of type parameters, as a generic call
+// signature opens ("<T>(", "<T, U>(", "<T extends Base>(", "<T = unknown>("), not an element.
+bool ListsTypeParameters(std::string_view after)
+{
+    after = Trimmed(after.substr(0, after.find('\n')));
+    return after.starts_with(">(") || after.starts_with(',') || after.starts_with("extends ") ||
+           after.starts_with('=');
+}
+
 // JSX elements: a self-closing element, a closing tag or a fragment, or an element that opens
-// a line or follows "(" or "return ", as "<View"; not "<T>(", a generic call signature.
+// a line or follows "(" or "return ", as "<View"; not a generic call signature's "<T>(".
 bool HasJsx(std::string_view code)
 {
     if (code.find("/>") != std::string_view::npos)
@@ -332,7 +341,7 @@ bool HasJsx(std::string_view code)
         while (name < code.size() && (IsWordPart(static_cast<unsigned char>(code[name])) ||
                                       code[name] == '.'))
             ++name;
-        if (opens && IsWordStart(next) && code.substr(name, 2) != ">(")
+        if (opens && IsWordStart(next) && !ListsTypeParameters(code.substr(name)))
             return true;
     }
     return false;

@@ -83,6 +83,10 @@ const GuessCase kCases[] = {
     // Type parameters on lines of their own; a call signature, which is no element.
     {"typescript", "export const createSelector = <\n  TState,\n  TResult,\n>(\n  pick,\n) => (state) => pick(state)\n"},
     {"typescript", "export interface Produce {\n  <Base>(base: Base, recipe: (draft: Base) => void): Base\n  <Base>(base: Base): Base\n}\n"},
+    // Call signatures whose type parameters have a bound or a default; an element with its
+    // attributes, which they are not.
+    {"typescript", "export interface Reducer {\n  /** Reduces with the state's own type. */\n  <State extends object>(state: State, action: Action): State;\n  /** Reduces with a payload. */\n  <State, Payload = unknown>(state: State, payload: Payload): State;\n}\n"},
+    {"tsx", "export function Row({ onPress, disabled, children }: RowProps) {\n  const pressed = useRef(false);\n  return (\n    <Pressable onPress={onPress} disabled={disabled}>\n      {children}\n"},
     {"typescript", "export interface User {\n  id: number;\n  name: string;\n}\n\nexport function greet(user: User): string {\n  return `Hello, ${user.name}`;\n}\n"},
     // No annotation, but type arguments, which JavaScript would read as two comparisons.
     {"typescript", "const names = useMemo<string[]>(() => items.map((i) => i.name), [items]);\nconst first = names[0];\nif (first) {\n  console.log(first.toUpperCase());\n}\nexport default names;\n"},
