@@ -661,6 +661,38 @@ bool IsPhpForEach(std::string_view line)
     return line.starts_with("foreach (") && line.find(" as ") != std::string_view::npos;
 }
 
+// PHP's "array(…)" (not a method's "->array(", nor NumPy's "np.array("), and a statement that
+// assigns to a variable of PHP's ("$items = …;", "$html .= $row;"), which neither the scripts
+// nor Ruby write; not in code that declares as scripts do (three.js has a function "array"),
+// nor beside jQuery's "$(", which PHP never writes.
+bool DeclaresAsScripts(std::string_view line)
+{
+    return line.starts_with("const ") || line.starts_with("let ") || line.starts_with("var ");
+}
+
+bool AssignsPhpVariable(std::string_view line)
+{
+    if (!line.starts_with('$') || !line.ends_with(';'))
+        return false;
+    size_t end = 1;
+    while (end < line.size() && IsWordPart(static_cast<unsigned char>(line[end])))
+        ++end;
+    const std::string_view rest = Trimmed(line.substr(end));
+    const bool assigns = rest.starts_with('=') && !rest.starts_with("==") && !rest.starts_with("=>");
+    return end > 1 && (assigns || rest.starts_with(".=") || rest.starts_with("[] ="));
+}
+
+bool HasPhpSign(std::string_view code)
+{
+    if (AnyLine(code, DeclaresAsScripts) || code.find("$(") != std::string_view::npos)
+        return false;
+    for (size_t at = code.find("array("); at != std::string_view::npos; at = code.find("array(", at + 1))
+        if (at == 0 || (!IsWordPart(static_cast<unsigned char>(code[at - 1])) &&
+                        std::string_view(".>$").find(code[at - 1]) == std::string_view::npos))
+            return true;
+    return AnyLine(code, AssignsPhpVariable);
+}
+
 bool HasManagedSign(std::string_view text)
 {
     if (CountFound(text, kManagedWords) > 0)
@@ -1073,10 +1105,12 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
     // Another language's code whose lines import or export as a module does is a script's.
     const bool moduleLines = IsCode(name) && !IsScript(name) && name != "json" && name != "html" &&
                              name != "xml" && AnyLine(text, IsModuleLine);
-    if (!IsScript(name) && !moduleLines && name != "json")
+    if (!IsScript(name) && !moduleLines && name != "json" && name != "ruby")
         return best;
     const std::string code = CodeOnly(text);
     const bool script = IsScript(name) || (moduleLines && AnyLine(code, IsModuleLine));
+    if ((script || name == "ruby") && HasPhpSign(code))
+        return FindGuessClass("php");
     if (script && (CountLines(code, IsSqlStatement) >= 2 || AnyLine(code, IsSqlComment)))
         return FindGuessClass("sql");
     if (script && AnyLine(code, IsPhpForEach))

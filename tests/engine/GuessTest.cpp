@@ -106,6 +106,13 @@ const GuessCase kCases[] = {
     {"swift", "import Foundation\n\nstruct Point {\n    var x: Double\n    var y: Double\n}\n\nfunc distance(_ a: Point, _ b: Point) -> Double {\n    let dx = a.x - b.x\n    let dy = a.y - b.y\n    return (dx * dx + dy * dy).squareRoot()\n}\n"},
     {"ruby", "class Greeter\n  attr_reader :name\n\n  def initialize(name)\n    @name = name\n  end\n\n  def greet\n    puts \"Hello, #{name}\"\n  end\nend\n"},
     {"php", "<?php\n\nnamespace App;\n\nclass Greeter\n{\n    public function greet(string $name): string\n    {\n        return \"Hello, \" . $name;\n    }\n}\n"},
+    // PHP without "<?php", "->" or "foreach": its "array(" and its variables' assignments;
+    // JavaScript with a function named "array", and jQuery's "$" variables.
+    {"php", "/**\n * Finds every sidebar the theme registers and the widgets placed in each.\n *\n * @since 2.4.0\n *\n * @return int[] Widget counts keyed by the sidebar's name. If the theme\n *               registers none, an empty array.\n */\nfunction get_sidebar_widget_counts() {\n	$counts = get_theme_mod( 'sidebar_widget_counts' );\n	return ( is_array( $counts ) ) ? $counts : array();\n}\n\n/**\n"},
+    {"php", "        array(\n            array(-1837261, 8820331, -2291004, 771203, 15520877, -9011298),\n            array(6612093, -3018877, 12004551, -660218, -4419023, 2281190),\n        ),\n        array(\n            array(9902113, -4471026, 1188264, -13022871, 550182, 7739012),\n            array(-2200914, 6613087, -9127733, 4410926, -881205, 10345521),\n        ),\n"},
+    {"php", " * @see get_feed_url()\n */\nfunction feed_output_link_head() {\n	$feed_root = get_feed_url();\n\n	if ( empty( $feed_root ) ) {\n		return;\n	}\n\n	printf( '<link rel=\"alternate\" href=\"%s\" />', esc_url( $feed_root ) );\n\n	$entry = feed_get_current_entry();\n\n	if ( $entry ) {\n		printf( '<link rel=\"related\" href=\"%s\" />', esc_url( feed_url( $entry ) ) );\n	}\n}\n"},
+    {"javascript", "const weights = array( [ 1.0, 0.75, 0.5, 0.25 ] );\nconst tints = uniformArray( this.tints );\n\nfor ( let i = 0; i < this.levels; i ++ ) {\n	this.passes.push( this.makePass( weights.element( i ) ) );\n}\n"},
+    {"javascript", "function togglePanel() {\n  $panel = $('#panel');\n  $panel.toggleClass('open');\n  $button.attr('aria-expanded', $panel.hasClass('open'));\n}\n"},
     {"json", "{\n  \"name\": \"demo\",\n  \"version\": \"1.0.0\",\n  \"dependencies\": {\n    \"express\": \"^4.18.2\"\n  }\n}\n"},
     // An array of objects: JavaScript could hold it, but it is data.
     {"json", "[\n  {\"id\": 1, \"name\": \"Ann\", \"active\": true},\n  {\"id\": 2, \"name\": \"Bob\", \"active\": false},\n  {\"id\": 3, \"name\": null, \"active\": true}\n]\n"},
