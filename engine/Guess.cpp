@@ -240,6 +240,13 @@ int CountFound(std::string_view text, std::span<const std::string_view> signs)
     }));
 }
 
+// Whether the line opens with one of the words.
+bool StartsWithAny(std::string_view line, std::span<const std::string_view> words)
+{
+    return std::any_of(words.begin(), words.end(),
+                       [line](std::string_view word) { return line.starts_with(word); });
+}
+
 // Type annotations, declarations and operators that JavaScript has not.
 constexpr std::array<std::string_view, 37> kTypeScriptSigns = {
     ": string", ": number", ": boolean", ": any", ": void", ": unknown", ": never", "?: ",
@@ -782,6 +789,17 @@ bool HasCppSign(std::string_view code)
     return code.find("::") != std::string_view::npos || AnyLine(code, IsCppLine);
 }
 
+// A loop whose counter is declared with a type ("for (int i = 0;", "for (size_t k = 0;"), as C
+// and its kin declare it and the scripts never do.
+constexpr std::array<std::string_view, 5> kCounterTypes = {"int ", "unsigned ", "long ", "size_t ",
+                                                           "auto "};
+
+bool DeclaresTypedCounter(std::string_view line)
+{
+    const size_t open = line.find("for (");
+    return open != std::string_view::npos && StartsWithAny(line.substr(open + 5), kCounterTypes);
+}
+
 // The best of the classes whose names keep takes.
 template <typename Keep> int BestAmong(const Scores& scores, Keep keep)
 {
@@ -990,9 +1008,7 @@ bool IsModuleLine(std::string_view line)
     if (line.starts_with("import "))
         return line.find(" from '") != std::string_view::npos ||
                line.find(" from \"") != std::string_view::npos;
-    return line.starts_with("export ") &&
-           std::any_of(kExportedDeclarations.begin(), kExportedDeclarations.end(),
-                       [line](std::string_view word) { return line.substr(7).starts_with(word); });
+    return line.starts_with("export ") && StartsWithAny(line.substr(7), kExportedDeclarations);
 }
 
 // An ambient declaration ("declare const x: number;", "export declare function f(): void;"),
@@ -1007,9 +1023,7 @@ bool IsAmbientDeclaration(std::string_view line)
         line.remove_prefix(7);
     if (!line.starts_with("declare "))
         return false;
-    line.remove_prefix(8);
-    return std::any_of(kAmbientDeclarations.begin(), kAmbientDeclarations.end(),
-                       [line](std::string_view word) { return line.starts_with(word); });
+    return StartsWithAny(line.substr(8), kAmbientDeclarations);
 }
 
 int JavaScriptKind(std::string_view code, const Scores& scores, int best)
@@ -1042,8 +1056,7 @@ bool IsCommitLog(std::string_view text)
         const std::string_view line = TakeLine(text);
         if (line.empty())
             continue;
-        if (std::any_of(kHeaderKeys.begin(), kHeaderKeys.end(),
-                        [line](std::string_view key) { return line.starts_with(key); }))
+        if (StartsWithAny(line, kHeaderKeys))
             header = true;
         else if (!indented || !header)
             return false;
@@ -1119,6 +1132,12 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
         return BestAmong(scores, [](std::string_view other) { return !IsScript(other); });
     if (script && HasCSharpSign(code, true))
         return FindGuessClass("csharp");
+    if (script && HasCppSign(code))
+        return FindGuessClass("cpp");
+    if (script && AnyLine(code, DeclaresTypedCounter))
+        return BestAmong(scores, [](std::string_view other) {
+            return other == "cpp" || other == "c" || other == "java" || other == "csharp";
+        });
     if ((script || name == "json") && HasStringKeyArrow(code))
         return BestAmong(scores, [](std::string_view other) { return other == "php" || other == "ruby"; });
     return script ? JavaScriptKind(code, scores, best) : best;

@@ -25,6 +25,11 @@ const GuessCase kCases[] = {
     {"cpp", "    return klass;\n}\n\nMonoObject* Embedding::CreateExpandoObject()\n{\n    static MonoMethod* method;\n    MonoException* exc = NULL;\n\n    if (!method)\n    {\n        method = mono_class_get_method_from_name(klass, \"Create\", -1);\n    }\n    return mono_runtime_invoke(method, NULL, NULL, (MonoObject**)&exc);\n}\n"},
     {"cpp", "#include <stdio.h>\n#include <string>\n\nint main(void)\n{\n    printf(\"%d\\n\", 42);\n    return 0;\n}\n"},
     {"c", "/* Mirrors Parser::next() of the reference implementation. */\nstatic int next_token(struct parser *p)\n{\n    if (p->pos >= p->len)\n        return -1;\n    return p->text[p->pos++];\n}\n"},
+    // C and C++ that the scores take for JavaScript: a member function that keeps its object,
+    // a loop counter with a type; JavaScript that names both only in its strings and comments.
+    {"cpp", "    {\n      m_width = w;\n      m_height = h;\n      m_pixels = pixels.data();\n      m_stride = stride_of(w);\n    }\n\n    /**\n     * Number of columns\n     */\n    Index width() const { return m_width; }\n\n    /**\n     * Number of rows\n     */\n    Index height() const { return m_height; }\n"},
+    {"c", "      for (int i = 0; i < 4; i++) {\n        result(row, base + i) = values[i].x;\n      }\n    }\n  } else if (!CHECK_COLUMNS) {\n    for (int i = 0; i < 4; i++) {\n      if (base + i < columns) {\n        result(row, base + i) = values[i].x;\n        result(row + 1, base + i) = values[i].y;\n      }\n    }\n  }\n"},
+    {"javascript", "const header = 'std::vector<int> values;';\nfor (let i = 0; i < lines.length; i++) {\n  // for (int i = 0; i < n; i++) in the generated code\n  out.push(`  ${lines[i]}; // Widget::paint() const`);\n}\n"},
     // C++ that names IDL's words in its strings.
     {"cpp", "// Words that only an interface definition has.\nconstexpr std::array<std::string_view, 3> kSigns = {\"coclass \", \"dispinterface \", \"[propget\"};\n\nbool HasSign(std::string_view text)\n{\n    return std::any_of(kSigns.begin(), kSigns.end(),\n                       [text](std::string_view s) { return text.find(s) != std::string_view::npos; });\n}\n"},
     {"vb", "Private Sub cmdOK_Click()\n    Dim strName As String\n    strName = txtName.Text\n    If strName = \"\" Then\n        MsgBox \"Please enter a name\"\n        Exit Sub\n    End If\n    Unload Me\nEnd Sub\n"},
@@ -217,7 +222,7 @@ TEST(GuessTest, ReadsOnlyTheFirst64KiB)
 TEST(GuessTest, PreviousLanguageWinsATie)
 {
     // Valid C and C++ alike: the two best guesses are close.
-    const char* const tie = "int count = 0;\nfor (int i = 0; i < n; i++)\n    count += values[i];\n";
+    const char* const tie = "int total = 0;\nwhile (i < n)\n    total += values[i++];\n";
     const LanguageGuess alone = GuessLanguage(tie);
     ASSERT_TRUE(alone.bClose) << alone.strBest << " " << alone.strRunnerUp;
     EXPECT_EQ(alone.strLanguage, alone.strBest);
