@@ -720,10 +720,41 @@ constexpr std::array<std::string_view, 9> kCSharpWords = {
     "await ", " => ", "??", "?.", "namespace ", "using (", "$\"", "{ get;", "using System"};
 constexpr size_t kCSharpWordsOfScripts = 5; // the first ones
 
+// C#'s own beside Java's: a type test ("ex is FileNotFoundException)"), which in Java would be a
+// variable named "is" before a name, and a declaration with the lowercase "string" type
+// ("(string path, int n)", "string name = …"), which Java spells "String". TypeScript's type
+// guards ("s is Shape") and its "string" are the scripts', so only against Java.
+bool TestsTypeWithIs(std::string_view code)
+{
+    for (size_t at = code.find(" is "); at != std::string_view::npos; at = code.find(" is ", at + 1))
+        if (at > 0 && IsWordPart(static_cast<unsigned char>(code[at - 1])) && at + 4 < code.size() &&
+            code[at + 4] >= 'A' && code[at + 4] <= 'Z')
+            return true;
+    return false;
+}
+
+bool DeclaresLowercaseString(std::string_view code)
+{
+    for (size_t at = code.find("string "); at != std::string_view::npos; at = code.find("string ", at + 1))
+    {
+        if (at > 0 && (IsWordPart(static_cast<unsigned char>(code[at - 1])) || code[at - 1] == '.'))
+            continue;
+        size_t end = at + 7;
+        const size_t name = end;
+        while (end < code.size() && IsWordPart(static_cast<unsigned char>(code[end])))
+            ++end;
+        const std::string_view after = Trimmed(code.substr(end, 2));
+        if (end > name && (after.starts_with(',') || after.starts_with(')') || after.starts_with('=') ||
+                           after.starts_with(';')))
+            return true;
+    }
+    return false;
+}
+
 bool HasCSharpSign(std::string_view code, bool script)
 {
     return CountFound(code, std::span(kCSharpWords).subspan(script ? kCSharpWordsOfScripts : 0)) > 0 ||
-           AnyLine(code, IsForEachIn);
+           AnyLine(code, IsForEachIn) || (!script && (TestsTypeWithIs(code) || DeclaresLowercaseString(code)));
 }
 
 // A field declared without PHP's "$" ("public static int Count = 0;"): PHP's properties always
