@@ -1013,15 +1013,6 @@ bool HasMemberArrow(std::string_view code)
     return false;
 }
 
-// JavaScript, TypeScript or TSX, by their signs in the code: an element makes TSX (or JSX in
-// JavaScript, where no type sign or score says otherwise), a type sign TypeScript or, where the
-// scores say so, TSX; with neither, JavaScript unless the scores put one of the others well
-// ahead. Most of a .tsx file holds no element and some of a .ts file no type: the three grammars
-// highlight such code the same.
-// How far, a matched feature's worth, the scores must put TypeScript or TSX ahead of JavaScript
-// to name code without a type sign or an element.
-constexpr int kTypedLead = 2;
-
 bool IsScript(std::string_view name)
 {
     return name == "javascript" || name == "typescript" || name == "tsx";
@@ -1056,6 +1047,15 @@ bool IsAmbientDeclaration(std::string_view line)
         return false;
     return StartsWithAny(line.substr(8), kAmbientDeclarations);
 }
+
+// JavaScript, TypeScript or TSX, by their signs in the code: an element makes TSX (or JSX in
+// JavaScript, where no type sign or score says otherwise), a type sign TypeScript or, where the
+// scores say so, TSX; with neither, JavaScript unless the scores put one of the others well
+// ahead. Most of a .tsx file holds no element and some of a .ts file no type: the three grammars
+// highlight such code the same.
+// How far, a matched feature's worth, the scores must put TypeScript or TSX ahead of JavaScript
+// to name code without a type sign or an element.
+constexpr int kTypedLead = 2;
 
 int JavaScriptKind(std::string_view code, const Scores& scores, int best)
 {
