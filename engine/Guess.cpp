@@ -672,9 +672,11 @@ bool IsPhpForEach(std::string_view line)
 // assigns to a variable of PHP's ("$items = …;", "$html .= $row;"), which neither the scripts
 // nor Ruby write; not in code that declares as scripts do (three.js has a function "array"),
 // nor beside jQuery's "$(", which PHP never writes.
+constexpr std::array<std::string_view, 3> kScriptDeclarations = {"const ", "let ", "var "};
+
 bool DeclaresAsScripts(std::string_view line)
 {
-    return line.starts_with("const ") || line.starts_with("let ") || line.starts_with("var ");
+    return StartsWithAny(line, kScriptDeclarations);
 }
 
 bool AssignsPhpVariable(std::string_view line)
