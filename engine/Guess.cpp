@@ -167,6 +167,15 @@ template <typename Test> int CountLines(std::string_view text, Test test)
     return count;
 }
 
+// Whether test takes one of the places where what occurs in the text, given its offset.
+template <typename Test> bool AnyFound(std::string_view text, std::string_view what, Test test)
+{
+    for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1))
+        if (test(at))
+            return true;
+    return false;
+}
+
 // What stands before at, without the blanks just before it.
 std::string_view BeforeBlanks(std::string_view text, size_t at)
 {
@@ -279,11 +288,10 @@ bool HasTypedName(std::string_view text)
 // this would be two comparisons.
 bool HasTypeArguments(std::string_view text)
 {
-    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1))
-    {
+    return AnyFound(text, "<", [text](size_t at) {
         if (at == 0 || !IsWordPart(static_cast<unsigned char>(text[at - 1])) ||
             at + 1 == text.size() || !IsWordStart(static_cast<unsigned char>(text[at + 1])))
-            continue;
+            return false;
         int depth = 1;
         size_t end = at + 1;
         for (; end < text.size() && depth > 0; ++end)
@@ -295,24 +303,19 @@ bool HasTypeArguments(std::string_view text)
                                            std::string_view::npos)
                 break;
         }
-        if (depth == 0 && end < text.size() && text[end] == '(')
-            return true;
-    }
-    return false;
+        return depth == 0 && end < text.size() && text[end] == '(';
+    });
 }
 
 // Type parameters that open at a line's end, "function f<" or "const f = <", their list on the
 // lines below.
 bool OpensTypeParameters(std::string_view text)
 {
-    for (size_t at = text.find("<\n"); at != std::string_view::npos; at = text.find("<\n", at + 1))
-    {
+    return AnyFound(text, "<\n", [text](size_t at) {
         const std::string_view before = BeforeBlanks(text, at);
-        if (!before.empty() &&
-            (IsWordPart(static_cast<unsigned char>(before.back())) || before.back() == '='))
-            return true;
-    }
-    return false;
+        return !before.empty() &&
+               (IsWordPart(static_cast<unsigned char>(before.back())) || before.back() == '=');
+    });
 }
 
 bool HasTypeSign(std::string_view code)
@@ -336,8 +339,7 @@ bool HasJsx(std::string_view code)
 {
     if (code.find("/>") != std::string_view::npos)
         return true;
-    for (size_t at = code.find('<'); at != std::string_view::npos; at = code.find('<', at + 1))
-    {
+    return AnyFound(code, "<", [code](size_t at) {
         const unsigned char next = at + 1 < code.size() ? static_cast<unsigned char>(code[at + 1]) : 0;
         if (next == '/' || next == '>')
             return true;
@@ -348,10 +350,8 @@ bool HasJsx(std::string_view code)
         while (name < code.size() && (IsWordPart(static_cast<unsigned char>(code[name])) ||
                                       code[name] == '.'))
             ++name;
-        if (opens && IsWordStart(next) && !ListsTypeParameters(code.substr(name)))
-            return true;
-    }
-    return false;
+        return opens && IsWordStart(next) && !ListsTypeParameters(code.substr(name));
+    });
 }
 
 // Whether a "/" after code is the start of a regular expression, not a division: it follows an
@@ -461,13 +461,10 @@ template <size_t N> int CountIdlSigns(std::string_view text, const std::array<st
 {
     int count = 0;
     for (const std::string_view sign : signs)
-        for (size_t at = text.find(sign); at != std::string_view::npos; at = text.find(sign, at + 1))
-            if (at == 0 || (!IsWordPart(static_cast<unsigned char>(text[at - 1])) &&
-                            text[at - 1] != '"' && text[at - 1] != '\''))
-            {
-                ++count;
-                break;
-            }
+        count += AnyFound(text, sign, [text](size_t at) {
+            return at == 0 || (!IsWordPart(static_cast<unsigned char>(text[at - 1])) &&
+                               text[at - 1] != '"' && text[at - 1] != '\'');
+        });
     return count;
 }
 
@@ -478,22 +475,19 @@ template <size_t N> int CountIdlSigns(std::string_view text, const std::array<st
 // words alone in brackets.
 bool HasIdlAttributeList(std::string_view text)
 {
-    for (size_t at = text.find('['); at != std::string_view::npos; at = text.find('[', at + 1))
-    {
+    return AnyFound(text, "[", [text](size_t at) {
         const std::string_view before = BeforeBlanks(text, at);
         if (!before.empty() && std::string_view("\n(,").find(before.back()) == std::string_view::npos)
-            continue;
+            return false;
         const size_t close = text.find_first_of("]\n", at);
         if (close == std::string_view::npos || text[close] != ']')
-            continue;
+            return false;
         const std::string_view list = text.substr(at + 1, close - at - 1);
         const std::string_view first = Trimmed(list.substr(0, list.find_first_of(",(")));
         const size_t next = text.find_first_not_of(" \t", close + 1);
-        if (std::find(kIdlListWords.begin(), kIdlListWords.end(), first) != kIdlListWords.end() &&
-            next != std::string_view::npos && IsWordStart(static_cast<unsigned char>(text[next])))
-            return true;
-    }
-    return false;
+        return std::find(kIdlListWords.begin(), kIdlListWords.end(), first) != kIdlListWords.end() &&
+               next != std::string_view::npos && IsWordStart(static_cast<unsigned char>(text[next]));
+    });
 }
 
 // UNO's and CORBA's modules, "module com { module sun {". (Ruby's modules take no brace, and
@@ -695,21 +689,23 @@ bool HasPhpSign(std::string_view code)
 {
     if (AnyLine(code, DeclaresAsScripts) || code.find("$(") != std::string_view::npos)
         return false;
-    for (size_t at = code.find("array("); at != std::string_view::npos; at = code.find("array(", at + 1))
-        if (at == 0 || (!IsWordPart(static_cast<unsigned char>(code[at - 1])) &&
-                        std::string_view(".>$").find(code[at - 1]) == std::string_view::npos))
-            return true;
-    return AnyLine(code, AssignsPhpVariable);
+    const bool array = AnyFound(code, "array(", [code](size_t at) {
+        return at == 0 || (!IsWordPart(static_cast<unsigned char>(code[at - 1])) &&
+                           std::string_view(".>$").find(code[at - 1]) == std::string_view::npos);
+    });
+    return array || AnyLine(code, AssignsPhpVariable);
 }
 
 bool HasManagedSign(std::string_view text)
 {
     if (CountFound(text, kManagedWords) > 0)
         return true;
-    for (size_t at = text.find("?."); at != std::string_view::npos; at = text.find("?.", at + 1))
-        if (at > 0 && at + 2 < text.size() && IsWordPart(static_cast<unsigned char>(text[at - 1])) &&
-            IsWordStart(static_cast<unsigned char>(text[at + 2])))
-            return true; // not "c ?.5 : 1"
+    // "x?.y", not "c ?.5 : 1"
+    if (AnyFound(text, "?.", [text](size_t at) {
+            return at > 0 && at + 2 < text.size() && IsWordPart(static_cast<unsigned char>(text[at - 1])) &&
+                   IsWordStart(static_cast<unsigned char>(text[at + 2]));
+        }))
+        return true;
     return AnyLine(text,
                    [](std::string_view line) { return DeclaresAfterModifier(line) || IsForEachIn(line); });
 }
@@ -728,29 +724,25 @@ constexpr size_t kCSharpWordsOfScripts = 5; // the first ones
 // guards ("s is Shape") and its "string" are the scripts', so only against Java.
 bool TestsTypeWithIs(std::string_view code)
 {
-    for (size_t at = code.find(" is "); at != std::string_view::npos; at = code.find(" is ", at + 1))
-        if (at > 0 && IsWordPart(static_cast<unsigned char>(code[at - 1])) && at + 4 < code.size() &&
-            code[at + 4] >= 'A' && code[at + 4] <= 'Z')
-            return true;
-    return false;
+    return AnyFound(code, " is ", [code](size_t at) {
+        return at > 0 && IsWordPart(static_cast<unsigned char>(code[at - 1])) && at + 4 < code.size() &&
+               code[at + 4] >= 'A' && code[at + 4] <= 'Z';
+    });
 }
 
 bool DeclaresLowercaseString(std::string_view code)
 {
-    for (size_t at = code.find("string "); at != std::string_view::npos; at = code.find("string ", at + 1))
-    {
+    return AnyFound(code, "string ", [code](size_t at) {
         if (at > 0 && (IsWordPart(static_cast<unsigned char>(code[at - 1])) || code[at - 1] == '.'))
-            continue;
+            return false;
         size_t end = at + 7;
         const size_t name = end;
         while (end < code.size() && IsWordPart(static_cast<unsigned char>(code[end])))
             ++end;
         const std::string_view after = Trimmed(code.substr(end, 2));
-        if (end > name && (after.starts_with(',') || after.starts_with(')') || after.starts_with('=') ||
-                           after.starts_with(';')))
-            return true;
-    }
-    return false;
+        return end > name && (after.starts_with(',') || after.starts_with(')') ||
+                              after.starts_with('=') || after.starts_with(';'));
+    });
 }
 
 bool HasCSharpSign(std::string_view code, bool script)
@@ -811,10 +803,9 @@ bool IsCppLine(std::string_view line)
     if (IncludesStandardHeader(line) || line == "public:" || line == "private:" || line == "protected:" ||
         line.starts_with("template <") || line.starts_with("template<"))
         return true;
-    for (size_t at = line.find(") const"); at != std::string_view::npos; at = line.find(") const", at + 1))
-        if (at + 7 == line.size() || !IsWordPart(static_cast<unsigned char>(line[at + 7])))
-            return true;
-    return false;
+    return AnyFound(line, ") const", [line](size_t at) {
+        return at + 7 == line.size() || !IsWordPart(static_cast<unsigned char>(line[at + 7]));
+    });
 }
 
 bool HasCppSign(std::string_view code)
@@ -992,27 +983,23 @@ int RankOf(const Scores& scores, std::string_view name)
 bool HasStringKeyArrow(std::string_view code)
 {
     // The strings are emptied: a key is '' or "", maybe aligned with blanks.
-    for (size_t at = code.find("=>"); at != std::string_view::npos; at = code.find("=>", at + 1))
-    {
+    return AnyFound(code, "=>", [code](size_t at) {
         const std::string_view key = BeforeBlanks(code, at);
         if (key.size() < 2 || (key.back() != '\'' && key.back() != '"') || key[key.size() - 2] != key.back())
-            continue;
+            return false;
         const std::string_view before = BeforeBlanks(key, key.size() - 2);
-        if (before.empty() || std::string_view("\n([,").find(before.back()) != std::string_view::npos)
-            return true;
-    }
-    return false;
+        return before.empty() || std::string_view("\n([,").find(before.back()) != std::string_view::npos;
+    });
 }
 
 // A member reached by "->" ("$post->ID", "node->next"), which PHP, C, C++ and Rust write and the
 // scripts never: their "i-->0" is a decrement.
 bool HasMemberArrow(std::string_view code)
 {
-    for (size_t at = code.find("->"); at != std::string_view::npos; at = code.find("->", at + 1))
-        if (at + 2 < code.size() &&
-            (IsWordStart(static_cast<unsigned char>(code[at + 2])) || code[at + 2] == '$'))
-            return true;
-    return false;
+    return AnyFound(code, "->", [code](size_t at) {
+        return at + 2 < code.size() &&
+               (IsWordStart(static_cast<unsigned char>(code[at + 2])) || code[at + 2] == '$');
+    });
 }
 
 bool IsScript(std::string_view name)
