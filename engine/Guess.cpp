@@ -176,6 +176,15 @@ template <typename Test> bool AnyFound(std::string_view text, std::string_view w
     return false;
 }
 
+// How many times what occurs in the text, one after another.
+int CountOccurrences(std::string_view text, std::string_view what)
+{
+    int count = 0;
+    for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
 // What stands before at, without the blanks just before it.
 std::string_view BeforeBlanks(std::string_view text, size_t at)
 {
@@ -333,24 +342,47 @@ bool ListsTypeParameters(std::string_view after)
            after.starts_with('=');
 }
 
-// JSX elements: a self-closing element, a closing tag or a fragment, or an element that opens
-// a line or follows "(" or "return ", as "<View"; not a generic call signature's "<T>(".
-bool HasJsx(std::string_view code)
+// Whether what follows a name after "<" makes it a type assertion, "<any>value" ("[]" may come
+// between), which only TypeScript writes: TSX reads it as an element.
+bool AssertsType(std::string_view after)
 {
-    if (code.find("/>") != std::string_view::npos)
-        return true;
-    return AnyFound(code, "<", [code](size_t at) {
-        const unsigned char next = at + 1 < code.size() ? static_cast<unsigned char>(code[at + 1]) : 0;
-        if (next == '/' || next == '>')
-            return true;
+    if (after.starts_with("[]"))
+        after.remove_prefix(2);
+    return after.size() > 1 && after[0] == '>' && IsWordStart(static_cast<unsigned char>(after[1]));
+}
+
+// Whether test takes the name and what follows it of a "<" that opens a line or follows "(" or
+// "return", as an element or a type assertion does.
+template <typename Test> bool AnyOpeningAngle(std::string_view code, Test test)
+{
+    return AnyFound(code, "<", [code, test](size_t at) {
         const std::string_view before = BeforeBlanks(code, at);
-        const bool opens = before.empty() || before.back() == '\n' || before.back() == '(' ||
-                           before.ends_with("return");
+        if (!(before.empty() || before.back() == '\n' || before.back() == '(' || before.ends_with("return")) ||
+            at + 1 == code.size() || !IsWordStart(static_cast<unsigned char>(code[at + 1])))
+            return false;
         size_t name = at + 1;
         while (name < code.size() && (IsWordPart(static_cast<unsigned char>(code[name])) ||
                                       code[name] == '.'))
             ++name;
-        return opens && IsWordStart(next) && !ListsTypeParameters(code.substr(name));
+        return test(code.substr(name));
+    });
+}
+
+bool HasTypeAssertion(std::string_view code)
+{
+    return AnyOpeningAngle(code, AssertsType);
+}
+
+// JSX elements: a self-closing element, a closing tag or a fragment, or an element that opens
+// a line or follows "(" or "return ", as "<View"; not a generic call signature's "<T>(", nor a
+// type assertion.
+bool HasJsx(std::string_view code)
+{
+    if (code.find("/>") != std::string_view::npos || code.find("</") != std::string_view::npos ||
+        code.find("<>") != std::string_view::npos)
+        return true;
+    return AnyOpeningAngle(code, [](std::string_view after) {
+        return !ListsTypeParameters(after) && !AssertsType(after);
     });
 }
 
@@ -382,16 +414,29 @@ size_t RegexEnd(std::string_view text, size_t start)
     return std::string_view::npos;
 }
 
+// One character, maybe of several bytes in UTF-8, or an escape ('\n', '\u00e9').
+bool IsCharacter(std::string_view quoted)
+{
+    return !quoted.empty() && (quoted[0] == '\\' ||
+                               std::all_of(quoted.begin() + 1, quoted.end(), [](char c) {
+                                   return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+                               }));
+}
+
 // A text of C's syntax (JavaScript, C#, C++) without its comments and with its strings and
 // regular expressions emptied, where a sign of TypeScript, JSX or C# counts: documentation and
 // strings are full of them, and a quote inside a regular expression opens no string. A text cut
-// from inside a block comment has everything up to the comment's end dropped, and a line that
-// starts with "* " is a comment's.
+// from inside a block comment or a text block has everything up to its end dropped, and a line
+// that starts with "* " is a comment's. A character in single quotes ('a', '\n') is kept, so that
+// "''" is a string's, which C's kin cannot write in single quotes; a text block (""" … """,
+// Java's and C#'s) is one string.
 std::string CodeOnly(std::string_view text)
 {
     const size_t close = text.find("*/");
     if (close != std::string_view::npos && text.substr(0, close).find("/*") == std::string_view::npos)
         text.remove_prefix(close + 2);
+    if (CountOccurrences(text, "\"\"\"") % 2 == 1)
+        text.remove_prefix(text.find("\"\"\"") + 3);
     std::string code;
     code.reserve(text.size());
     size_t i = 0;
@@ -423,13 +468,26 @@ std::string CodeOnly(std::string_view text)
             code += "/0/";
             i = RegexEnd(text, i);
         }
+        else if (text.substr(i, 3) == "\"\"\"")
+        {
+            const size_t end = text.find("\"\"\"", i + 3);
+            code += "\"\"";
+            i = end == std::string_view::npos ? text.size() : end + 3;
+        }
         else if (c == '"' || c == '\'' || c == '`')
         {
             size_t end = i + 1;
             while (end < text.size() && text[end] != c && (c == '`' || text[end] != '\n'))
                 end += text[end] == '\\' ? 2 : 1;
-            code += c;
-            code += c;
+            const bool character = c == '\'' && end < text.size() && text[end] == c &&
+                                   IsCharacter(text.substr(i + 1, end - i - 1));
+            if (character)
+                code += text.substr(i, end + 1 - i);
+            else
+            {
+                code += c;
+                code += c;
+            }
             i = std::min(end + 1, text.size());
         }
         else
@@ -885,7 +943,7 @@ constexpr std::array<std::string_view, 22> kHtmlSigns = {
 // How many lines of the text have the shape of a YAML entry or of a CSS property.
 struct LineShapes
 {
-    int nLines = 0;       // not blank, no "#" comment
+    int nLines = 0;       // not blank, no comment
     int nYaml = 0;        // "- item", "key:" or "key: value"
     int nCss = 0;         // "property: value;"
     int nHyphenated = 0;  // of them, "font-size: 1em;": no script's name has a hyphen
@@ -928,12 +986,18 @@ LineShapes ShapesOf(std::string_view text)
 {
     LineShapes shapes;
     size_t blockIndent = std::string_view::npos; // the indentation of the key opening a block scalar
+    bool inComment = text.find("*/") < text.find("/*"); // cut from inside a block comment
     while (!text.empty())
     {
         const size_t indent = text.find_first_not_of(" \t");
         const std::string_view line = TakeLine(text);
         if (line.empty() || line.front() == '#')
             continue;
+        if (inComment || line.starts_with("/*"))
+        {
+            inComment = line.find("*/") == std::string_view::npos;
+            continue; // a block comment's, as CSS's documentation is
+        }
         if (blockIndent != std::string_view::npos && indent > blockIndent)
             continue; // the block scalar's text, which may read like anything
         blockIndent = std::string_view::npos;
@@ -982,12 +1046,15 @@ int RankOf(const Scores& scores, std::string_view name)
 // follows a word), nor has JSON an arrow. Of the table's languages only PHP and Ruby write it.
 bool HasStringKeyArrow(std::string_view code)
 {
-    // The strings are emptied: a key is '' or "", maybe aligned with blanks.
+    // The strings are emptied: a key is '' or "", or a character ('a'), maybe aligned with blanks.
     return AnyFound(code, "=>", [code](size_t at) {
         const std::string_view key = BeforeBlanks(code, at);
-        if (key.size() < 2 || (key.back() != '\'' && key.back() != '"') || key[key.size() - 2] != key.back())
+        if (key.size() < 2 || (key.back() != '\'' && key.back() != '"'))
             return false;
-        const std::string_view before = BeforeBlanks(key, key.size() - 2);
+        const size_t open = key.find_last_of(key.back() == '"' ? "\"\n" : "'\n", key.size() - 2);
+        if (open == std::string_view::npos || key[open] != key.back())
+            return false;
+        const std::string_view before = BeforeBlanks(key, open);
         return before.empty() || std::string_view("\n([,").find(before.back()) != std::string_view::npos;
     });
 }
@@ -1005,6 +1072,14 @@ bool HasMemberArrow(std::string_view code)
 bool IsScript(std::string_view name)
 {
     return name == "javascript" || name == "typescript" || name == "tsx";
+}
+
+// A script's own among code that reads like C# or Java: a string in single quotes ("''" once
+// emptied: theirs hold one character) and an optional call ("onPress?.(e)"; C#'s "?." takes a
+// member or an index).
+bool HasScriptSign(std::string_view code)
+{
+    return code.find("''") != std::string_view::npos || code.find("?.(") != std::string_view::npos;
 }
 
 // A module's import or export ("import type { A } from './a';", "export interface Props {"),
@@ -1054,7 +1129,7 @@ int JavaScriptKind(std::string_view code, const Scores& scores, int best)
     const bool typed = HasTypeSign(code);
     if (HasJsx(code))
         return typed || best != javaScript ? tsx : javaScript;
-    if (AnyLine(code, IsAmbientDeclaration))
+    if (AnyLine(code, IsAmbientDeclaration) || HasTypeAssertion(code))
         return typeScript;
     const int typedKind = scores.an[tsx] > scores.an[typeScript] ? tsx : typeScript;
     const bool typedAhead = scores.an[typedKind] - scores.an[javaScript] >
@@ -1115,8 +1190,14 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
         return FindGuessClass("sql");
     if (name == "php" && AnyLine(CodeOnly(text), DeclaresFieldWithoutSigil))
         return BestAmong(scores, [](std::string_view other) { return other != "php"; });
-    if (name == "java" && HasCSharpSign(CodeOnly(text), false))
-        return FindGuessClass("csharp");
+    if (name == "csharp" || name == "java")
+    {
+        const std::string code = CodeOnly(text);
+        if (HasScriptSign(code))
+            return JavaScriptKind(code, scores, BestAmong(scores, IsScript));
+        if (name == "java" && HasCSharpSign(code, false))
+            return FindGuessClass("csharp");
+    }
     if (name == "kotlin" && AnyLine(text, IsJavaImport))
         return FindGuessClass("java");
     if (name != "json" && IsJson(Trimmed(text)))
@@ -1129,11 +1210,12 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
         shapes.nYaml * 5 >= shapes.nLines * 4 && !(name == kNoCode && shapes.nSentences * 2 >= shapes.nYaml))
         return FindGuessClass("yaml");
     // JavaScript's objects end their entries with ","; TypeScript's members end with ";" too, but
-    // have no hyphen, nor have SQL's comments ("-- note") a colon right after their first word.
-    const bool cssShaped = shapes.nCss * 10 >= shapes.nLines * 3;
+    // have no hyphen and come with type signs, nor have SQL's comments ("-- note") a colon right
+    // after their first word. One such line alone, as among documentation, is no stylesheet.
+    const bool cssShaped = shapes.nCss >= 2 && shapes.nCss * 10 >= shapes.nLines * 3;
     const bool hyphenated = shapes.nHyphenated > 0 &&
                             (name == "typescript" || name == "tsx" || name == "sql");
-    if (cssShaped && (name == "javascript" || hyphenated))
+    if (cssShaped && ((name == "javascript" && !HasTypeSign(CodeOnly(text))) || hyphenated))
         return FindGuessClass("css");
     // Another language's code whose lines import or export as a module does is a script's.
     const bool moduleLines = IsCode(name) && !IsScript(name) && name != "json" && name != "html" &&
