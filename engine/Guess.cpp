@@ -571,10 +571,21 @@ bool NamesDefinition(std::string_view line)
                      line.starts_with("#define") || line.starts_with("import "));
 }
 
+// An interface whose base is named with a scope, "interface XText : ::org::example::XBase", as
+// UNO and CORBA write it: C# names its bases with ".", Java and TypeScript after "extends".
+bool InheritsScopedInterface(std::string_view line)
+{
+    if (!line.starts_with("interface ") || line.starts_with("interface class "))
+        return false;
+    const size_t colon = line.find(" : ");
+    return colon != std::string_view::npos && line.find("::", colon + 3) != std::string_view::npos;
+}
+
 bool IsIdl(std::string_view text)
 {
     return CountIdlSigns(text, kIdlDeclarations) > 0 || CountIdlSigns(text, kIdlAttributes) >= 2 ||
            HasIdlAttributeList(text) || AnyLine(text, NamesDefinition) ||
+           AnyLine(text, InheritsScopedInterface) ||
            (AnyLine(text, OpensModule) && !HasTypeSign(CodeOnly(text)));
 }
 
@@ -940,6 +951,64 @@ constexpr std::array<std::string_view, 22> kHtmlSigns = {
     "<a ", "<br", "<table", "<td", "<tr", "<li", "<ul", "<img ", "<meta ", "<link ", "<script",
     "<h1", "<h2"};
 
+// Which of a text's lines, each trimmed and taken in order, are a block comment's: from a line
+// that opens with "/*" to the one that closes it, and in a text cut from inside a comment those
+// up to the first line that ends with "*/". ("/*" and "*/" inside a line may be XPath's, as in
+// "/*/@lang" and "ancestor::*/para".)
+class BlockComments
+{
+public:
+    explicit BlockComments(std::string_view text) : m_bInside(OpensInside(text)) {}
+
+    bool Holds(std::string_view line)
+    {
+        if (!m_bInside && !line.starts_with("/*"))
+            return false;
+        m_bInside = line.find("*/") == std::string_view::npos;
+        return true;
+    }
+
+private:
+    static bool OpensInside(std::string_view text)
+    {
+        const size_t close = text.find("*/");
+        if (close == std::string_view::npos || text.substr(0, close).find("/*") != std::string_view::npos)
+            return false;
+        const size_t next = text.find_first_not_of(" \t\r", close + 2);
+        return next == std::string_view::npos || text[next] == '\n';
+    }
+
+    bool m_bInside;
+};
+
+// Whether a tag opens or closes on the line, "<p" or "</p".
+bool HasTag(std::string_view line)
+{
+    return AnyFound(line, "<", [line](size_t at) {
+        return at + 1 < line.size() && (line[at + 1] == '/' || IsWordStart(static_cast<unsigned char>(line[at + 1])));
+    });
+}
+
+// Markup inside block comments only ("/** <p>Returns the caret's offset.</p> */"): code
+// documented in HTML, which a page never is.
+bool MarksUpOnlyComments(std::string_view text)
+{
+    BlockComments comments(text);
+    bool marked = false;
+    while (!text.empty())
+    {
+        const std::string_view line = TakeLine(text);
+        const bool comment = comments.Holds(line);
+        if (HasTag(line))
+        {
+            if (!comment)
+                return false;
+            marked = true;
+        }
+    }
+    return marked;
+}
+
 // How many lines of the text have the shape of a YAML entry or of a CSS property.
 struct LineShapes
 {
@@ -986,18 +1055,15 @@ LineShapes ShapesOf(std::string_view text)
 {
     LineShapes shapes;
     size_t blockIndent = std::string_view::npos; // the indentation of the key opening a block scalar
-    bool inComment = text.find("*/") < text.find("/*"); // cut from inside a block comment
+    BlockComments comments(text);
     while (!text.empty())
     {
         const size_t indent = text.find_first_not_of(" \t");
         const std::string_view line = TakeLine(text);
         if (line.empty() || line.front() == '#')
             continue;
-        if (inComment || line.starts_with("/*"))
-        {
-            inComment = line.find("*/") == std::string_view::npos;
-            continue; // a block comment's, as CSS's documentation is
-        }
+        if (comments.Holds(line))
+            continue; // as CSS's documentation
         if (blockIndent != std::string_view::npos && indent > blockIndent)
             continue; // the block scalar's text, which may read like anything
         blockIndent = std::string_view::npos;
@@ -1202,6 +1268,10 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
         return FindGuessClass("java");
     if (name != "json" && IsJson(Trimmed(text)))
         return FindGuessClass("json");
+    if ((name == "html" || name == "xml") && MarksUpOnlyComments(text))
+        return BestAmong(scores, [](std::string_view other) {
+            return other != "html" && other != "xml" && other != kNoCode;
+        });
     if (name == "html" && CountFound(text, kHtmlSigns) == 0)
         return FindGuessClass("xml");
     const LineShapes shapes = ShapesOf(text);
