@@ -176,6 +176,15 @@ template <typename Test> bool AnyFound(std::string_view text, std::string_view w
     return false;
 }
 
+// How many times what occurs in the text, one after another.
+int CountOccurrences(std::string_view text, std::string_view what)
+{
+    int count = 0;
+    for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
 // What stands before at, without the blanks just before it.
 std::string_view BeforeBlanks(std::string_view text, size_t at)
 {
@@ -333,24 +342,47 @@ bool ListsTypeParameters(std::string_view after)
            after.starts_with('=');
 }
 
-// JSX elements: a self-closing element, a closing tag or a fragment, or an element that opens
-// a line or follows "(" or "return ", as "<View"; not a generic call signature's "<T>(".
-bool HasJsx(std::string_view code)
+// Whether what follows a name after "<" makes it a type assertion, "<any>value" ("[]" may come
+// between), which only TypeScript writes: TSX reads it as an element.
+bool AssertsType(std::string_view after)
 {
-    if (code.find("/>") != std::string_view::npos)
-        return true;
-    return AnyFound(code, "<", [code](size_t at) {
-        const unsigned char next = at + 1 < code.size() ? static_cast<unsigned char>(code[at + 1]) : 0;
-        if (next == '/' || next == '>')
-            return true;
+    if (after.starts_with("[]"))
+        after.remove_prefix(2);
+    return after.size() > 1 && after[0] == '>' && IsWordStart(static_cast<unsigned char>(after[1]));
+}
+
+// Whether test takes the name and what follows it of a "<" that opens a line or follows "(" or
+// "return", as an element or a type assertion does.
+template <typename Test> bool AnyOpeningAngle(std::string_view code, Test test)
+{
+    return AnyFound(code, "<", [code, test](size_t at) {
         const std::string_view before = BeforeBlanks(code, at);
-        const bool opens = before.empty() || before.back() == '\n' || before.back() == '(' ||
-                           before.ends_with("return");
+        if (!(before.empty() || before.back() == '\n' || before.back() == '(' || before.ends_with("return")) ||
+            at + 1 == code.size() || !IsWordStart(static_cast<unsigned char>(code[at + 1])))
+            return false;
         size_t name = at + 1;
         while (name < code.size() && (IsWordPart(static_cast<unsigned char>(code[name])) ||
                                       code[name] == '.'))
             ++name;
-        return opens && IsWordStart(next) && !ListsTypeParameters(code.substr(name));
+        return test(code.substr(name));
+    });
+}
+
+bool HasTypeAssertion(std::string_view code)
+{
+    return AnyOpeningAngle(code, AssertsType);
+}
+
+// JSX elements: a self-closing element, a closing tag or a fragment, or an element that opens
+// a line or follows "(" or "return ", as "<View"; not a generic call signature's "<T>(", nor a
+// type assertion.
+bool HasJsx(std::string_view code)
+{
+    if (code.find("/>") != std::string_view::npos || code.find("</") != std::string_view::npos ||
+        code.find("<>") != std::string_view::npos)
+        return true;
+    return AnyOpeningAngle(code, [](std::string_view after) {
+        return !ListsTypeParameters(after) && !AssertsType(after);
     });
 }
 
@@ -382,16 +414,29 @@ size_t RegexEnd(std::string_view text, size_t start)
     return std::string_view::npos;
 }
 
+// One character, maybe of several bytes in UTF-8, or an escape ('\n', '\u00e9').
+bool IsCharacter(std::string_view quoted)
+{
+    return !quoted.empty() && (quoted[0] == '\\' ||
+                               std::all_of(quoted.begin() + 1, quoted.end(), [](char c) {
+                                   return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+                               }));
+}
+
 // A text of C's syntax (JavaScript, C#, C++) without its comments and with its strings and
 // regular expressions emptied, where a sign of TypeScript, JSX or C# counts: documentation and
 // strings are full of them, and a quote inside a regular expression opens no string. A text cut
-// from inside a block comment has everything up to the comment's end dropped, and a line that
-// starts with "* " is a comment's.
+// from inside a block comment or a text block has everything up to its end dropped, and a line
+// that starts with "* " is a comment's. A character in single quotes ('a', '\n') is kept, so that
+// "''" is a string's, which C's kin cannot write in single quotes; a text block (""" … """,
+// Java's and C#'s) is one string.
 std::string CodeOnly(std::string_view text)
 {
     const size_t close = text.find("*/");
     if (close != std::string_view::npos && text.substr(0, close).find("/*") == std::string_view::npos)
         text.remove_prefix(close + 2);
+    if (CountOccurrences(text, "\"\"\"") % 2 == 1)
+        text.remove_prefix(text.find("\"\"\"") + 3);
     std::string code;
     code.reserve(text.size());
     size_t i = 0;
@@ -423,13 +468,26 @@ std::string CodeOnly(std::string_view text)
             code += "/0/";
             i = RegexEnd(text, i);
         }
+        else if (text.substr(i, 3) == "\"\"\"")
+        {
+            const size_t end = text.find("\"\"\"", i + 3);
+            code += "\"\"";
+            i = end == std::string_view::npos ? text.size() : end + 3;
+        }
         else if (c == '"' || c == '\'' || c == '`')
         {
             size_t end = i + 1;
             while (end < text.size() && text[end] != c && (c == '`' || text[end] != '\n'))
                 end += text[end] == '\\' ? 2 : 1;
-            code += c;
-            code += c;
+            const bool character = c == '\'' && end < text.size() && text[end] == c &&
+                                   IsCharacter(text.substr(i + 1, end - i - 1));
+            if (character)
+                code += text.substr(i, end + 1 - i);
+            else
+            {
+                code += c;
+                code += c;
+            }
             i = std::min(end + 1, text.size());
         }
         else
@@ -513,10 +571,21 @@ bool NamesDefinition(std::string_view line)
                      line.starts_with("#define") || line.starts_with("import "));
 }
 
+// An interface whose base is named with a scope, "interface XText : ::org::example::XBase", as
+// UNO and CORBA write it: C# names its bases with ".", Java and TypeScript after "extends".
+bool InheritsScopedInterface(std::string_view line)
+{
+    if (!line.starts_with("interface ") || line.starts_with("interface class "))
+        return false;
+    const size_t colon = line.find(" : ");
+    return colon != std::string_view::npos && line.find("::", colon + 3) != std::string_view::npos;
+}
+
 bool IsIdl(std::string_view text)
 {
     return CountIdlSigns(text, kIdlDeclarations) > 0 || CountIdlSigns(text, kIdlAttributes) >= 2 ||
            HasIdlAttributeList(text) || AnyLine(text, NamesDefinition) ||
+           AnyLine(text, InheritsScopedInterface) ||
            (AnyLine(text, OpensModule) && !HasTypeSign(CodeOnly(text)));
 }
 
@@ -882,10 +951,68 @@ constexpr std::array<std::string_view, 22> kHtmlSigns = {
     "<a ", "<br", "<table", "<td", "<tr", "<li", "<ul", "<img ", "<meta ", "<link ", "<script",
     "<h1", "<h2"};
 
+// Which of a text's lines, each trimmed and taken in order, are a block comment's: from a line
+// that opens with "/*" to the one that closes it, and in a text cut from inside a comment those
+// up to the first line that ends with "*/". ("/*" and "*/" inside a line may be XPath's, as in
+// "/*/@lang" and "ancestor::*/para".)
+class BlockComments
+{
+public:
+    explicit BlockComments(std::string_view text) : m_bInside(OpensInside(text)) {}
+
+    bool Holds(std::string_view line)
+    {
+        if (!m_bInside && !line.starts_with("/*"))
+            return false;
+        m_bInside = line.find("*/") == std::string_view::npos;
+        return true;
+    }
+
+private:
+    static bool OpensInside(std::string_view text)
+    {
+        const size_t close = text.find("*/");
+        if (close == std::string_view::npos || text.substr(0, close).find("/*") != std::string_view::npos)
+            return false;
+        const size_t next = text.find_first_not_of(" \t\r", close + 2);
+        return next == std::string_view::npos || text[next] == '\n';
+    }
+
+    bool m_bInside;
+};
+
+// Whether a tag opens or closes on the line, "<p" or "</p".
+bool HasTag(std::string_view line)
+{
+    return AnyFound(line, "<", [line](size_t at) {
+        return at + 1 < line.size() && (line[at + 1] == '/' || IsWordStart(static_cast<unsigned char>(line[at + 1])));
+    });
+}
+
+// Markup inside block comments only ("/** <p>Returns the caret's offset.</p> */"): code
+// documented in HTML, which a page never is.
+bool MarksUpOnlyComments(std::string_view text)
+{
+    BlockComments comments(text);
+    bool marked = false;
+    while (!text.empty())
+    {
+        const std::string_view line = TakeLine(text);
+        const bool comment = comments.Holds(line);
+        if (HasTag(line))
+        {
+            if (!comment)
+                return false;
+            marked = true;
+        }
+    }
+    return marked;
+}
+
 // How many lines of the text have the shape of a YAML entry or of a CSS property.
 struct LineShapes
 {
-    int nLines = 0;       // not blank, no "#" comment
+    int nLines = 0;       // not blank, no comment
     int nYaml = 0;        // "- item", "key:" or "key: value"
     int nCss = 0;         // "property: value;"
     int nHyphenated = 0;  // of them, "font-size: 1em;": no script's name has a hyphen
@@ -928,12 +1055,15 @@ LineShapes ShapesOf(std::string_view text)
 {
     LineShapes shapes;
     size_t blockIndent = std::string_view::npos; // the indentation of the key opening a block scalar
+    BlockComments comments(text);
     while (!text.empty())
     {
         const size_t indent = text.find_first_not_of(" \t");
         const std::string_view line = TakeLine(text);
         if (line.empty() || line.front() == '#')
             continue;
+        if (comments.Holds(line))
+            continue; // as CSS's documentation
         if (blockIndent != std::string_view::npos && indent > blockIndent)
             continue; // the block scalar's text, which may read like anything
         blockIndent = std::string_view::npos;
@@ -982,12 +1112,15 @@ int RankOf(const Scores& scores, std::string_view name)
 // follows a word), nor has JSON an arrow. Of the table's languages only PHP and Ruby write it.
 bool HasStringKeyArrow(std::string_view code)
 {
-    // The strings are emptied: a key is '' or "", maybe aligned with blanks.
+    // The strings are emptied: a key is '' or "", or a character ('a'), maybe aligned with blanks.
     return AnyFound(code, "=>", [code](size_t at) {
         const std::string_view key = BeforeBlanks(code, at);
-        if (key.size() < 2 || (key.back() != '\'' && key.back() != '"') || key[key.size() - 2] != key.back())
+        if (key.size() < 2 || (key.back() != '\'' && key.back() != '"'))
             return false;
-        const std::string_view before = BeforeBlanks(key, key.size() - 2);
+        const size_t open = key.find_last_of(key.back() == '"' ? "\"\n" : "'\n", key.size() - 2);
+        if (open == std::string_view::npos || key[open] != key.back())
+            return false;
+        const std::string_view before = BeforeBlanks(key, open);
         return before.empty() || std::string_view("\n([,").find(before.back()) != std::string_view::npos;
     });
 }
@@ -1005,6 +1138,14 @@ bool HasMemberArrow(std::string_view code)
 bool IsScript(std::string_view name)
 {
     return name == "javascript" || name == "typescript" || name == "tsx";
+}
+
+// A script's own among code that reads like C# or Java: a string in single quotes ("''" once
+// emptied: theirs hold one character) and an optional call ("onPress?.(e)"; C#'s "?." takes a
+// member or an index).
+bool HasScriptSign(std::string_view code)
+{
+    return code.find("''") != std::string_view::npos || code.find("?.(") != std::string_view::npos;
 }
 
 // A module's import or export ("import type { A } from './a';", "export interface Props {"),
@@ -1054,7 +1195,7 @@ int JavaScriptKind(std::string_view code, const Scores& scores, int best)
     const bool typed = HasTypeSign(code);
     if (HasJsx(code))
         return typed || best != javaScript ? tsx : javaScript;
-    if (AnyLine(code, IsAmbientDeclaration))
+    if (AnyLine(code, IsAmbientDeclaration) || HasTypeAssertion(code))
         return typeScript;
     const int typedKind = scores.an[tsx] > scores.an[typeScript] ? tsx : typeScript;
     const bool typedAhead = scores.an[typedKind] - scores.an[javaScript] >
@@ -1115,12 +1256,22 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
         return FindGuessClass("sql");
     if (name == "php" && AnyLine(CodeOnly(text), DeclaresFieldWithoutSigil))
         return BestAmong(scores, [](std::string_view other) { return other != "php"; });
-    if (name == "java" && HasCSharpSign(CodeOnly(text), false))
-        return FindGuessClass("csharp");
+    if (name == "csharp" || name == "java")
+    {
+        const std::string code = CodeOnly(text);
+        if (HasScriptSign(code))
+            return JavaScriptKind(code, scores, BestAmong(scores, IsScript));
+        if (name == "java" && HasCSharpSign(code, false))
+            return FindGuessClass("csharp");
+    }
     if (name == "kotlin" && AnyLine(text, IsJavaImport))
         return FindGuessClass("java");
     if (name != "json" && IsJson(Trimmed(text)))
         return FindGuessClass("json");
+    if ((name == "html" || name == "xml") && MarksUpOnlyComments(text))
+        return BestAmong(scores, [](std::string_view other) {
+            return other != "html" && other != "xml" && other != kNoCode;
+        });
     if (name == "html" && CountFound(text, kHtmlSigns) == 0)
         return FindGuessClass("xml");
     const LineShapes shapes = ShapesOf(text);
@@ -1129,11 +1280,12 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
         shapes.nYaml * 5 >= shapes.nLines * 4 && !(name == kNoCode && shapes.nSentences * 2 >= shapes.nYaml))
         return FindGuessClass("yaml");
     // JavaScript's objects end their entries with ","; TypeScript's members end with ";" too, but
-    // have no hyphen, nor have SQL's comments ("-- note") a colon right after their first word.
-    const bool cssShaped = shapes.nCss * 10 >= shapes.nLines * 3;
+    // have no hyphen and come with type signs, nor have SQL's comments ("-- note") a colon right
+    // after their first word. One such line alone, as among documentation, is no stylesheet.
+    const bool cssShaped = shapes.nCss >= 2 && shapes.nCss * 10 >= shapes.nLines * 3;
     const bool hyphenated = shapes.nHyphenated > 0 &&
                             (name == "typescript" || name == "tsx" || name == "sql");
-    if (cssShaped && (name == "javascript" || hyphenated))
+    if (cssShaped && ((name == "javascript" && !HasTypeSign(CodeOnly(text))) || hyphenated))
         return FindGuessClass("css");
     // Another language's code whose lines import or export as a module does is a script's.
     const bool moduleLines = IsCode(name) && !IsScript(name) && name != "json" && name != "html" &&

@@ -149,6 +149,19 @@ const GuessCase kCases[] = {
     {"javascript", "const query = `\n  -- the newest first\n  SELECT id, title FROM posts\n  ORDER BY created DESC\n`;\n\nexport async function latest(db) {\n  return db.all(query);\n}\n"},
     {"bash", "export PATH=\"$HOME/bin:$PATH\"\nexport EDITOR=vim\nif [ -d \"$HOME/.local/bin\" ]; then\n    export PATH=\"$HOME/.local/bin:$PATH\"\nfi\n"},
     {"typescript", "export interface ButtonProps {\n  title: string;\n  disabled?: boolean;\n  size: number;\n  onPress: () => void;\n}\n"},
+    // UNO's interface with a scoped base, C documented in HTML, and XSL whose paths hold "/*".
+    {"idl", "/** Gives access to the books of a shelf.\n\n    <p>The books are kept in the order they were added.  An empty shelf\n    holds no book at all.</p>\n\n    @since 1.2\n*/\ninterface XBookShelf : ::org::example::uno::XInterface\n{\n    /** Returns the number of books.\n\n        <p>Books lent out are counted too.</p>\n    */\n    long getBookCount();\n"},
+    {"c", "/** Lends a book to a reader.\n\n    <p>The book must be on the shelf; a lent book stays counted.</p>\n\n    <ul>\n        <li>the reader must hold a card</li>\n        <li>a reader may hold at most five books</li>\n        <li>a book that is <em>reserved</em> stays on the shelf</li>\n    </ul>\n\n    @param shelf the shelf the book is on\n    @param book the book to lend\n    @return whether the book was lent\n*/\nbool shelf_lend(struct shelf *shelf, const char *book);\n\n/** Takes a lent book back.\n\n    <p>A book that was <b>not</b> lent is ignored.</p>\n*/\nvoid shelf_return(struct shelf *shelf, const char *book);\n"},
+    {"xml", "  <xsl:variable name=\"lang\" select=\"concat(/*/@lang, /*/@xml:lang)\"/>\n  <xsl:if test=\"count(ancestor::*/section) &gt; 1\">\n    <xsl:value-of select=\"@role\"/>\n  </xsl:if>\n  <xsl:apply-templates select=\"$terms\" mode=\"index-div\">\n    <xsl:with-param name=\"scope\" select=\"$scope\"/>\n  </xsl:apply-templates>\n"},
+    // Java cut inside a text block of JavaScript; PHP's and C#'s characters in single quotes.
+    {"java", "                    window.addEventListener('resize', function() {\n                      document.body.style.setProperty('--inset-top', '%dpx');\n                    });\n                    \"\"\",\n                    (int) topPx\n                );\n\n                bridge.getView().evaluate(script, null);\n            }\n        });\n    }\n\n    private void setTheme(String theme, String bar) {\n        if (theme.equals(THEME_DEFAULT)) {\n            theme = getThemeForMode();\n        }\n\n        Window window = getActivity().getWindow();\n        if (bar.isEmpty() || bar.equals(BAR_STATUS)) {\n            currentStatusTheme = theme;\n        }\n    }\n"},
+    {"php", "\t\t\t// Grave and acute.\n\t\t\t'À' => 'A',\n\t\t\t'à' => 'a',\n\t\t\t'Á' => 'A',\n\t\t\t'á' => 'a',\n\t\t\t'È' => 'E',\n\t\t\t'è' => 'e',\n\t\t\t'É' => 'E',\n\t\t\t'é' => 'e',\n\t\t\t'Ì' => 'I',\n\t\t\t'ì' => 'i',\n\t\t\t'Í' => 'I',\n\t\t\t'í' => 'i',\n\t\t\t'Ò' => 'O',\n\t\t\t'ò' => 'o',\n\t\t\t'Ó' => 'O',\n\t\t\t'ó' => 'o',\n"},
+    {"csharp", "        private static int CountWords(string text)\n        {\n            int count = 0;\n            bool inWord = false;\n            foreach (char c in text)\n            {\n                if (c == ' ' || c == '\\n' || c == '\\t')\n                    inWord = false;\n                else if (!inWord && c != 'é')\n                {\n                    inWord = true;\n                    count++;\n                }\n            }\n            return count;\n        }\n"},
+    // A stylesheet's rules after its documentation; documentation alone.
+    {"css", "/**\n * Spacing between the cards of a shelf.\n */\n/**\n * Breakpoints of the grid, from the narrowest.\n */\n/**\n * Shadows of the raised cards.\n *\n * Keep them light: the cards sit close together and a heavy shadow\n * makes the shelf look crowded on small screens.\n */\n/**\n * Hides the animations where the user asked for less motion.\n */\n.shelf-card {\n  display: flex;\n  margin: 0;\n}\n.shelf-card.is-raised > .shelf-card__title {\n  font-weight: 600;\n}\n"},
+    {"javascript", "/**\n * Takes the shelf's cards in their order.\n * @param {Card[]} cards\n * @returns {string}\n */\n"},
+    // Type assertions, which TSX would read as elements.
+    {"typescript", "        if (hasWatchers(node as any)) {\n            result.watchers = mapAll(<any>getWatchers(node as any), <any>toWatcherTree)\n        }\n        const previous = (<any>this.values_.get(key)).value_\n        return result\n"},
     {"xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project>\n  <modelVersion>4.0.0</modelVersion>\n  <groupId>org.example</groupId>\n  <artifactId>demo</artifactId>\n</project>\n"},
 };
 
@@ -187,6 +200,23 @@ TEST(GuessTest, NoCodeIsText)
     };
     for (const char* text : texts)
         EXPECT_EQ(GuessLanguage(text).strLanguage, kNoCode) << text;
+}
+
+// Code that reads like another language's but has a script's own signs is a script's, which of
+// the three the scores decide: strings in single quotes and an optional call where they say C#;
+// members with types among documentation, which leave CSS's shape.
+TEST(GuessTest, ScriptsOwnSignsMakeAScript)
+{
+    const char* const texts[] = {
+        "      Invariant(lastError != null, 'lastError expected to be set');\n      otherView = (RenderError ?? DefaultRenderError)(\n        lastError.Domain,\n        lastError.Code,\n        lastError.Description);\n    }\n    else if (ViewState != 'IDLE')\n    {\n      Console.Error('the view is in an unknown state');\n    }\n",
+        "    if (Handlers == null)\n    {\n        return;\n    }\n\n    Handlers.OnPress?.(Event);\n    Handlers.OnRelease?.(Event);\n    Handlers.Count++;\n    Handlers.Last = Event;\n",
+        "     */\n    enabled: boolean;\n  };\n  /** The store to serve. */\n  store: TStore;\n  /**\n   * Lets readers borrow books as well as read them.\n   * Returns always use the desk.\n   * @see https://example.org/docs/lending#overriding-the-default\n   * @default false\n   */\n  allowLending?: boolean;\n  /**\n   * Whether readers can reserve several books in one visit.\n   * @see https://example.org/docs/visits#disabling-reservations\n   * @default true\n   */\n  allowReserving?: boolean;\n  /**\n   * The most books a visit can take. Larger visits get turned away. Set\n   * the reader's limit to the same or a lower number.\n   * @default unlimited\n   */\n",
+    };
+    for (const char* text : texts)
+    {
+        const std::string_view name = GuessLanguage(text).strLanguage;
+        EXPECT_TRUE(name == "javascript" || name == "typescript" || name == "tsx") << name << "\n" << text;
+    }
 }
 
 // Every answer is a name --lang knows or "text", whatever the bytes.
