@@ -423,6 +423,18 @@ bool IsCharacter(std::string_view quoted)
                                }));
 }
 
+// Where the block comment a text was cut from inside ends: after its first "*/", if no "/*"
+// comes before it and its line ends there (inside a line it may be XPath's "ancestor::*/para");
+// 0 if the text opens outside a comment.
+size_t CommentCutEnd(std::string_view text)
+{
+    const size_t close = text.find("*/");
+    if (close == std::string_view::npos || text.substr(0, close).find("/*") != std::string_view::npos)
+        return 0;
+    const size_t next = text.find_first_not_of(" \t\r", close + 2);
+    return next == std::string_view::npos || text[next] == '\n' ? close + 2 : 0;
+}
+
 // A text of C's syntax (JavaScript, C#, C++) without its comments and with its strings and
 // regular expressions emptied, where a sign of TypeScript, JSX or C# counts: documentation and
 // strings are full of them, and a quote inside a regular expression opens no string. A text cut
@@ -432,9 +444,7 @@ bool IsCharacter(std::string_view quoted)
 // Java's and C#'s) is one string.
 std::string CodeOnly(std::string_view text)
 {
-    const size_t close = text.find("*/");
-    if (close != std::string_view::npos && text.substr(0, close).find("/*") == std::string_view::npos)
-        text.remove_prefix(close + 2);
+    text.remove_prefix(CommentCutEnd(text));
     if (CountOccurrences(text, "\"\"\"") % 2 == 1)
         text.remove_prefix(text.find("\"\"\"") + 3);
     std::string code;
@@ -953,12 +963,11 @@ constexpr std::array<std::string_view, 22> kHtmlSigns = {
 
 // Which of a text's lines, each trimmed and taken in order, are a block comment's: from a line
 // that opens with "/*" to the one that closes it, and in a text cut from inside a comment those
-// up to the first line that ends with "*/". ("/*" and "*/" inside a line may be XPath's, as in
-// "/*/@lang" and "ancestor::*/para".)
+// up to its end. ("/*" inside a line may be XPath's "/*/@lang".)
 class BlockComments
 {
 public:
-    explicit BlockComments(std::string_view text) : m_bInside(OpensInside(text)) {}
+    explicit BlockComments(std::string_view text) : m_bInside(CommentCutEnd(text) > 0) {}
 
     bool Holds(std::string_view line)
     {
@@ -969,15 +978,6 @@ public:
     }
 
 private:
-    static bool OpensInside(std::string_view text)
-    {
-        const size_t close = text.find("*/");
-        if (close == std::string_view::npos || text.substr(0, close).find("/*") != std::string_view::npos)
-            return false;
-        const size_t next = text.find_first_not_of(" \t\r", close + 2);
-        return next == std::string_view::npos || text[next] == '\n';
-    }
-
     bool m_bInside;
 };
 
