@@ -827,7 +827,9 @@ bool DeclaresLowercaseString(std::string_view code)
 // A cast to a pointer ("(byte*)address"), which Java has not.
 bool CastsToPointer(std::string_view code)
 {
-    return AnyFound(code, "*)", [code](size_t at) { return at > 0 && IsWordPart(static_cast<unsigned char>(code[at - 1])); });
+    return AnyFound(code, "*)", [code](size_t at) {
+        return at > 0 && IsWordPart(static_cast<unsigned char>(code[at - 1]));
+    });
 }
 
 // Methods called by names in PascalCase (".LoadFrom(", ".WriteLine("), as C# names them: two at
