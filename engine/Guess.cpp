@@ -824,10 +824,40 @@ bool DeclaresLowercaseString(std::string_view code)
     });
 }
 
+// A cast to a pointer ("(byte*)address"), which Java has not.
+bool CastsToPointer(std::string_view code)
+{
+    return AnyFound(code, "*)", [code](size_t at) {
+        return at > 0 && IsWordPart(static_cast<unsigned char>(code[at - 1]));
+    });
+}
+
+// Methods called by names in PascalCase (".LoadFrom(", ".WriteLine("), as C# names them: two at
+// least and half the calls. Java's are in camelCase.
+bool CallsPascalCaseMethods(std::string_view code)
+{
+    int calls = 0;
+    int pascal = 0;
+    for (size_t at = code.find('.'); at != std::string_view::npos; at = code.find('.', at + 1))
+    {
+        size_t end = at + 1;
+        while (end < code.size() && IsWordPart(static_cast<unsigned char>(code[end])))
+            ++end;
+        if (end == at + 1 || end == code.size() || code[end] != '(' ||
+            !IsWordStart(static_cast<unsigned char>(code[at + 1])))
+            continue;
+        ++calls;
+        pascal += code[at + 1] >= 'A' && code[at + 1] <= 'Z' ? 1 : 0;
+    }
+    return pascal >= 2 && pascal * 2 >= calls;
+}
+
 bool HasCSharpSign(std::string_view code, bool script)
 {
     return CountFound(code, std::span(kCSharpWords).subspan(script ? kCSharpWordsOfScripts : 0)) > 0 ||
-           AnyLine(code, IsForEachIn) || (!script && (TestsTypeWithIs(code) || DeclaresLowercaseString(code)));
+           AnyLine(code, IsForEachIn) ||
+           (!script && (TestsTypeWithIs(code) || DeclaresLowercaseString(code) || CallsPascalCaseMethods(code) ||
+                         CastsToPointer(code)));
 }
 
 // A field declared without PHP's "$" ("public static int Count = 0;"): PHP's properties always
