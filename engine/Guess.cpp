@@ -891,9 +891,10 @@ bool IsJavaImport(std::string_view line)
     });
 }
 
-// C++'s own in code that C could also be: a scope ("std::", "Widget::paint"), a standard
-// header without ".h" ("#include <vector>"), a member function that keeps its object
-// ("int size() const {"), a template or an access specifier opening a line.
+// C++'s own in code that C, C# or a script could also be: a scope ("std::", "Widget::paint",
+// C++/CLI's "System::String"; not C#'s "global::"), a standard header without ".h" ("#include
+// <vector>"), a member function that keeps its object ("int size() const {"), a template or an
+// access specifier opening a line.
 bool IncludesStandardHeader(std::string_view line)
 {
     if (!line.starts_with('#'))
@@ -919,18 +920,34 @@ bool IsCppLine(std::string_view line)
 
 bool HasCppSign(std::string_view code)
 {
-    return code.find("::") != std::string_view::npos || AnyLine(code, IsCppLine);
+    const bool scope =
+        AnyFound(code, "::", [code](size_t at) { return !code.substr(0, at).ends_with("global"); });
+    return scope || AnyLine(code, IsCppLine);
 }
 
-// A loop whose counter is declared with a type ("for (int i = 0;", "for (size_t k = 0;"), as C
-// and its kin declare it and the scripts never do.
+// A variable declared with a type, as C and its kin declare it and the scripts never do: a loop's
+// counter ("for (int i = 0;", "for (size_t k = 0;") or a line's ("const int hour = …;", "int sec;").
 constexpr std::array<std::string_view, 5> kCounterTypes = {"int ", "unsigned ", "long ", "size_t ",
                                                            "auto "};
 
-bool DeclaresTypedCounter(std::string_view line)
+// Whether the text opens with one of the types and a name ("int i", not a variable named so, as
+// in "const int = …").
+bool OpensWithTypedName(std::string_view text)
+{
+    const auto type = std::find_if(kCounterTypes.begin(), kCounterTypes.end(),
+                                   [text](std::string_view t) { return text.starts_with(t); });
+    return type != kCounterTypes.end() && type->size() < text.size() &&
+           IsWordStart(static_cast<unsigned char>(text[type->size()]));
+}
+
+bool DeclaresTypedVariable(std::string_view line)
 {
     const size_t open = line.find("for (");
-    return open != std::string_view::npos && StartsWithAny(line.substr(open + 5), kCounterTypes);
+    if (open != std::string_view::npos)
+        return OpensWithTypedName(line.substr(open + 5));
+    if (line.starts_with("const "))
+        line.remove_prefix(6);
+    return OpensWithTypedName(line) && line.ends_with(';');
 }
 
 // The best of the classes whose names keep takes.
@@ -1293,6 +1310,8 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
             return JavaScriptKind(code, scores, BestAmong(scores, IsScript));
         if (name == "java" && HasCSharpSign(code, false))
             return FindGuessClass("csharp");
+        if (name == "csharp" && HasCppSign(code))
+            return FindGuessClass("cpp");
     }
     if (name == "kotlin" && AnyLine(text, IsJavaImport))
         return FindGuessClass("java");
@@ -1336,7 +1355,7 @@ int ApplyMarkers(std::string_view text, const Scores& scores, int best)
         return FindGuessClass("csharp");
     if (script && HasCppSign(code))
         return FindGuessClass("cpp");
-    if (script && AnyLine(code, DeclaresTypedCounter))
+    if (script && AnyLine(code, DeclaresTypedVariable))
         return BestAmong(scores, [](std::string_view other) {
             return other == "cpp" || other == "c" || other == "java" || other == "csharp";
         });

@@ -26,9 +26,12 @@ const GuessCase kCases[] = {
     {"cpp", "#include <stdio.h>\n#include <string>\n\nint main(void)\n{\n    printf(\"%d\\n\", 42);\n    return 0;\n}\n"},
     {"c", "/* Mirrors Parser::next() of the reference implementation. */\nstatic int next_token(struct parser *p)\n{\n    if (p->pos >= p->len)\n        return -1;\n    return p->text[p->pos++];\n}\n"},
     // C and C++ that the scores take for JavaScript: a member function that keeps its object,
-    // a loop counter with a type; JavaScript that names both only in its strings and comments.
+    // a loop counter and variables with a type; JavaScript that names both only in its strings
+    // and comments, and TypeScript with variables named "int" and "long".
     {"cpp", "    {\n      m_width = w;\n      m_height = h;\n      m_pixels = pixels.data();\n      m_stride = stride_of(w);\n    }\n\n    /**\n     * Number of columns\n     */\n    Index width() const { return m_width; }\n\n    /**\n     * Number of rows\n     */\n    Index height() const { return m_height; }\n"},
     {"c", "      for (int i = 0; i < 4; i++) {\n        result(row, base + i) = values[i].x;\n      }\n    }\n  } else if (!CHECK_COLUMNS) {\n    for (int i = 0; i < 4; i++) {\n      if (base + i < columns) {\n        result(row, base + i) = values[i].x;\n        result(row + 1, base + i) = values[i].y;\n      }\n    }\n  }\n"},
+    {"cpp", "    if (!is_digit(text[0]) || !is_digit(text[1]) || text[2] != ':') {\n        return result;\n    }\n\n    const int hours = parse_two(text);\n    if (hours > 23) {\n        return result;\n    }\n\n    text += 3; // the hours\n    const int minutes = parse_two(text);\n    text += 2; // the minutes\n\n    int seconds;\n    if (text[0] == ':') {\n        seconds = parse_two(text + 1);\n        text += 3;\n    } else {\n        seconds = 0;\n    }\n"},
+    {"typescript", "export const schema = z.object({\n  name: z.string().min(1),\n  int: z.number().int(),\n});\n\nconst int = z.number().int();\nconst long = z.string().min(3);\n"},
     {"javascript", "const header = 'std::vector<int> values;';\nfor (let i = 0; i < lines.length; i++) {\n  // for (int i = 0; i < n; i++) in the generated code\n  out.push(`  ${lines[i]}; // Widget::paint() const`);\n}\n"},
     // C++ that names IDL's words in its strings.
     {"cpp", "// Words that only an interface definition has.\nconstexpr std::array<std::string_view, 3> kSigns = {\"coclass \", \"dispinterface \", \"[propget\"};\n\nbool HasSign(std::string_view text)\n{\n    return std::any_of(kSigns.begin(), kSigns.end(),\n                       [text](std::string_view s) { return text.find(s) != std::string_view::npos; });\n}\n"},
@@ -121,6 +124,8 @@ const GuessCase kCases[] = {
     {"json", "{\n  \"name\": \"demo\",\n  \"version\": \"1.0.0\",\n  \"dependencies\": {\n    \"express\": \"^4.18.2\"\n  }\n}\n"},
     // An array of objects: JavaScript could hold it, but it is data.
     {"json", "[\n  {\"id\": 1, \"name\": \"Ann\", \"active\": true},\n  {\"id\": 2, \"name\": \"Bob\", \"active\": false},\n  {\"id\": 3, \"name\": null, \"active\": true}\n]\n"},
+    // C++/CLI, which reads like C# but for its scopes.
+    {"cpp", "    for each (PropertyInfo^ property in type->GetProperties(BindingFlags::Public | BindingFlags::Instance))\n    {\n        if (property->CanRead)\n        {\n            result->Add(property->Name, property->GetValue(target));\n        }\n    }\n\n    if (result->Count == 0)\n    {\n        throw gcnew System::InvalidOperationException(\"The object has no property to read.\");\n    }\n"},
     // C# that reads like Java but for its methods' names in PascalCase, and its pointers.
     {"csharp", "        if (!File.Exists(path)) {\n            throw new FileNotFoundException(path);\n        }\n        Stream input = File.OpenRead(path);\n        try {\n            Reader reader = new Reader(input);\n            return reader.ReadAll();\n        } finally {\n            input.Close();\n        }\n"},
     {"csharp", "        try\n        {\n            byte* source = (byte*)pointer;\n            int value;\n            byte* target = (byte*)&value;\n\n            target[0] = source[0];\n            target[1] = source[1];\n            target[2] = source[2];\n            target[3] = source[3];\n\n            return value;\n        }\n        catch (NullReferenceException)\n        {\n            throw new Exception(\"Access violation.\");\n        }\n"},
