@@ -258,11 +258,17 @@ int CountFound(std::string_view text, std::span<const std::string_view> signs)
     }));
 }
 
-// Whether the line opens with one of the words.
+// The first of the words that the line opens with, or "" if it opens with none.
+std::string_view OpeningWord(std::string_view line, std::span<const std::string_view> words)
+{
+    const auto word = std::find_if(words.begin(), words.end(),
+                                   [line](std::string_view w) { return line.starts_with(w); });
+    return word == words.end() ? std::string_view() : *word;
+}
+
 bool StartsWithAny(std::string_view line, std::span<const std::string_view> words)
 {
-    return std::any_of(words.begin(), words.end(),
-                       [line](std::string_view word) { return line.starts_with(word); });
+    return !OpeningWord(line, words).empty();
 }
 
 // Type annotations, declarations and operators that JavaScript has not.
@@ -357,8 +363,9 @@ template <typename Test> bool AnyOpeningAngle(std::string_view code, Test test)
 {
     return AnyFound(code, "<", [code, test](size_t at) {
         const std::string_view before = BeforeBlanks(code, at);
-        if (!(before.empty() || before.back() == '\n' || before.back() == '(' || before.ends_with("return")) ||
-            at + 1 == code.size() || !IsWordStart(static_cast<unsigned char>(code[at + 1])))
+        const bool opens =
+            before.empty() || before.back() == '\n' || before.back() == '(' || before.ends_with("return");
+        if (!opens || at + 1 == code.size() || !IsWordStart(static_cast<unsigned char>(code[at + 1])))
             return false;
         size_t name = at + 1;
         while (name < code.size() && (IsWordPart(static_cast<unsigned char>(code[name])) ||
@@ -720,11 +727,10 @@ constexpr std::array<std::string_view, 4> kAccessModifiers = {"public ", "privat
 
 bool DeclaresAfterModifier(std::string_view line)
 {
-    const auto modifier = std::find_if(kAccessModifiers.begin(), kAccessModifiers.end(),
-                                       [line](std::string_view m) { return line.starts_with(m); });
-    if (modifier == kAccessModifiers.end())
+    const std::string_view modifier = OpeningWord(line, kAccessModifiers);
+    if (modifier.empty())
         return false;
-    const std::string_view rest = Trimmed(line.substr(modifier->size()));
+    const std::string_view rest = Trimmed(line.substr(modifier.size()));
     const size_t blank = rest.find_first_of(" \t");
     return blank != std::string_view::npos && rest.back() != ':' &&
            IsWordPart(static_cast<unsigned char>(Trimmed(rest.substr(blank)).front()));
@@ -856,8 +862,8 @@ bool HasCSharpSign(std::string_view code, bool script)
 {
     return CountFound(code, std::span(kCSharpWords).subspan(script ? kCSharpWordsOfScripts : 0)) > 0 ||
            AnyLine(code, IsForEachIn) ||
-           (!script && (TestsTypeWithIs(code) || DeclaresLowercaseString(code) || CallsPascalCaseMethods(code) ||
-                         CastsToPointer(code)));
+           (!script && (TestsTypeWithIs(code) || DeclaresLowercaseString(code) ||
+                        CallsPascalCaseMethods(code) || CastsToPointer(code)));
 }
 
 // A field declared without PHP's "$" ("public static int Count = 0;"): PHP's properties always
@@ -927,17 +933,16 @@ bool HasCppSign(std::string_view code)
 
 // A variable declared with a type, as C and its kin declare it and the scripts never do: a loop's
 // counter ("for (int i = 0;", "for (size_t k = 0;") or a line's ("const int hour = …;", "int sec;").
-constexpr std::array<std::string_view, 5> kCounterTypes = {"int ", "unsigned ", "long ", "size_t ",
-                                                           "auto "};
+constexpr std::array<std::string_view, 5> kDeclaredTypes = {"int ", "unsigned ", "long ", "size_t ",
+                                                            "auto "};
 
 // Whether the text opens with one of the types and a name ("int i", not a variable named so, as
 // in "const int = …").
 bool OpensWithTypedName(std::string_view text)
 {
-    const auto type = std::find_if(kCounterTypes.begin(), kCounterTypes.end(),
-                                   [text](std::string_view t) { return text.starts_with(t); });
-    return type != kCounterTypes.end() && type->size() < text.size() &&
-           IsWordStart(static_cast<unsigned char>(text[type->size()]));
+    const std::string_view type = OpeningWord(text, kDeclaredTypes);
+    return !type.empty() && type.size() < text.size() &&
+           IsWordStart(static_cast<unsigned char>(text[type.size()]));
 }
 
 bool DeclaresTypedVariable(std::string_view line)
@@ -1032,7 +1037,8 @@ private:
 bool HasTag(std::string_view line)
 {
     return AnyFound(line, "<", [line](size_t at) {
-        return at + 1 < line.size() && (line[at + 1] == '/' || IsWordStart(static_cast<unsigned char>(line[at + 1])));
+        return at + 1 < line.size() &&
+               (line[at + 1] == '/' || IsWordStart(static_cast<unsigned char>(line[at + 1])));
     });
 }
 
