@@ -133,6 +133,7 @@ struct CompiledGrammar
 {
     CompiledQuery highlights;
     CompiledQuery injections;
+    CompiledQuery errors;
 };
 
 std::string_view StringOf(const TSQuery* query, uint32_t id)
@@ -326,6 +327,7 @@ const CompiledGrammar& Compiled(const GrammarSource& grammar)
         compiled = std::make_unique<CompiledGrammar>();
         Compile(grammar.pfnLanguage(), DecoratingPatterns(grammar.pszHighlights), compiled->highlights);
         Compile(grammar.pfnLanguage(), grammar.pszInjections, compiled->injections);
+        Compile(grammar.pfnLanguage(), grammar.pszErrors, compiled->errors);
     }
     return *compiled;
 }
@@ -406,7 +408,8 @@ struct Injection
 
 CGrammarConverter::CGrammarConverter(int* pPreformatted, DecorationSet* pDecorations,
                                      const GrammarSource& grammar, int caseSensitive)
-    : CConverter(pPreformatted, pDecorations), m_grammar(grammar), m_bIgnoreCase(caseSensitive == 0),
+    : CConverter(pPreformatted, pDecorations), m_grammar(grammar), m_pActive(&grammar),
+      m_bIgnoreCase(caseSensitive == 0),
       m_pParser(ts_parser_new()), m_pQueryCursor(ts_query_cursor_new())
 {
     ts_query_cursor_set_match_limit(m_pQueryCursor, kMatchLimit);
@@ -431,7 +434,7 @@ const std::string& CGrammarConverter::Convert(const char* text)
     m_spans.clear();
     m_nNextSpan = 0;
     m_bHighlighted = length <= kMaxHighlightedSize;
-    if (m_bHighlighted)
+    if (m_bHighlighted && UseGrammarOf({text, length}))
         FindSpans({text, length});
     std::vector<Candidate>().swap(m_candidates);
     return Drive(text, &CGrammarConverter::NextToken);
@@ -507,7 +510,9 @@ size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offse
     }
     try
     {
-        AddCaptures(m_grammar, tree, window, 0, 0);
+        AddCaptures(*m_pActive, tree, window, 0, 0);
+        if (hasError)
+            AddErrorCaptures(*m_pActive, ts_tree_root_node(tree), window, 0);
     }
     catch (...)
     {
@@ -713,5 +718,132 @@ std::string GrammarQueryError(const GrammarSource& grammar)
         return "highlights: " + compiled.highlights.strError;
     if (!compiled.injections.strError.empty())
         return "injections: " + compiled.injections.strError;
+    if (!compiled.errors.strError.empty())
+        return "errors: " + compiled.errors.strError;
     return compiled.highlights.pQuery ? "" : "no highlight query";
+}
+
+// =================================================================================================
+// Texts that are no whole file: a copy cut out of the middle of one.
+// =================================================================================================
+
+namespace
+{
+// A parse error's skipped text is parsed again on its own, and the errors in that parse too, so
+// deep at most.
+constexpr int kMaxErrorDepth = 3;
+// The captures of the errors query come after every pattern of the highlights.
+constexpr uint32_t kErrorLayer = (1U << (32 - kLayerShift)) - 1;
+
+// PHP's code without its opening tag "<?php" is read by the grammar of PHP alone.
+const GrammarSource& GrammarOfText(const GrammarSource& grammar, std::string_view text)
+{
+    if (std::string_view(grammar.pszName) == "php" && text.find("<?") == std::string_view::npos)
+        if (const GrammarSource* bare = FindGrammar("php_only"))
+            return *bare;
+    return grammar;
+}
+
+// Whether a parse error's text between its children holds more than white space.
+bool HoldsText(std::string_view text, uint32_t start, uint32_t end)
+{
+    for (uint32_t i = start; i < end; ++i)
+        if (!IsSpace(text[i]))
+            return true;
+    return false;
+}
+} // namespace
+
+bool CGrammarConverter::UseGrammarOf(std::string_view text)
+{
+    const GrammarSource& grammar = GrammarOfText(m_grammar, text);
+    if (&grammar == m_pActive)
+        return true;
+    m_pActive = &grammar;
+    return ts_parser_set_language(m_pParser, grammar.pfnLanguage());
+}
+
+// Each parse error under node, in the order of the text; a subtree without one is passed over.
+void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text,
+                                         int nDepth)
+{
+    TSTreeCursor cursor = ts_tree_cursor_new(node);
+    bool down = true;
+    for (;;)
+    {
+        const TSNode current = ts_tree_cursor_current_node(&cursor);
+        if (down && ts_node_is_error(current))
+        {
+            AddErrorTokens(grammar, current, text);
+            AddSkipped(grammar, current, text, nDepth);
+        }
+        if (down && ts_node_has_error(current) && ts_tree_cursor_goto_first_child(&cursor))
+            continue;
+        down = ts_tree_cursor_goto_next_sibling(&cursor);
+        if (!down && !ts_tree_cursor_goto_parent(&cursor))
+            break;
+    }
+    ts_tree_cursor_delete(&cursor);
+}
+
+// The tokens inside a parse error that the grammar's lexer recognised: its comments, strings,
+// numbers, as the errors query names them.
+void CGrammarConverter::AddErrorTokens(const GrammarSource& grammar, TSNode error, std::string_view text)
+{
+    const CompiledQuery& query = Compiled(grammar).errors;
+    if (!query.pQuery)
+        return;
+    ts_query_cursor_exec(m_pQueryCursor, query.pQuery, error);
+    TSQueryMatch match;
+    while (NextMatch(m_pQueryCursor, query, text, match))
+        for (uint16_t i = 0; i < match.capture_count; ++i)
+        {
+            const TSNode node = match.captures[i].node;
+            m_candidates.push_back({ts_node_start_byte(node), ts_node_end_byte(node),
+                                    kErrorLayer << kLayerShift | match.pattern_index,
+                                    query.slots[match.captures[i].index]});
+        }
+}
+
+// The text a parse error passed over without a token (what follows an unmatched "}", say) is
+// parsed on its own, as a copy of just that text would be, and highlighted.
+void CGrammarConverter::AddSkipped(const GrammarSource& grammar, TSNode error, std::string_view text, int nDepth)
+{
+    if (nDepth >= kMaxErrorDepth)
+        return;
+    std::vector<TSRange> skipped;
+    TSPoint point = ts_node_start_point(error);
+    uint32_t start = ts_node_start_byte(error);
+    const auto add = [&](TSPoint endPoint, uint32_t end) {
+        if (HoldsText(text, start, end))
+            skipped.push_back({point, endPoint, start, end});
+    };
+    for (uint32_t i = 0; i < ts_node_child_count(error); ++i)
+    {
+        const TSNode child = ts_node_child(error, i);
+        add(ts_node_start_point(child), ts_node_start_byte(child));
+        point = ts_node_end_point(child);
+        start = std::max(start, ts_node_end_byte(child));
+    }
+    add(ts_node_end_point(error), ts_node_end_byte(error));
+    for (const TSRange& range : skipped)
+    {
+        TSTree* tree = nullptr;
+        if (ts_parser_set_included_ranges(m_pParser, &range, 1))
+            tree = ts_parser_parse_string(m_pParser, nullptr, text.data(), static_cast<uint32_t>(text.size()));
+        ts_parser_set_included_ranges(m_pParser, nullptr, 0);
+        if (!tree)
+            continue;
+        try
+        {
+            AddCaptures(grammar, tree, text, 0, 0);
+            AddErrorCaptures(grammar, ts_tree_root_node(tree), text, nDepth + 1);
+        }
+        catch (...)
+        {
+            ts_tree_delete(tree);
+            throw;
+        }
+        ts_tree_delete(tree);
+    }
 }

@@ -53,6 +53,14 @@ private:
     void AddInjections(const GrammarSource& grammar, TSTree* tree, std::string_view text,
                        uint32_t nLayer, int nDepth);
 
+    // Texts that are no whole file. Has the parser read text with the grammar that fits it;
+    // false when the runtime cannot load that grammar.
+    bool UseGrammarOf(std::string_view text);
+    // Adds what the highlight query cannot see inside the parse errors under node.
+    void AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text, int nDepth);
+    void AddErrorTokens(const GrammarSource& grammar, TSNode error, std::string_view text);
+    void AddSkipped(const GrammarSource& grammar, TSNode error, std::string_view text, int nDepth);
+
     // A capture before the sweep that keeps the first one of each node and none inside a
     // decorated range.
     struct Candidate
@@ -64,6 +72,7 @@ private:
     };
 
     const GrammarSource& m_grammar;
+    const GrammarSource* m_pActive; // the grammar of the text being converted
     bool m_bIgnoreCase;
     bool m_bHighlighted = true;
     TSParser* m_pParser;
