@@ -495,6 +495,7 @@ size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offse
     TSTree* tree = ts_parser_parse_string(m_pParser, nullptr, window.data(), static_cast<uint32_t>(window.size()));
     if (!tree)
         return window.size();
+    tree = ParseWithoutUnmatchedClosers(tree, window);
     m_candidates.clear();
     const TSNode root = ts_tree_root_node(tree);
     hasError = ts_node_has_error(root);
@@ -754,6 +755,84 @@ bool HoldsText(std::string_view text, uint32_t start, uint32_t end)
 }
 } // namespace
 
+// The bytes of the errors of a tree: of each parse error, and one for each token missing.
+uint64_t ErrorSize(TSNode root)
+{
+    uint64_t size = 0;
+    TSTreeCursor cursor = ts_tree_cursor_new(root);
+    bool down = true;
+    for (;;)
+    {
+        const TSNode current = ts_tree_cursor_current_node(&cursor);
+        if (down && (ts_node_is_error(current) || ts_node_is_missing(current)))
+            size += std::max<uint32_t>(ts_node_end_byte(current) - ts_node_start_byte(current), 1);
+        else if (down && ts_node_has_error(current) && ts_tree_cursor_goto_first_child(&cursor))
+            continue;
+        down = ts_tree_cursor_goto_next_sibling(&cursor);
+        if (!down && !ts_tree_cursor_goto_parent(&cursor))
+            break;
+    }
+    ts_tree_cursor_delete(&cursor);
+    return size;
+}
+
+// The end of the comment or string at i, or i when none starts there: as far as a look at the
+// characters can tell, for the C family's comments and strings of one line in any quote.
+size_t SkipCommentOrString(std::string_view text, size_t i)
+{
+    const char c = text[i];
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (c == '/' && next == '/')
+        return std::min(text.find('\n', i), text.size());
+    if (c == '/' && next == '*')
+    {
+        const size_t end = text.find("*/", i + 2);
+        return end == std::string_view::npos ? text.size() : end + 2;
+    }
+    if (c != '"' && c != '\'' && c != '`')
+        return i;
+    for (++i; i < text.size() && text[i] != c && text[i] != '\n'; ++i)
+        if (text[i] == '\\')
+            ++i;
+    return std::min(i + 1, text.size());
+}
+
+// A copy of text in which the closing brackets before the first opening one are spaces, or
+// empty when there are none: a copy cut from inside a block starts with the closers of its
+// block.
+std::string WithoutUnmatchedClosers(std::string_view text)
+{
+    std::string copy;
+    std::string open;
+    bool opened = false;
+    for (size_t i = 0; i < text.size();)
+    {
+        const size_t next = SkipCommentOrString(text, i);
+        if (next != i)
+        {
+            i = next;
+            continue;
+        }
+        const char c = text[i];
+        const char opener = c == '}' ? '{' : c == ')' ? '(' : c == ']' ? '[' : '\0';
+        if (c == '{' || c == '(' || c == '[')
+        {
+            open += c;
+            opened = true;
+        }
+        else if (opener && open.find_last_of(opener) != std::string::npos)
+            open.resize(open.find_last_of(opener));
+        else if (opener && !opened)
+        {
+            if (copy.empty())
+                copy = text;
+            copy[i] = ' ';
+        }
+        ++i;
+    }
+    return copy;
+}
+
 bool CGrammarConverter::UseGrammarOf(std::string_view text)
 {
     const GrammarSource& grammar = GrammarOfText(m_grammar, text);
@@ -761,6 +840,26 @@ bool CGrammarConverter::UseGrammarOf(std::string_view text)
         return true;
     m_pActive = &grammar;
     return ts_parser_set_language(m_pParser, grammar.pfnLanguage());
+}
+
+// A text that starts inside a block ends it with closers that open nothing; the grammar's
+// recovery from them may lose the rest of the text. The text is parsed again with those closers
+// read as spaces, and the tree with fewer errors kept. The copy changes no offset.
+TSTree* CGrammarConverter::ParseWithoutUnmatchedClosers(TSTree* tree, std::string_view text)
+{
+    if (!ts_node_has_error(ts_tree_root_node(tree)))
+        return tree;
+    const std::string copy = WithoutUnmatchedClosers(text);
+    if (copy.empty())
+        return tree;
+    TSTree* other = ts_parser_parse_string(m_pParser, nullptr, copy.data(), static_cast<uint32_t>(copy.size()));
+    if (!other || ErrorSize(ts_tree_root_node(other)) >= ErrorSize(ts_tree_root_node(tree)))
+    {
+        ts_tree_delete(other);
+        return tree;
+    }
+    ts_tree_delete(tree);
+    return other;
 }
 
 // Each parse error under node, in the order of the text; a subtree without one is passed over.
