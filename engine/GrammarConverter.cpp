@@ -522,15 +522,17 @@ size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offse
     }
     ts_tree_delete(tree);
 
-    // Outer nodes before inner ones, and for one node the earliest pattern first. The first
-    // capture of a node decides its kind, plain or not; nothing inside a decorated node is
-    // decorated again.
+    // Outer nodes before inner ones, and for one node the earliest pattern first, of its
+    // captures the decorating one ("@comment @spell"). The first capture of a node decides its
+    // kind, plain or not; nothing inside a decorated node is decorated again.
     std::sort(m_candidates.begin(), m_candidates.end(), [](const Candidate& a, const Candidate& b) {
         if (a.nStart != b.nStart)
             return a.nStart < b.nStart;
         if (a.nEnd != b.nEnd)
             return a.nEnd > b.nEnd;
-        return a.nOrder < b.nOrder;
+        if (a.nOrder != b.nOrder)
+            return a.nOrder < b.nOrder;
+        return a.nSlot > b.nSlot;
     });
     uint32_t decoratedEnd = 0;
     uint32_t claimedStart = 0;
