@@ -512,7 +512,7 @@ size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offse
     try
     {
         AddCaptures(*m_pActive, tree, window, 0, 0);
-        if (hasError)
+        if (hasError && !AddShallowerBlocks(*m_pActive, window))
             AddErrorCaptures(*m_pActive, ts_tree_root_node(tree), window, 0);
     }
     catch (...)
@@ -864,6 +864,43 @@ TSTree* CGrammarConverter::ParseWithoutUnmatchedClosers(TSTree* tree, std::strin
     return other;
 }
 
+// A copy of YAML cut from inside a mapping starts indented deeper than lines after it, which the
+// grammar cannot read. Each run of lines indented at least as deep as its first one is parsed on
+// its own, in place of the whole text's tree; false where the text is one such run.
+bool CGrammarConverter::AddShallowerBlocks(const GrammarSource& grammar, std::string_view text)
+{
+    if (std::string_view(grammar.pszName) != "yaml")
+        return false;
+    std::vector<TSRange> blocks;
+    TSPoint point{0, 0};
+    uint32_t start = 0;
+    size_t depth = std::string_view::npos;
+    uint32_t row = 0;
+    for (size_t line = 0; line < text.size(); ++row)
+    {
+        const size_t end = std::min(text.find('\n', line), text.size());
+        const size_t indent = text.find_first_not_of(' ', line) - line;
+        const bool blank = line + indent >= end || text[line + indent] == '#' || text[line + indent] == '\r';
+        if (!blank && depth != std::string_view::npos && indent < depth)
+        {
+            blocks.push_back({point, {row, 0}, start, static_cast<uint32_t>(line)});
+            point = {row, 0};
+            start = static_cast<uint32_t>(line);
+            depth = indent;
+        }
+        else if (!blank && depth == std::string_view::npos)
+            depth = indent;
+        line = end + 1;
+    }
+    if (blocks.empty())
+        return false;
+    blocks.push_back({point, {row, 0}, start, static_cast<uint32_t>(text.size())});
+    m_candidates.clear();
+    for (const TSRange& block : blocks)
+        AddRange(grammar, block, text, 0);
+    return true;
+}
+
 // Each parse error under node, in the order of the text; a subtree without one is passed over.
 void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text,
                                          int nDepth)
@@ -928,23 +965,29 @@ void CGrammarConverter::AddSkipped(const GrammarSource& grammar, TSNode error, s
     }
     add(ts_node_end_point(error), ts_node_end_byte(error));
     for (const TSRange& range : skipped)
+        AddRange(grammar, range, text, nDepth + 1);
+}
+
+// Parses the range of text on its own, as a copy of just that text would be, and adds its
+// captures.
+void CGrammarConverter::AddRange(const GrammarSource& grammar, const TSRange& range, std::string_view text,
+                                 int nDepth)
+{
+    TSTree* tree = nullptr;
+    if (ts_parser_set_included_ranges(m_pParser, &range, 1))
+        tree = ts_parser_parse_string(m_pParser, nullptr, text.data(), static_cast<uint32_t>(text.size()));
+    ts_parser_set_included_ranges(m_pParser, nullptr, 0);
+    if (!tree)
+        return;
+    try
     {
-        TSTree* tree = nullptr;
-        if (ts_parser_set_included_ranges(m_pParser, &range, 1))
-            tree = ts_parser_parse_string(m_pParser, nullptr, text.data(), static_cast<uint32_t>(text.size()));
-        ts_parser_set_included_ranges(m_pParser, nullptr, 0);
-        if (!tree)
-            continue;
-        try
-        {
-            AddCaptures(grammar, tree, text, 0, 0);
-            AddErrorCaptures(grammar, ts_tree_root_node(tree), text, nDepth + 1);
-        }
-        catch (...)
-        {
-            ts_tree_delete(tree);
-            throw;
-        }
-        ts_tree_delete(tree);
+        AddCaptures(grammar, tree, text, 0, 0);
+        AddErrorCaptures(grammar, ts_tree_root_node(tree), text, nDepth);
     }
+    catch (...)
+    {
+        ts_tree_delete(tree);
+        throw;
+    }
+    ts_tree_delete(tree);
 }

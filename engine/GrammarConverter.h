@@ -8,6 +8,7 @@
 struct GrammarSource;
 struct TSNode;
 struct TSParser;
+struct TSRange;
 struct TSQueryCursor;
 struct TSTree;
 
@@ -62,6 +63,8 @@ private:
     void AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text, int nDepth);
     void AddErrorTokens(const GrammarSource& grammar, TSNode error, std::string_view text);
     void AddSkipped(const GrammarSource& grammar, TSNode error, std::string_view text, int nDepth);
+    bool AddShallowerBlocks(const GrammarSource& grammar, std::string_view text);
+    void AddRange(const GrammarSource& grammar, const TSRange& range, std::string_view text, int nDepth);
 
     // A capture before the sweep that keeps the first one of each node and none inside a
     // decorated range.
