@@ -925,7 +925,8 @@ void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode no
 }
 
 // The tokens inside a parse error that the grammar's lexer recognised: its comments, strings,
-// numbers, as the errors query names them.
+// numbers, as the errors query names them. A string's piece that runs past its line is the
+// lexer's guess after the error, not a string of the text.
 void CGrammarConverter::AddErrorTokens(const GrammarSource& grammar, TSNode error, std::string_view text)
 {
     const CompiledQuery& query = Compiled(grammar).errors;
@@ -937,9 +938,11 @@ void CGrammarConverter::AddErrorTokens(const GrammarSource& grammar, TSNode erro
         for (uint16_t i = 0; i < match.capture_count; ++i)
         {
             const TSNode node = match.captures[i].node;
+            const int slot = query.slots[match.captures[i].index];
+            if (slot == DecorationSet::String && TextOf(node, text).find('\n') != std::string_view::npos)
+                continue;
             m_candidates.push_back({ts_node_start_byte(node), ts_node_end_byte(node),
-                                    kErrorLayer << kLayerShift | match.pattern_index,
-                                    query.slots[match.captures[i].index]});
+                                    kErrorLayer << kLayerShift | match.pattern_index, slot});
         }
 }
 
