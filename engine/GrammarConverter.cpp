@@ -564,6 +564,19 @@ size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offse
     return cut;
 }
 
+namespace
+{
+// Whether the apostrophe at i may open a string left open at the end of a copy: not in a word
+// ("it's", "KDE's"), and not in Rust, whose apostrophe starts a lifetime ("&'static") or a
+// character, never open past its line.
+bool ApostropheMayOpen(const GrammarSource& grammar, std::string_view text, size_t i)
+{
+    if (std::string_view(grammar.pszName) == "rust")
+        return false;
+    return !(i > 0 && IsWordChar(text[i - 1]) && i + 1 < text.size() && IsWordChar(text[i + 1]));
+}
+} // namespace
+
 // What is copied often ends inside a string, which the grammar then takes for an error. On the
 // last line, an undecorated quote with no other of its kind after it opens a string that runs
 // to the end of the text, as the exact scanners decorate one. A quote after a backslash neither
@@ -588,7 +601,7 @@ void CGrammarConverter::DecorateOpenString(std::string_view text)
         const auto escaped = [text](size_t at) { return at > 0 && text[at - 1] == '\\'; };
         if (quote != '"' && quote != '\'' && quote != '`')
             continue;
-        if (escaped(i))
+        if (escaped(i) || (quote == '\'' && !ApostropheMayOpen(*m_pActive, text, i)))
             continue;
         size_t closing = text.find(quote, i + 1);
         while (closing != std::string_view::npos && escaped(closing))
