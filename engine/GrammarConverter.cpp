@@ -495,8 +495,8 @@ size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offse
     TSTree* tree = ts_parser_parse_string(m_pParser, nullptr, window.data(), static_cast<uint32_t>(window.size()));
     if (!tree)
         return window.size();
-    tree = ParseWithoutUnmatchedClosers(tree, window);
     m_candidates.clear();
+    tree = ParseRepaired(tree, window);
     const TSNode root = ts_tree_root_node(tree);
     hasError = ts_node_has_error(root);
     size_t cut = window.size();
@@ -812,14 +812,11 @@ size_t SkipCommentOrString(std::string_view text, size_t i)
     return std::min(i + 1, text.size());
 }
 
-// A copy of text in which the closing brackets before the first opening one are spaces, or
-// empty when there are none: a copy cut from inside a block starts with the closers of its
-// block.
-std::string WithoutUnmatchedClosers(std::string_view text)
+// Turns the closing brackets before the first opening one into spaces: a copy cut from inside a
+// block starts with the closers of its block. False when there are none.
+bool BlankLeadingClosers(std::string& text)
 {
-    std::string copy;
-    std::string open;
-    bool opened = false;
+    bool blanked = false;
     for (size_t i = 0; i < text.size();)
     {
         const size_t next = SkipCommentOrString(text, i);
@@ -829,23 +826,35 @@ std::string WithoutUnmatchedClosers(std::string_view text)
             continue;
         }
         const char c = text[i];
-        const char opener = c == '}' ? '{' : c == ')' ? '(' : c == ']' ? '[' : '\0';
         if (c == '{' || c == '(' || c == '[')
+            break;
+        if (c == '}' || c == ')' || c == ']')
         {
-            open += c;
-            opened = true;
-        }
-        else if (opener && open.find_last_of(opener) != std::string::npos)
-            open.resize(open.find_last_of(opener));
-        else if (opener && !opened)
-        {
-            if (copy.empty())
-                copy = text;
-            copy[i] = ' ';
+            text[i] = ' ';
+            blanked = true;
         }
         ++i;
     }
-    return copy;
+    return blanked;
+}
+
+// The kind of a line of SQL that a client reads, not the server: psql's commands ("\\echo",
+// "\\quit"), T-SQL's end of a batch ("GO") and MySQL's comments ("# ..."); -1 for any other.
+int KindOfClientLine(std::string_view line)
+{
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return -1;
+    line.remove_prefix(first);
+    if (line.starts_with('\\'))
+        return DecorationSet::Preprocessor;
+    if (line.starts_with('#'))
+        return DecorationSet::Comment;
+    const size_t last = line.find_last_not_of(" \t\r");
+    const std::string_view word = line.substr(0, last + 1);
+    if (word.size() == 2 && (word[0] == 'G' || word[0] == 'g') && (word[1] == 'O' || word[1] == 'o'))
+        return DecorationSet::Keyword;
+    return -1;
 }
 
 bool CGrammarConverter::UseGrammarOf(std::string_view text)
@@ -857,15 +866,35 @@ bool CGrammarConverter::UseGrammarOf(std::string_view text)
     return ts_parser_set_language(m_pParser, grammar.pfnLanguage());
 }
 
-// A text that starts inside a block ends it with closers that open nothing; the grammar's
-// recovery from them may lose the rest of the text. The text is parsed again with those closers
-// read as spaces, and the tree with fewer errors kept. The copy changes no offset.
-TSTree* CGrammarConverter::ParseWithoutUnmatchedClosers(TSTree* tree, std::string_view text)
+// A copy cut from a file often holds what the grammar cannot read: a text that starts inside a
+// block begins with closers that open nothing, whose recovery may lose the rest of the text, and
+// an SQL script the lines of its client. The text is parsed again with those read as spaces, and
+// the tree with fewer errors kept; the client's lines are then decorated as their kind. The
+// copy changes no offset. Takes tree over.
+TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text)
 {
     if (!ts_node_has_error(ts_tree_root_node(tree)))
         return tree;
-    const std::string copy = WithoutUnmatchedClosers(text);
-    if (copy.empty())
+    std::string copy(text);
+    std::vector<Candidate> clientLines;
+    bool repaired = BlankLeadingClosers(copy);
+    if (std::string_view(m_pActive->pszName) == "sql")
+        for (size_t line = 0; line < copy.size();)
+        {
+            const size_t end = std::min(copy.find('\n', line), copy.size());
+            const int kind = KindOfClientLine(std::string_view(copy).substr(line, end - line));
+            if (kind >= 0)
+            {
+                const size_t last = copy.find_last_not_of(" \t\r", end - 1) + 1;
+                const size_t first = copy.find_first_not_of(" \t", line);
+                clientLines.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(last),
+                                       kErrorLayer << kLayerShift, kind});
+                std::fill(copy.begin() + static_cast<std::ptrdiff_t>(line), copy.begin() + static_cast<std::ptrdiff_t>(end), ' ');
+                repaired = true;
+            }
+            line = end + 1;
+        }
+    if (!repaired)
         return tree;
     TSTree* other = ts_parser_parse_string(m_pParser, nullptr, copy.data(), static_cast<uint32_t>(copy.size()));
     if (!other || ErrorSize(ts_tree_root_node(other)) >= ErrorSize(ts_tree_root_node(tree)))
@@ -874,6 +903,7 @@ TSTree* CGrammarConverter::ParseWithoutUnmatchedClosers(TSTree* tree, std::strin
         return tree;
     }
     ts_tree_delete(tree);
+    m_candidates.insert(m_candidates.end(), clientLines.begin(), clientLines.end());
     return other;
 }
 

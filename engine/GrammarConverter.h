@@ -57,8 +57,8 @@ private:
     // Texts that are no whole file. Has the parser read text with the grammar that fits it;
     // false when the runtime cannot load that grammar.
     bool UseGrammarOf(std::string_view text);
-    // The tree of text, or a better one: takes tree over.
-    TSTree* ParseWithoutUnmatchedClosers(TSTree* tree, std::string_view text);
+    // The tree of text, or a better one of a repaired copy: takes tree over.
+    TSTree* ParseRepaired(TSTree* tree, std::string_view text);
     // Adds what the highlight query cannot see inside the parse errors under node.
     void AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text, int nDepth);
     void AddErrorTokens(const GrammarSource& grammar, TSNode error, std::string_view text);
