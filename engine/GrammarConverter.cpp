@@ -909,7 +909,7 @@ TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text)
 
 // A copy of YAML cut from inside a mapping starts indented deeper than lines after it, which the
 // grammar cannot read. Each run of lines indented at least as deep as its first one is parsed on
-// its own, in place of the whole text's tree; false where the text is one such run.
+// its own. False where none of them parses without an error, or the text is one such run.
 bool CGrammarConverter::AddShallowerBlocks(const GrammarSource& grammar, std::string_view text)
 {
     if (std::string_view(grammar.pszName) != "yaml")
@@ -938,10 +938,28 @@ bool CGrammarConverter::AddShallowerBlocks(const GrammarSource& grammar, std::st
     if (blocks.empty())
         return false;
     blocks.push_back({point, {row, 0}, start, static_cast<uint32_t>(text.size())});
-    m_candidates.clear();
+    // A block whose own parse holds no error takes the place of the whole tree's captures in it.
+    std::vector<TSTree*> clean;
+    std::vector<TSRange> cleanRanges;
     for (const TSRange& block : blocks)
-        AddRange(grammar, block, text, 0);
-    return true;
+        if (TSTree* tree = ParseRange(block, text))
+        {
+            if (ts_node_has_error(ts_tree_root_node(tree)))
+                AddTree(nullptr, tree, text, 0);
+            else
+            {
+                clean.push_back(tree);
+                cleanRanges.push_back(block);
+            }
+        }
+    std::erase_if(m_candidates, [&cleanRanges](const Candidate& candidate) {
+        return std::any_of(cleanRanges.begin(), cleanRanges.end(), [&candidate](const TSRange& range) {
+            return candidate.nStart < range.end_byte && candidate.nEnd > range.start_byte;
+        });
+    });
+    for (TSTree* tree : clean)
+        AddTree(&grammar, tree, text, 0);
+    return !clean.empty();
 }
 
 // Each parse error under node, in the order of the text; a subtree without one is passed over.
@@ -1011,24 +1029,30 @@ void CGrammarConverter::AddSkipped(const GrammarSource& grammar, TSNode error, s
     }
     add(ts_node_end_point(error), ts_node_end_byte(error));
     for (const TSRange& range : skipped)
-        AddRange(grammar, range, text, nDepth + 1);
+        if (TSTree* tree = ParseRange(range, text))
+            AddTree(&grammar, tree, text, nDepth + 1);
 }
 
-// Parses the range of text on its own, as a copy of just that text would be, and adds its
-// captures.
-void CGrammarConverter::AddRange(const GrammarSource& grammar, const TSRange& range, std::string_view text,
-                                 int nDepth)
+// The tree of the range of text parsed on its own, as a copy of just that text would be, or null.
+TSTree* CGrammarConverter::ParseRange(const TSRange& range, std::string_view text)
 {
     TSTree* tree = nullptr;
     if (ts_parser_set_included_ranges(m_pParser, &range, 1))
         tree = ts_parser_parse_string(m_pParser, nullptr, text.data(), static_cast<uint32_t>(text.size()));
     ts_parser_set_included_ranges(m_pParser, nullptr, 0);
-    if (!tree)
-        return;
+    return tree;
+}
+
+// Adds the captures of tree, unless grammar is null, and deletes it.
+void CGrammarConverter::AddTree(const GrammarSource* grammar, TSTree* tree, std::string_view text, int nDepth)
+{
     try
     {
-        AddCaptures(grammar, tree, text, 0, 0);
-        AddErrorCaptures(grammar, ts_tree_root_node(tree), text, nDepth);
+        if (grammar)
+        {
+            AddCaptures(*grammar, tree, text, 0, 0);
+            AddErrorCaptures(*grammar, ts_tree_root_node(tree), text, nDepth);
+        }
     }
     catch (...)
     {

@@ -64,7 +64,8 @@ private:
     void AddErrorTokens(const GrammarSource& grammar, TSNode error, std::string_view text);
     void AddSkipped(const GrammarSource& grammar, TSNode error, std::string_view text, int nDepth);
     bool AddShallowerBlocks(const GrammarSource& grammar, std::string_view text);
-    void AddRange(const GrammarSource& grammar, const TSRange& range, std::string_view text, int nDepth);
+    TSTree* ParseRange(const TSRange& range, std::string_view text);
+    void AddTree(const GrammarSource* grammar, TSTree* tree, std::string_view text, int nDepth);
 
     // A capture before the sweep that keeps the first one of each node and none inside a
     // decorated range.
