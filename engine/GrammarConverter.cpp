@@ -868,9 +868,9 @@ bool CGrammarConverter::UseGrammarOf(std::string_view text)
 
 // A copy cut from a file often holds what the grammar cannot read: a text that starts inside a
 // block begins with closers that open nothing, whose recovery may lose the rest of the text, and
-// an SQL script the lines of its client. The text is parsed again with those read as spaces, and
-// the tree with fewer errors kept; the client's lines are then decorated as their kind. The
-// copy changes no offset. Takes tree over.
+// an SQL script the lines of its client. The text is parsed again with those read as spaces; the
+// tree with fewer errors is kept, the copy's always where it hid a client's lines, which are
+// then decorated as their kind. The copy changes no offset. Takes tree over.
 TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text)
 {
     if (!ts_node_has_error(ts_tree_root_node(tree)))
@@ -897,7 +897,7 @@ TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text)
     if (!repaired)
         return tree;
     TSTree* other = ts_parser_parse_string(m_pParser, nullptr, copy.data(), static_cast<uint32_t>(copy.size()));
-    if (!other || ErrorSize(ts_tree_root_node(other)) >= ErrorSize(ts_tree_root_node(tree)))
+    if (!other || (clientLines.empty() && ErrorSize(ts_tree_root_node(other)) >= ErrorSize(ts_tree_root_node(tree))))
     {
         ts_tree_delete(other);
         return tree;
