@@ -23,6 +23,10 @@ constexpr uint32_t kMatchLimit = 4096;
 // The pattern's place in the order of the captures: the host's patterns before an injected
 // language's.
 constexpr uint32_t kLayerShift = 20;
+// What is done for a text with errors takes up to a few parses more: it is done for a copy of
+// this size at most, not for a long file (an SQL script whose client's commands are errors
+// throughout, say), which keeps the speed of one parse.
+constexpr size_t kMaxRepairedSize = 64 * 1024;
 
 // The kind of element a capture name stands for, or -1 for the plain ones. A name counts as
 // its prefix when the prefix ends at a dot: "keyword.return" is a "keyword".
@@ -512,7 +516,7 @@ size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offse
     try
     {
         AddCaptures(*m_pActive, tree, window, 0, 0);
-        if (hasError && !AddShallowerBlocks(*m_pActive, window))
+        if (hasError && window.size() <= kMaxRepairedSize && !AddShallowerBlocks(*m_pActive, window))
             AddErrorCaptures(*m_pActive, ts_tree_root_node(tree), window, 0);
     }
     catch (...)
@@ -873,7 +877,7 @@ bool CGrammarConverter::UseGrammarOf(std::string_view text)
 // then decorated as their kind. The copy changes no offset. Takes tree over.
 TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text)
 {
-    if (!ts_node_has_error(ts_tree_root_node(tree)))
+    if (text.size() > kMaxRepairedSize || !ts_node_has_error(ts_tree_root_node(tree)))
         return tree;
     std::string copy(text);
     std::vector<Candidate> clientLines;
