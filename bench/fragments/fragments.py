@@ -10,13 +10,16 @@ Each window is 5 to 60 lines that neither start nor end inside a range the whole
 conversion decorates across lines (a block comment, a long string). Its conversion alone is
 compared byte by byte, white space aside, with the same bytes of the whole file's: the share of
 bytes of the same kind (agreement), and the F1 of comments, strings and keywords, the whole
-file's kinds taken as the truth. Every cut is seeded: the same manifest gives the same windows.
+file's kinds taken as the truth; and the mean time of a window of 0.5 to 2 KB, its conversion
+and the pipe to fragment_kinds and back (so a little more than the conversion alone). Every cut
+is seeded: the same manifest gives the same windows.
 """
 import argparse
 import os
 import random
 import subprocess
 import sys
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), 'guess'))
@@ -127,7 +130,8 @@ class Score:
 
 
 def cases(cache, rows, program, lang, split):
-    """(data, whole file's kinds, window's kinds) of every window of the language's split."""
+    """(package, data, whole file's kinds, window's kinds, seconds) of every window of the
+    language's split."""
     kinds = Kinds(program, lang)
     out = []
     for package, data in files(cache, rows, lang, split):
@@ -135,7 +139,9 @@ def cases(cache, rows, program, lang, split):
         rng = random.Random(data[:4096])
         for start, end in windows(data, whole, rng):
             piece = data[start:end]
-            out.append((package, piece, whole[start:end], kinds(piece)))
+            started = time.perf_counter()
+            alone = kinds(piece)
+            out.append((package, piece, whole[start:end], alone, time.perf_counter() - started))
     kinds.close()
     return out
 
@@ -146,14 +152,17 @@ def measure(cache, program, splits):
     for split in splits:
         print(f'{split}:')
         print(f'{"language":<12}{"windows":>8}{"bytes":>9}{"agree":>8}' +
-              ''.join(f'{name:>9}' for name, _ in CLASSES))
+              ''.join(f'{name:>9}' for name, _ in CLASSES) + f'{"ms":>8}')
         for lang in langs:
             score = Score()
             found = cases(cache, rows, program, lang, split)
-            for _, piece, whole, alone in found:
+            times = [seconds for _, piece, _, _, seconds in found if 512 <= len(piece) <= 2048]
+            for _, piece, whole, alone, _ in found:
                 score.add(piece, whole, alone)
+            ms = 1000 * sum(times) / len(times) if times else 0
             print(f'{lang:<12}{len(found):>8}{score.bytes:>9}{score.agreement():>8.3f}' +
-                  ''.join(f'{score.f1(letter):>9.3f}' for _, letter in CLASSES), flush=True)
+                  ''.join(f'{score.f1(letter):>9.3f}' for _, letter in CLASSES) + f'{ms:>8.3f}',
+                  flush=True)
         print()
 
 
@@ -162,7 +171,7 @@ def show(cache, program, lang, split, count):
     they differ."""
     rows = guess.read_manifest(MANIFEST)
     scored = []
-    for package, piece, whole, alone in cases(cache, rows, program, lang, split):
+    for package, piece, whole, alone, _ in cases(cache, rows, program, lang, split):
         score = Score()
         score.add(piece, whole, alone)
         scored.append((score.bytes - score.same, package, piece, whole, alone))
