@@ -842,6 +842,43 @@ bool BlankLeadingClosers(std::string& text)
     return blanked;
 }
 
+// Turns [start, end) of text into spaces but for its line breaks, so that the lines stay.
+void Blank(std::string& text, size_t start, size_t end)
+{
+    for (size_t i = start; i < end; ++i)
+        if (text[i] != '\n' && text[i] != '\r')
+            text[i] = ' ';
+}
+
+// The end of the function body a copy starts inside: the first dollar quote ("$$", "$body$")
+// when its tag comes an odd number of times, and the rest of its statement ("LANGUAGE plpgsql;")
+// become spaces. False when there is none.
+bool BlankBodyEnd(std::string& text)
+{
+    size_t start = text.find('$');
+    size_t end = start;
+    while (start != std::string::npos)
+    {
+        end = start + 1;
+        if (end < text.size() && !IsDigit(text[end])) // "$1" is a parameter
+            while (end < text.size() && IsWordChar(text[end]))
+                ++end;
+        if (end < text.size() && text[end] == '$')
+            break;
+        start = text.find('$', start + 1);
+    }
+    if (start == std::string::npos)
+        return false;
+    const std::string tag = text.substr(start, end + 1 - start);
+    size_t count = 0;
+    for (size_t at = start; at != std::string::npos; at = text.find(tag, at + tag.size()))
+        ++count;
+    if (count % 2 == 0)
+        return false;
+    Blank(text, start, std::min(text.find(';', end), text.size() - 1) + 1);
+    return true;
+}
+
 // The kind of a line of SQL that a client reads, not the server: psql's commands ("\\echo",
 // "\\quit"), T-SQL's end of a batch ("GO") and MySQL's comments ("# ..."); -1 for any other.
 int KindOfClientLine(std::string_view line)
@@ -861,6 +898,28 @@ int KindOfClientLine(std::string_view line)
     return -1;
 }
 
+// Turns the lines of an SQL client in text into spaces and adds their decorations; false when
+// there are none.
+bool CGrammarConverter::BlankClientLines(std::string& text, std::vector<Candidate>& decorated)
+{
+    bool blanked = false;
+    for (size_t line = 0; line < text.size();)
+    {
+        const size_t end = std::min(text.find('\n', line), text.size());
+        const int kind = KindOfClientLine(std::string_view(text).substr(line, end - line));
+        if (kind >= 0)
+        {
+            const size_t first = text.find_first_not_of(" \t", line);
+            const size_t last = text.find_last_not_of(" \t\r", end - 1) + 1;
+            decorated.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(last), kErrorLayer << kLayerShift, kind});
+            Blank(text, line, end);
+            blanked = true;
+        }
+        line = end + 1;
+    }
+    return blanked;
+}
+
 bool CGrammarConverter::UseGrammarOf(std::string_view text)
 {
     const GrammarSource& grammar = GrammarOfText(m_grammar, text);
@@ -870,45 +929,43 @@ bool CGrammarConverter::UseGrammarOf(std::string_view text)
     return ts_parser_set_language(m_pParser, grammar.pfnLanguage());
 }
 
-// A copy cut from a file often holds what the grammar cannot read: a text that starts inside a
-// block begins with closers that open nothing, whose recovery may lose the rest of the text, and
-// an SQL script the lines of its client. The text is parsed again with those read as spaces; the
-// tree with fewer errors is kept, the copy's always where it hid a client's lines, which are
-// then decorated as their kind. The copy changes no offset. Takes tree over.
+// A copy cut from a file often holds what the grammar cannot read: an SQL script the lines of
+// its client, a text that starts inside a block the closers that open nothing, whose recovery
+// may lose the rest of the text, an SQL copy that starts inside a function's body the end of the
+// body. The text is parsed again with those read as spaces, the client's lines always, each
+// other repair where it leaves fewer errors; the client's lines are then decorated as their
+// kind. The copies change no offset. Takes tree over.
 TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text)
 {
     if (text.size() > kMaxRepairedSize || !ts_node_has_error(ts_tree_root_node(tree)))
         return tree;
+    const bool sql = std::string_view(m_pActive->pszName) == "sql";
     std::string copy(text);
-    std::vector<Candidate> clientLines;
-    bool repaired = BlankLeadingClosers(copy);
-    if (std::string_view(m_pActive->pszName) == "sql")
-        for (size_t line = 0; line < copy.size();)
+    const auto parse = [this](const std::string& source) {
+        return ts_parser_parse_string(m_pParser, nullptr, source.data(), static_cast<uint32_t>(source.size()));
+    };
+    if (sql && BlankClientLines(copy, m_candidates))
+        if (TSTree* other = parse(copy))
         {
-            const size_t end = std::min(copy.find('\n', line), copy.size());
-            const int kind = KindOfClientLine(std::string_view(copy).substr(line, end - line));
-            if (kind >= 0)
-            {
-                const size_t last = copy.find_last_not_of(" \t\r", end - 1) + 1;
-                const size_t first = copy.find_first_not_of(" \t", line);
-                clientLines.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(last),
-                                       kErrorLayer << kLayerShift, kind});
-                std::fill(copy.begin() + static_cast<std::ptrdiff_t>(line), copy.begin() + static_cast<std::ptrdiff_t>(end), ' ');
-                repaired = true;
-            }
-            line = end + 1;
+            ts_tree_delete(tree);
+            tree = other;
         }
-    if (!repaired)
-        return tree;
-    TSTree* other = ts_parser_parse_string(m_pParser, nullptr, copy.data(), static_cast<uint32_t>(copy.size()));
-    if (!other || (clientLines.empty() && ErrorSize(ts_tree_root_node(other)) >= ErrorSize(ts_tree_root_node(tree))))
-    {
+    const auto attempt = [&](bool (*repair)(std::string&)) {
+        std::string repaired = copy;
+        if (!repair(repaired))
+            return;
+        TSTree* other = parse(repaired);
+        if (other && ErrorSize(ts_tree_root_node(other)) < ErrorSize(ts_tree_root_node(tree)))
+        {
+            std::swap(tree, other);
+            copy.swap(repaired);
+        }
         ts_tree_delete(other);
-        return tree;
-    }
-    ts_tree_delete(tree);
-    m_candidates.insert(m_candidates.end(), clientLines.begin(), clientLines.end());
-    return other;
+    };
+    attempt(BlankLeadingClosers);
+    if (sql)
+        attempt(BlankBodyEnd);
+    return tree;
 }
 
 // A copy of YAML cut from inside a mapping starts indented deeper than lines after it, which the

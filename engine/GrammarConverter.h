@@ -59,6 +59,8 @@ private:
     bool UseGrammarOf(std::string_view text);
     // The tree of text, or a better one of a repaired copy: takes tree over.
     TSTree* ParseRepaired(TSTree* tree, std::string_view text);
+    struct Candidate;
+    static bool BlankClientLines(std::string& text, std::vector<Candidate>& decorated);
     // Adds what the highlight query cannot see inside the parse errors under node.
     void AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text, int nDepth);
     void AddErrorTokens(const GrammarSource& grammar, TSNode error, std::string_view text);
