@@ -516,8 +516,8 @@ size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offse
     try
     {
         AddCaptures(*m_pActive, tree, window, 0, 0);
-        if (hasError && window.size() <= kMaxRepairedSize && !AddShallowerBlocks(*m_pActive, window))
-            AddErrorCaptures(*m_pActive, ts_tree_root_node(tree), window, 0);
+        if (hasError && window.size() <= kMaxRepairedSize)
+            AddFragmentCaptures(*m_pActive, ts_tree_root_node(tree), window);
     }
     catch (...)
     {
@@ -774,7 +774,8 @@ bool HoldsText(std::string_view text, uint32_t start, uint32_t end)
 }
 } // namespace
 
-// The bytes of the errors of a tree: of each parse error, and one for each token missing.
+// The bytes of a tree that its errors leave unexplained: of each parse error, those outside its
+// children that parsed cleanly, and one for each token missing.
 uint64_t ErrorSize(TSNode root)
 {
     uint64_t size = 0;
@@ -783,9 +784,19 @@ uint64_t ErrorSize(TSNode root)
     for (;;)
     {
         const TSNode current = ts_tree_cursor_current_node(&cursor);
-        if (down && (ts_node_is_error(current) || ts_node_is_missing(current)))
-            size += std::max<uint32_t>(ts_node_end_byte(current) - ts_node_start_byte(current), 1);
-        else if (down && ts_node_has_error(current) && ts_tree_cursor_goto_first_child(&cursor))
+        if (down && ts_node_is_missing(current))
+            ++size;
+        else if (down && ts_node_is_error(current))
+        {
+            size += ts_node_end_byte(current) - ts_node_start_byte(current);
+            for (uint32_t i = 0; i < ts_node_child_count(current); ++i)
+            {
+                const TSNode child = ts_node_child(current, i);
+                if (ts_node_child_count(child) > 0 && !ts_node_has_error(child))
+                    size -= ts_node_end_byte(child) - ts_node_start_byte(child);
+            }
+        }
+        if (down && ts_node_has_error(current) && !ts_node_is_missing(current) && ts_tree_cursor_goto_first_child(&cursor))
             continue;
         down = ts_tree_cursor_goto_next_sibling(&cursor);
         if (!down && !ts_tree_cursor_goto_parent(&cursor))
@@ -966,6 +977,46 @@ TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text)
     if (sql)
         attempt(BlankBodyEnd);
     return tree;
+}
+
+// What the highlight query cannot see in a copy with errors: YAML's blocks of their own
+// indentation, a markup copy that starts inside a tag, else the parse errors' insides.
+void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text)
+{
+    if (!AddShallowerBlocks(grammar, text) && !AddInsideTag(grammar, root, text))
+        AddErrorCaptures(grammar, root, text, 0);
+}
+
+// A copy of XML or HTML that starts inside a start tag (its attributes, one a line, then ">")
+// is parsed after an opening "<x "; where that leaves fewer errors, its captures, moved back by
+// the opening, take the place of the text's.
+bool CGrammarConverter::AddInsideTag(const GrammarSource& grammar, TSNode root, std::string_view text)
+{
+    const std::string_view name = grammar.pszName;
+    const size_t close = text.find('>');
+    if ((name != "xml" && name != "html") || close == std::string_view::npos || text.find('<') < close ||
+        text.substr(0, close).find('=') == std::string_view::npos)
+        return false;
+    constexpr std::string_view kOpening = "<x ";
+    const std::string inTag = std::string(kOpening) + std::string(text);
+    TSTree* tree = ts_parser_parse_string(m_pParser, nullptr, inTag.data(), static_cast<uint32_t>(inTag.size()));
+    if (!tree)
+        return false;
+    if (ErrorSize(ts_tree_root_node(tree)) >= ErrorSize(root))
+    {
+        ts_tree_delete(tree);
+        return false;
+    }
+    m_candidates.clear();
+    AddTree(&grammar, tree, inTag, 0);
+    const auto shift = static_cast<uint32_t>(kOpening.size());
+    std::erase_if(m_candidates, [shift](const Candidate& candidate) { return candidate.nEnd <= shift; });
+    for (Candidate& candidate : m_candidates)
+    {
+        candidate.nStart = std::max(candidate.nStart, shift) - shift;
+        candidate.nEnd -= shift;
+    }
+    return true;
 }
 
 // A copy of YAML cut from inside a mapping starts indented deeper than lines after it, which the

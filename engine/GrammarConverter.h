@@ -65,7 +65,9 @@ private:
     void AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text, int nDepth);
     void AddErrorTokens(const GrammarSource& grammar, TSNode error, std::string_view text);
     void AddSkipped(const GrammarSource& grammar, TSNode error, std::string_view text, int nDepth);
+    void AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text);
     bool AddShallowerBlocks(const GrammarSource& grammar, std::string_view text);
+    bool AddInsideTag(const GrammarSource& grammar, TSNode root, std::string_view text);
     TSTree* ParseRange(const TSRange& range, std::string_view text);
     void AddTree(const GrammarSource* grammar, TSTree* tree, std::string_view text, int nDepth);
 
