@@ -853,6 +853,22 @@ bool BlankLeadingClosers(std::string& text)
     return blanked;
 }
 
+// The place of the first bracket of text outside comments and strings, or npos.
+size_t FirstBracket(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const size_t next = SkipCommentOrString(text, i);
+        if (next != i)
+            i = next;
+        else if (std::string_view("{}()[]").find(text[i]) != std::string_view::npos)
+            return i;
+        else
+            ++i;
+    }
+    return std::string_view::npos;
+}
+
 // Turns [start, end) of text into spaces but for its line breaks, so that the lines stay.
 void Blank(std::string& text, size_t start, size_t end)
 {
@@ -980,26 +996,50 @@ TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text)
 }
 
 // What the highlight query cannot see in a copy with errors: YAML's blocks of their own
-// indentation, a markup copy that starts inside a tag, else the parse errors' insides.
+// indentation, a copy that starts inside a construct, else the parse errors' insides.
 void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text)
 {
-    if (!AddShallowerBlocks(grammar, text) && !AddInsideTag(grammar, root, text))
+    if (!AddShallowerBlocks(grammar, text) && !AddInContext(grammar, root, text, OpeningOf(grammar, text)))
         AddErrorCaptures(grammar, root, text, 0);
 }
 
-// A copy of XML or HTML that starts inside a start tag (its attributes, one a line, then ">")
-// is parsed after an opening "<x "; where that leaves fewer errors, its captures, moved back by
-// the opening, take the place of the text's.
-bool CGrammarConverter::AddInsideTag(const GrammarSource& grammar, TSNode root, std::string_view text)
+// What a copy that starts inside a construct lacks at its start, or empty: the "<x " of a start
+// tag in XML or HTML whose attributes it starts with, the "try {" or "if (x) {" of a block whose
+// first bracket closes it ("} catch (e) {", "} else {").
+std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std::string_view text)
 {
     const std::string_view name = grammar.pszName;
-    const size_t close = text.find('>');
-    if ((name != "xml" && name != "html") || close == std::string_view::npos || text.find('<') < close ||
-        text.substr(0, close).find('=') == std::string_view::npos)
+    if (name == "xml" || name == "html")
+    {
+        const size_t close = text.find('>');
+        const bool inTag = close != std::string_view::npos && text.find('<') > close &&
+                           text.substr(0, close).find('=') != std::string_view::npos;
+        return inTag ? "<x " : "";
+    }
+    const size_t first = FirstBracket(text);
+    if (first == std::string_view::npos || text[first] != '}')
+        return "";
+    const size_t word = text.find_first_not_of(" \t", first + 1);
+    if (word == std::string_view::npos)
+        return "";
+    const std::string_view rest = text.substr(word);
+    const bool bareCondition = name == "go" || name == "rust" || name == "swift";
+    if (rest.starts_with("catch") || rest.starts_with("finally"))
+        return name == "swift" ? "do {" : "try {";
+    if (rest.starts_with("else"))
+        return bareCondition ? "if x {" : "if (x) {";
+    return "";
+}
+
+// Parses the copy after opening, where there is one; where that leaves fewer errors, its
+// captures, moved back by the opening, take the place of the text's.
+bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, std::string_view text,
+                                     std::string_view opening)
+{
+    if (opening.empty())
         return false;
-    constexpr std::string_view kOpening = "<x ";
-    const std::string inTag = std::string(kOpening) + std::string(text);
-    TSTree* tree = ts_parser_parse_string(m_pParser, nullptr, inTag.data(), static_cast<uint32_t>(inTag.size()));
+    const std::string inContext = std::string(opening) + std::string(text);
+    TSTree* tree = ts_parser_parse_string(m_pParser, nullptr, inContext.data(), static_cast<uint32_t>(inContext.size()));
     if (!tree)
         return false;
     if (ErrorSize(ts_tree_root_node(tree)) >= ErrorSize(root))
@@ -1008,8 +1048,8 @@ bool CGrammarConverter::AddInsideTag(const GrammarSource& grammar, TSNode root, 
         return false;
     }
     m_candidates.clear();
-    AddTree(&grammar, tree, inTag, 0);
-    const auto shift = static_cast<uint32_t>(kOpening.size());
+    AddTree(&grammar, tree, inContext, 0);
+    const auto shift = static_cast<uint32_t>(opening.size());
     std::erase_if(m_candidates, [shift](const Candidate& candidate) { return candidate.nEnd <= shift; });
     for (Candidate& candidate : m_candidates)
     {

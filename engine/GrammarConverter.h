@@ -67,7 +67,8 @@ private:
     void AddSkipped(const GrammarSource& grammar, TSNode error, std::string_view text, int nDepth);
     void AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text);
     bool AddShallowerBlocks(const GrammarSource& grammar, std::string_view text);
-    bool AddInsideTag(const GrammarSource& grammar, TSNode root, std::string_view text);
+    static std::string_view OpeningOf(const GrammarSource& grammar, std::string_view text);
+    bool AddInContext(const GrammarSource& grammar, TSNode root, std::string_view text, std::string_view opening);
     TSTree* ParseRange(const TSRange& range, std::string_view text);
     void AddTree(const GrammarSource* grammar, TSTree* tree, std::string_view text, int nDepth);
 
