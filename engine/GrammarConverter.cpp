@@ -772,7 +772,6 @@ bool HoldsText(std::string_view text, uint32_t start, uint32_t end)
             return true;
     return false;
 }
-} // namespace
 
 // The bytes of a tree that its errors leave unexplained: of each parse error, those outside its
 // children that parsed cleanly, and one for each token missing.
@@ -924,6 +923,8 @@ int KindOfClientLine(std::string_view line)
         return DecorationSet::Keyword;
     return -1;
 }
+
+} // namespace
 
 // Turns the lines of an SQL client in text into spaces and adds their decorations; false when
 // there are none.
