@@ -208,7 +208,7 @@ private:
             if (!converter)
                 return Stopped;
             const Conversion conversion = ConvertText(converter, m_bPreformatted, m_decorations,
-                                                      input.Text().data(), !m_options.m_bBare);
+                                                      input.Text(), !m_options.m_bBare);
             if (conversion.outcome != Conversion::Converted)
             {
                 Report(DisplayName(path), FailureText(conversion.outcome));

@@ -85,10 +85,10 @@ CInputText::~CInputText()
 bool CInputText::Load(int fd)
 {
     struct stat info;
-    const auto pageSize = static_cast<off_t>(sysconf(_SC_PAGESIZE));
-    // The bytes after the end of a file in its last page read as zeros: the text's NUL. A file
-    // that fills its last page exactly has no such byte and is read instead.
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size % pageSize != 0)
+    const auto pageSize = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    // The text is the size the file has now: the bytes after it in its last page are no part of
+    // it, since another program may be appending to the file.
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
     {
         const auto size = static_cast<size_t>(info.st_size);
         void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
@@ -99,7 +99,7 @@ bool CInputText::Load(int fd)
             m_nMappedSize = size;
             g_bMapTruncated = 0;
             g_pMapStart = m_pMapped;
-            g_pMapEnd = m_pMapped + (size + static_cast<size_t>(pageSize) - 1) / pageSize * pageSize;
+            g_pMapEnd = m_pMapped + (size + pageSize - 1) / pageSize * pageSize;
             return true;
         }
     }

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-// A file's whole text with a NUL after it. A regular file is mapped, not copied; anything else
-// (a pipe, a terminal) is read.
+// A file's whole text, as long as the file was when loaded; no NUL follows it. A regular file is
+// mapped, not copied; anything else (a pipe, a terminal) is read.
 class CInputText
 {
 public:
@@ -17,7 +17,8 @@ public:
     bool Load(int fd);
 
     std::string_view Text() const;
-    // True when the file was shortened while mapped: what it lost reads as NUL bytes.
+    // True when the file was shortened while mapped: what it lost reads as NUL bytes. What is
+    // appended meanwhile is not part of the text.
     bool WasTruncated() const;
 
 private:

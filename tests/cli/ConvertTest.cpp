@@ -10,11 +10,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 using ::testing::HasSubstr;
 
@@ -267,6 +270,94 @@ TEST_F(ConvertTest, ATextIsConvertedUpToItsFirstNul)
     EXPECT_EQ(result.strOut, kPre + "a&lt;" + kEndPre + kPre + Keyword("int") + kEndPre);
     EXPECT_THAT(result.strErr, HasSubstr("n.cpp: warning: NUL byte at offset 2"));
     EXPECT_THAT(result.strErr, HasSubstr("standard input: warning: NUL byte at offset 3"));
+}
+
+namespace
+{
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Changes the file at path in a loop on a thread of its own until destroyed.
+class FileChanger
+{
+public:
+    FileChanger(const std::string& path, std::function<void(int fd)> change)
+        : m_fd(open(path.c_str(), O_WRONLY | O_CLOEXEC)), m_thread([this, change] {
+              while (!m_bStop)
+              {
+                  change(m_fd);
+                  usleep(1);
+              }
+          })
+    {
+    }
+    ~FileChanger()
+    {
+        m_bStop = true;
+        m_thread.join();
+        close(m_fd);
+    }
+
+private:
+    int m_fd;
+    std::atomic<bool> m_bStop = false;
+    std::thread m_thread;
+};
+} // namespace
+
+// The file is mapped as long as it is when opened: what another program appends meanwhile, also
+// into the last page, is no part of it, and a cut is an error, never a signal. A write may grow
+// the file a page at a time, so the text is one of the file's beginnings, at least as long as
+// the file ever was while read. Each run starts afresh, so that the change happens while the
+// file is read.
+TEST_F(ConvertTest, AFileChangingWhileReadGivesTheBytesItHadOrAnError)
+{
+    const size_t kSize = 3 * 4096 + 100;
+    const size_t kCut = 5000;
+    const std::string original(kSize, 'a');
+    const std::string appended(1000, 'b');
+    struct Writer
+    {
+        const char* pszName;
+        std::function<void(int fd)> change;
+        size_t nShortest;
+    };
+    const Writer writers[] = {
+        {"appending",
+         [&](int fd) {
+             if (lseek(fd, 0, SEEK_END) < 2 << 20)
+                 EXPECT_EQ(write(fd, appended.data(), appended.size()), static_cast<ssize_t>(appended.size()));
+         },
+         kSize},
+        {"truncating",
+         [&](int fd) {
+             EXPECT_EQ(ftruncate(fd, kCut), 0);
+             usleep(1);
+             EXPECT_EQ(pwrite(fd, original.data() + kCut, kSize - kCut, kCut), static_cast<ssize_t>(kSize - kCut));
+         },
+         kCut},
+    };
+    for (const Writer& writer : writers)
+        for (int run = 0; run < 40; ++run)
+        {
+            Write("changing.cpp", original);
+            RunResult result;
+            {
+                const FileChanger changer(m_strDir + "/changing.cpp", writer.change);
+                result = Run({"--bare", "changing.cpp"});
+            }
+            const std::string content = ReadFile(m_strDir + "/changing.cpp");
+            ASSERT_NE(result.nExitCode, -1) << writer.pszName << " run " << run << ": a signal";
+            if (result.nExitCode == 0)
+                EXPECT_TRUE(result.strOut.size() >= writer.nShortest && content.starts_with(result.strOut))
+                    << writer.pszName << " run " << run << ": " << result.strOut.size() << " bytes";
+            else
+                EXPECT_THAT(result.strErr, HasSubstr("changing.cpp: the file was shortened while being read"))
+                    << writer.pszName << " run " << run;
+        }
 }
 
 TEST_F(ConvertTest, LargeInputsReadFromAPipeAndAFileAgree)

@@ -34,7 +34,7 @@ protected:
 };
 } // namespace
 
-TEST_F(InputTextTest, GivesTheWholeTextWithANulAfterIt)
+TEST_F(InputTextTest, GivesTheWholeText)
 {
     const long page = sysconf(_SC_PAGESIZE);
     for (const size_t size : {size_t{0}, size_t{1}, size_t(page - 1), size_t(page), size_t(3 * page),
@@ -49,7 +49,6 @@ TEST_F(InputTextTest, GivesTheWholeTextWithANulAfterIt)
         ASSERT_TRUE(input.Load(fd));
         close(fd);
         EXPECT_EQ(input.Text(), content) << "size " << size;
-        EXPECT_EQ(input.Text().data()[size], '\0') << "size " << size;
         EXPECT_FALSE(input.WasTruncated());
     }
 }
@@ -64,11 +63,7 @@ TEST_F(InputTextTest, AFileShortenedWhileMappedEndsWhereItWasCut)
     close(fd);
     ASSERT_EQ(truncate(m_strPath.c_str(), page), 0);
 
-    const std::string_view text = input.Text();
-    size_t length = 0;
-    while (text.data()[length] != '\0')
-        ++length;
-    EXPECT_EQ(length, static_cast<size_t>(page));
+    EXPECT_EQ(input.Text().find('\0'), static_cast<size_t>(page));
     EXPECT_TRUE(input.WasTruncated());
 }
 

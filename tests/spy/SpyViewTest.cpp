@@ -24,7 +24,7 @@ class CThrowingConverter : public CConverter
 {
 public:
     using CConverter::CConverter;
-    const std::string& Convert(const char*) override { throw std::runtime_error("scanner bug"); }
+    const std::string& Convert(std::string_view) override { throw std::runtime_error("scanner bug"); }
 };
 
 QString Shown(const std::string& text)
