@@ -546,6 +546,14 @@ The previous store is kept.</source>
         <translation>Die benannten Konfigurationen konnten nicht in %1 gespeichert werden.
 Die bisherige Datei bleibt erhalten.</translation>
     </message>
+    <message>
+        <source>The named configurations cannot be read from %1: %2</source>
+        <translation>Die benannten Konfigurationen können nicht aus %1 gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Unreadable store</source>
+        <translation>Datei nicht lesbar</translation>
+    </message>
 </context>
 <context>
     <name>CSpyApp</name>

@@ -584,7 +584,8 @@ TEST_F(ConvertTest, ConfigurationsThatCannotBeHadAreErrors)
     EXPECT_THAT(tooWide.strErr, HasSubstr("configuration 'Wide': tab size 100000 is outside 0 to 256"));
     EXPECT_EQ(Run({"--config", "Wide", "--tab-size", "1"}, "\t").nExitCode, 0);
 
-    // Cut inside the second entry: the first can be listed, but nothing is taken from it.
+    // Cut inside the second entry: the first can be listed, but nothing is taken from it; the
+    // second is left out.
     std::filesystem::resize_file(m_strDir + "/Snipmark.cfg",
                                  std::filesystem::file_size(m_strDir + "/Snipmark.cfg") - 3);
     for (const std::vector<std::string>& args :
@@ -594,7 +595,36 @@ TEST_F(ConvertTest, ConfigurationsThatCannotBeHadAreErrors)
         EXPECT_EQ(result.nExitCode, 1) << ::testing::PrintToString(args);
         EXPECT_THAT(result.strErr, HasSubstr("./Snipmark.cfg: damaged configuration store"));
     }
-    EXPECT_EQ(Run({"--list-configs"}).strOut, "Web\nWide\n");
+    EXPECT_EQ(Run({"--list-configs"}).strOut, "Web\n");
+}
+
+// A store that is there but cannot be read is no empty store, nor one to pass over.
+TEST_F(ConvertTest, AnUnreadableStoreIsAnErrorNamingItsPathAndCause)
+{
+    SaveConfigurations({{"Web", {}}}); // an older store in the current directory
+    const std::string path = m_strDir + "/Snipmark/Snipmark.cfg";
+    std::filesystem::create_directories(path);
+    const std::pair<std::function<void()>, std::string> stores[] = {
+        {[] {}, "Is a directory"},
+        {[&] {
+             std::filesystem::remove(path);
+             std::filesystem::create_symlink(m_strDir + "/gone", path);
+         },
+         "No such file or directory"},
+    };
+    for (const auto& [make, cause] : stores)
+    {
+        make();
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--config", "Web"}, {"--list-configs"}})
+        {
+            const RunResult result = Run(args, "x");
+            EXPECT_EQ(result.nExitCode, 1) << cause << ::testing::PrintToString(args);
+            EXPECT_EQ(result.strOut, "") << cause << ::testing::PrintToString(args);
+            EXPECT_EQ(result.strErr, "snipmark-convert: " + path + ": " + cause + "\n")
+                << ::testing::PrintToString(args);
+        }
+    }
 }
 
 TEST_F(ConvertTest, GuessNamesTheLanguageOfEachFile)
