@@ -219,12 +219,6 @@ private:
                 Report(DisplayName(path), FailureText(conversion.outcome));
                 return Skipped;
             }
-            if (input.WasTruncated())
-            {
-                Report(DisplayName(path),
-                       CCommandLine::Tr("the file was shortened while being read"));
-                return Skipped;
-            }
             return WriteResult(conversion.strResult) ? Converted : Stopped;
         }
         catch (const std::bad_alloc&)

@@ -67,10 +67,6 @@
         <translation>Tabulatorweite %1 liegt nicht zwischen 0 und %2; --tab-size angeben</translation>
     </message>
     <message>
-        <source>the file was shortened while being read</source>
-        <translation>die Datei wurde während des Lesens gekürzt</translation>
-    </message>
-    <message>
         <source>out of memory</source>
         <translation>Speicher erschöpft</translation>
     </message>

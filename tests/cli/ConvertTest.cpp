@@ -308,12 +308,11 @@ private:
 };
 } // namespace
 
-// The file is mapped as long as it is when opened: what another program appends meanwhile, also
-// into the last page, is no part of it, and a cut is an error, never a signal. A write may grow
-// the file a page at a time, so the text is one of the file's beginnings, at least as long as
-// the file ever was while read. Each run starts afresh, so that the change happens while the
-// file is read.
-TEST_F(ConvertTest, AFileChangingWhileReadGivesTheBytesItHadOrAnError)
+// A file is read as far as it reached when opened: what another program appends meanwhile is no
+// part of it, and a cut ends it early. A write may grow the file a page at a time, so the text
+// is one of the file's beginnings, at least as long as the file ever was while read. Each run
+// starts afresh, so that the change happens while the file is read.
+TEST_F(ConvertTest, AFileChangingWhileReadGivesTheBytesItHad)
 {
     const size_t kSize = 3 * 4096 + 100;
     const size_t kCut = 5000;
@@ -350,13 +349,9 @@ TEST_F(ConvertTest, AFileChangingWhileReadGivesTheBytesItHadOrAnError)
                 result = Run({"--bare", "changing.cpp"});
             }
             const std::string content = ReadFile(m_strDir + "/changing.cpp");
-            ASSERT_NE(result.nExitCode, -1) << writer.pszName << " run " << run << ": a signal";
-            if (result.nExitCode == 0)
-                EXPECT_TRUE(result.strOut.size() >= writer.nShortest && content.starts_with(result.strOut))
-                    << writer.pszName << " run " << run << ": " << result.strOut.size() << " bytes";
-            else
-                EXPECT_THAT(result.strErr, HasSubstr("changing.cpp: the file was shortened while being read"))
-                    << writer.pszName << " run " << run;
+            ASSERT_EQ(result.nExitCode, 0) << writer.pszName << " run " << run << ": " << result.strErr;
+            EXPECT_TRUE(result.strOut.size() >= writer.nShortest && content.starts_with(result.strOut))
+                << writer.pszName << " run " << run << ": " << result.strOut.size() << " bytes";
         }
 }
 
