@@ -66,10 +66,10 @@ bool AnythingAt(const std::string& path);
 // directory, a link to nothing) is reported, not passed over.
 StoreContents ReadStore(const StoreLocations& locations);
 
-// The list that the store read as base became edited; current is the store as it is now. Each
-// configuration edited adds or changes replaces the first of its name in current, ignoring case,
-// or joins it; each one edited removes is removed from current where it is still the same. So a
-// configuration that another program saved meanwhile stays. Sorted.
+// The store as it is now, current, with the changes that made edited of base, the list the store
+// gave before: a configuration added or changed replaces the first of its name in current,
+// ignoring case, or joins it; one removed leaves current where it is still as it was. What
+// another program saved meanwhile thus stays. Sorted.
 ConfigurationList MergeChanges(const ConfigurationList& base, const ConfigurationList& edited,
                                ConfigurationList current);
 
