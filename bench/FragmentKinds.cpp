@@ -83,7 +83,7 @@ int main(int argc, char** argv)
         std::cin.get();
         std::string text(length, '\0');
         std::cin.read(text.data(), static_cast<std::streamsize>(length));
-        std::cout << KindsOf(text, converter->Convert(text.c_str())) << '\n' << std::flush;
+        std::cout << KindsOf(text, converter->Convert(text)) << '\n' << std::flush;
     }
     return 0;
 }
