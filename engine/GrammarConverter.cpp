@@ -826,11 +826,22 @@ size_t SkipCommentOrString(std::string_view text, size_t i)
     return std::min(i + 1, text.size());
 }
 
-// Turns the closing brackets before the first opening one into spaces: a copy cut from inside a
-// block starts with the closers of its block. False when there are none.
+// Whether the line of text at i holds nothing but closers and separators ("  });").
+bool OnlyClosersOnLine(std::string_view text, size_t i)
+{
+    const size_t start = text.rfind('\n', i) == std::string_view::npos ? 0 : text.rfind('\n', i) + 1;
+    const size_t end = std::min(text.find('\n', i), text.size());
+    return text.substr(start, end - start).find_first_not_of(" \t\r})];,") == std::string_view::npos;
+}
+
+// Turns the closing brackets that open nothing into spaces, those before the first opening one
+// and those on a line of closers alone: a copy cut from inside a block ends its block, and
+// those around it, with closers. False when there are none.
 bool BlankLeadingClosers(std::string& text)
 {
     bool blanked = false;
+    bool opened = false;
+    std::string open;
     for (size_t i = 0; i < text.size();)
     {
         const size_t next = SkipCommentOrString(text, i);
@@ -840,9 +851,15 @@ bool BlankLeadingClosers(std::string& text)
             continue;
         }
         const char c = text[i];
+        const char opener = c == '}' ? '{' : c == ')' ? '(' : c == ']' ? '[' : '\0';
         if (c == '{' || c == '(' || c == '[')
-            break;
-        if (c == '}' || c == ')' || c == ']')
+        {
+            open += c;
+            opened = true;
+        }
+        else if (opener && open.find_last_of(opener) != std::string::npos)
+            open.resize(open.find_last_of(opener));
+        else if (opener && (!opened || OnlyClosersOnLine(text, i)))
         {
             text[i] = ' ';
             blanked = true;
@@ -851,6 +868,7 @@ bool BlankLeadingClosers(std::string& text)
     }
     return blanked;
 }
+
 
 // The place of the first bracket of text outside comments and strings, or npos.
 size_t FirstBracket(std::string_view text)
