@@ -870,6 +870,14 @@ bool BlankLeadingClosers(std::string& text)
 }
 
 
+// Whether line is an entry of Kotlin's "when": a condition, "->", what it gives.
+bool IsWhenEntry(std::string_view line)
+{
+    const size_t arrow = line.find(" -> ");
+    return arrow != std::string_view::npos && line.substr(0, arrow).find_first_of("{}()\"") == std::string_view::npos &&
+           line.find_first_not_of(" \t") < arrow;
+}
+
 // The place of the first bracket of text outside comments and strings, or npos.
 size_t FirstBracket(std::string_view text)
 {
@@ -1023,8 +1031,9 @@ void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode
 }
 
 // What a copy that starts inside a construct lacks at its start, or empty: the "<x " of a start
-// tag in XML or HTML whose attributes it starts with, the "try {" or "if (x) {" of a block whose
-// first bracket closes it ("} catch (e) {", "} else {").
+// tag in XML or HTML whose attributes it starts with, the "when (x) {" of Kotlin's entries
+// ("A -> \"a\""), the "try {" or "if (x) {" of a block whose first bracket closes it
+// ("} catch (e) {", "} else {").
 std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std::string_view text)
 {
     const std::string_view name = grammar.pszName;
@@ -1036,6 +1045,8 @@ std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std:
         return inTag ? "<x " : "";
     }
     const size_t first = FirstBracket(text);
+    if (name == "kotlin" && IsWhenEntry(text.substr(0, std::min(text.find('\n'), text.size()))))
+        return "when (x) {";
     if (first == std::string_view::npos || text[first] != '}')
         return "";
     const size_t word = text.find_first_not_of(" \t", first + 1);
@@ -1050,8 +1061,8 @@ std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std:
     return "";
 }
 
-// Parses the copy after opening, where there is one; where that leaves fewer errors, its
-// captures, moved back by the opening, take the place of the text's.
+// Parses the copy after opening, where there is one, repaired as the text was; where that
+// leaves fewer errors, its captures, moved back by the opening, take the place of the text's.
 bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, std::string_view text,
                                      std::string_view opening)
 {
@@ -1061,6 +1072,7 @@ bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, 
     TSTree* tree = ts_parser_parse_string(m_pParser, nullptr, inContext.data(), static_cast<uint32_t>(inContext.size()));
     if (!tree)
         return false;
+    tree = ParseRepaired(tree, inContext);
     if (ErrorSize(ts_tree_root_node(tree)) >= ErrorSize(root))
     {
         ts_tree_delete(tree);
