@@ -952,6 +952,62 @@ int KindOfClientLine(std::string_view line)
 
 } // namespace
 
+// The blocks of text that each start a line, split before each line but the first for which
+// startsBlock (its start, its end), asked of every line in turn, holds; none when there is no
+// such line.
+template <class StartsBlock>
+std::vector<TSRange> BlocksOf(std::string_view text, StartsBlock startsBlock)
+{
+    std::vector<TSRange> blocks;
+    TSPoint point{0, 0};
+    uint32_t start = 0;
+    uint32_t row = 0;
+    for (size_t line = 0; line < text.size(); ++row)
+    {
+        const size_t end = std::min(text.find('\n', line), text.size());
+        if (startsBlock(line, end) && line > start)
+        {
+            blocks.push_back({point, {row, 0}, start, static_cast<uint32_t>(line)});
+            point = {row, 0};
+            start = static_cast<uint32_t>(line);
+        }
+        line = end + 1;
+    }
+    if (!blocks.empty())
+        blocks.push_back({point, {row, 0}, start, static_cast<uint32_t>(text.size())});
+    return blocks;
+}
+
+// YAML cut from inside a mapping starts indented deeper than lines after it, which the grammar
+// cannot read: a block is the lines indented at least as deep as its first one.
+std::vector<TSRange> IndentedBlocks(std::string_view text)
+{
+    size_t depth = std::string_view::npos;
+    return BlocksOf(text, [text, &depth](size_t line, size_t end) {
+        const size_t indent = text.find_first_not_of(' ', line) - line;
+        if (line + indent >= end || text[line + indent] == '#' || text[line + indent] == '\r')
+            return false;
+        const bool shallower = depth != std::string_view::npos && indent < depth;
+        if (shallower || depth == std::string_view::npos)
+            depth = indent;
+        return shallower;
+    });
+}
+
+// An SQL script holds statements the grammar does not know ("ALTER EXTENSION ... ADD TYPE"):
+// a block is a statement, ending with the line that ends with ";".
+std::vector<TSRange> Statements(std::string_view text)
+{
+    bool ended = false;
+    return BlocksOf(text, [text, &ended](size_t line, size_t end) {
+        const bool starts = ended;
+        const size_t last = text.find_last_not_of(" \t\r", end == 0 ? 0 : end - 1);
+        if (last != std::string_view::npos && last >= line)
+            ended = text[last] == ';';
+        return starts;
+    });
+}
+
 // Turns the lines of an SQL client in text into spaces and adds their decorations; false when
 // there are none.
 bool CGrammarConverter::BlankClientLines(std::string& text, std::vector<Candidate>& decorated)
@@ -1022,11 +1078,16 @@ TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text)
     return tree;
 }
 
-// What the highlight query cannot see in a copy with errors: YAML's blocks of their own
-// indentation, a copy that starts inside a construct, else the parse errors' insides.
+// What the highlight query cannot see in a copy with errors: the blocks that parse cleanly on
+// their own (YAML's of one indentation, SQL's statements), a copy that starts inside a
+// construct, else the parse errors' insides.
 void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text)
 {
-    if (!AddShallowerBlocks(grammar, text) && !AddInContext(grammar, root, text, OpeningOf(grammar, text)))
+    const std::string_view name = grammar.pszName;
+    const std::vector<TSRange> blocks = name == "yaml" ? IndentedBlocks(text)
+                                        : name == "sql" ? Statements(text)
+                                                        : std::vector<TSRange>();
+    if (!AddCleanBlocks(grammar, text, blocks) && !AddInContext(grammar, root, text, OpeningOf(grammar, text)))
         AddErrorCaptures(grammar, root, text, 0);
 }
 
@@ -1090,38 +1151,11 @@ bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, 
     return true;
 }
 
-// A copy of YAML cut from inside a mapping starts indented deeper than lines after it, which the
-// grammar cannot read. Each run of lines indented at least as deep as its first one is parsed on
-// its own. False where none of them parses without an error, or the text is one such run.
-bool CGrammarConverter::AddShallowerBlocks(const GrammarSource& grammar, std::string_view text)
+// Parses each block of text on its own; a block whose parse holds no error takes the place of
+// the captures found so far in it. False when none does.
+bool CGrammarConverter::AddCleanBlocks(const GrammarSource& grammar, std::string_view text,
+                                       const std::vector<TSRange>& blocks)
 {
-    if (std::string_view(grammar.pszName) != "yaml")
-        return false;
-    std::vector<TSRange> blocks;
-    TSPoint point{0, 0};
-    uint32_t start = 0;
-    size_t depth = std::string_view::npos;
-    uint32_t row = 0;
-    for (size_t line = 0; line < text.size(); ++row)
-    {
-        const size_t end = std::min(text.find('\n', line), text.size());
-        const size_t indent = text.find_first_not_of(' ', line) - line;
-        const bool blank = line + indent >= end || text[line + indent] == '#' || text[line + indent] == '\r';
-        if (!blank && depth != std::string_view::npos && indent < depth)
-        {
-            blocks.push_back({point, {row, 0}, start, static_cast<uint32_t>(line)});
-            point = {row, 0};
-            start = static_cast<uint32_t>(line);
-            depth = indent;
-        }
-        else if (!blank && depth == std::string_view::npos)
-            depth = indent;
-        line = end + 1;
-    }
-    if (blocks.empty())
-        return false;
-    blocks.push_back({point, {row, 0}, start, static_cast<uint32_t>(text.size())});
-    // A block whose own parse holds no error takes the place of the whole tree's captures in it.
     std::vector<TSTree*> clean;
     std::vector<TSRange> cleanRanges;
     for (const TSRange& block : blocks)

@@ -66,7 +66,7 @@ private:
     void AddErrorTokens(const GrammarSource& grammar, TSNode error, std::string_view text);
     void AddSkipped(const GrammarSource& grammar, TSNode error, std::string_view text, int nDepth);
     void AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text);
-    bool AddShallowerBlocks(const GrammarSource& grammar, std::string_view text);
+    bool AddCleanBlocks(const GrammarSource& grammar, std::string_view text, const std::vector<TSRange>& blocks);
     static std::string_view OpeningOf(const GrammarSource& grammar, std::string_view text);
     bool AddInContext(const GrammarSource& grammar, TSNode root, std::string_view text, std::string_view opening);
     TSTree* ParseRange(const TSRange& range, std::string_view text);
