@@ -878,6 +878,17 @@ bool IsWhenEntry(std::string_view line)
            line.find_first_not_of(" \t") < arrow;
 }
 
+// Whether line ends or starts an item of bash's "case": ";;", or a pattern and ")".
+bool IsCaseItem(std::string_view line)
+{
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return false;
+    line = line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
+    return line.starts_with(";;") ||
+           (line.size() > 1 && line.ends_with(')') && line.find_first_of("( \t$\"'") == std::string_view::npos);
+}
+
 // The place of the first bracket of text outside comments and strings, or npos.
 size_t FirstBracket(std::string_view text)
 {
@@ -1093,7 +1104,7 @@ void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode
 
 // What a copy that starts inside a construct lacks at its start, or empty: the "<x " of a start
 // tag in XML or HTML whose attributes it starts with, the "when (x) {" of Kotlin's entries
-// ("A -> \"a\""), the "try {" or "if (x) {" of a block whose first bracket closes it
+// ("A -> \"a\""), the "case x in" of bash's items (";;", "-v)"), the "try {" or "if (x) {" of a block whose first bracket closes it
 // ("} catch (e) {", "} else {").
 std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std::string_view text)
 {
@@ -1106,8 +1117,11 @@ std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std:
         return inTag ? "<x " : "";
     }
     const size_t first = FirstBracket(text);
-    if (name == "kotlin" && IsWhenEntry(text.substr(0, std::min(text.find('\n'), text.size()))))
+    const std::string_view firstLine = text.substr(0, std::min(text.find('\n'), text.size()));
+    if (name == "kotlin" && IsWhenEntry(firstLine))
         return "when (x) {";
+    if (name == "bash" && IsCaseItem(firstLine))
+        return "case x in\n";
     if (first == std::string_view::npos || text[first] != '}')
         return "";
     const size_t word = text.find_first_not_of(" \t", first + 1);
