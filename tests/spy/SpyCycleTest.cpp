@@ -124,6 +124,7 @@ class SpyCycleTest : public QObject
 
 private slots:
     void init();
+    void cleanup();
     void eachContent_data();
     void eachContent();
     void aConversionRunsOffTheWindowThread_data();
@@ -171,6 +172,12 @@ void SpyCycleTest::init()
     m_clipboard.m_bHoldReads = false;
     m_clipboard.m_bUnreadable = false;
     m_settings = {true, 1, DecorationSet::Defaults(), false};
+}
+
+// A conversion still running would outlive its test, and at the end the process's statics.
+void SpyCycleTest::cleanup()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(CSpyCycle::RunningConversions(), 0, 60000);
 }
 
 void SpyCycleTest::eachContent_data()

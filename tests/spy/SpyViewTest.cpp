@@ -40,6 +40,7 @@ class SpyViewTest : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void firstStartWithoutProfile();
     void shutDownWritesTheProfile();
     void emptyStoredValueStaysEmpty();
@@ -94,6 +95,12 @@ void SpyViewTest::init()
     m_clipboard.m_bSecret = false;
     m_clipboard.m_bUnreadable = false;
     m_clipboard.m_bHoldReads = false;
+}
+
+// A conversion still running would outlive its test, and at the end the process's statics.
+void SpyViewTest::cleanup()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(CSpyCycle::RunningConversions(), 0, 60000);
 }
 
 void SpyViewTest::firstStartWithoutProfile()
