@@ -104,7 +104,7 @@ struct CSpyCycle::Job
         }
         if (!bNoCode && !bOvertaken)
         {
-            conversion = ConvertText(pUsed, pSettings->bPreformatted, pSettings->decorations, until.data());
+            conversion = ConvertText(pUsed, pSettings->bPreformatted, pSettings->decorations, until);
             bHighlighted = conversion.outcome != Conversion::Converted || pUsed->WasHighlighted();
         }
         std::string().swap(text);

@@ -62,7 +62,7 @@ public:
 
     // Goes on after a while without a permit, so that a conversion on the test's own thread
     // fails the test rather than hangs it.
-    const std::string& Convert(const char* pszText) override
+    const std::string& Convert(std::string_view text) override
     {
         if (std::this_thread::get_id() == m_gate.windowThread)
             m_gate.bConvertedOnWindowThread = true;
@@ -70,7 +70,7 @@ public:
         ++m_gate.nWaiting;
         m_gate.go.tryAcquire(1, 10000);
         --m_gate.nWaiting;
-        return CCppConverter::Convert(pszText);
+        return CCppConverter::Convert(text);
     }
 
 private:
