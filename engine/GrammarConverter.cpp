@@ -496,11 +496,12 @@ uint32_t PieceBoundary(TSNode root, uint32_t minimum, uint32_t limit)
 // when it is the last; returns the piece's length. hasError tells whether its tree holds an error.
 size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offset, bool last, bool& hasError)
 {
-    TSTree* tree = ts_parser_parse_string(m_pParser, nullptr, window.data(), static_cast<uint32_t>(window.size()));
+    TSTree* tree = Parse(window);
     if (!tree)
         return window.size();
     m_candidates.clear();
-    tree = ParseRepaired(tree, window);
+    std::string parsed;
+    tree = ParseRepaired(tree, window, parsed);
     const TSNode root = ts_tree_root_node(tree);
     hasError = ts_node_has_error(root);
     size_t cut = window.size();
@@ -517,7 +518,7 @@ size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offse
     {
         AddCaptures(*m_pActive, tree, window, 0, 0);
         if (hasError && window.size() <= kMaxRepairedSize)
-            AddFragmentCaptures(*m_pActive, ts_tree_root_node(tree), window);
+            AddFragmentCaptures(*m_pActive, ts_tree_root_node(tree), window, parsed);
     }
     catch (...)
     {
@@ -805,6 +806,28 @@ uint64_t ErrorSize(TSNode root)
     return size;
 }
 
+// Whether a parse error or a missing token of the tree of root meets [start, end); walked
+// without recursion, as a deep tree would overflow the stack.
+bool HasErrorIn(TSNode root, uint32_t start, uint32_t end)
+{
+    bool found = false;
+    TSTreeCursor cursor = ts_tree_cursor_new(root);
+    bool down = true;
+    while (!found)
+    {
+        const TSNode current = ts_tree_cursor_current_node(&cursor);
+        const bool meets = ts_node_end_byte(current) > start && ts_node_start_byte(current) < end;
+        found = down && meets && (ts_node_is_error(current) || ts_node_is_missing(current));
+        if (down && meets && ts_node_has_error(current) && ts_tree_cursor_goto_first_child(&cursor))
+            continue;
+        down = ts_tree_cursor_goto_next_sibling(&cursor);
+        if (!down && !ts_tree_cursor_goto_parent(&cursor))
+            break;
+    }
+    ts_tree_cursor_delete(&cursor);
+    return found;
+}
+
 // The end of the comment or string at i, or i when none starts there: as far as a look at the
 // characters can tell, for the C family's comments and strings of one line in any quote.
 size_t SkipCommentOrString(std::string_view text, size_t i)
@@ -1005,16 +1028,37 @@ std::vector<TSRange> IndentedBlocks(std::string_view text)
     });
 }
 
+// Whether an SQL block comment is open after line, given whether one was before it.
+bool InCommentAfter(std::string_view line, bool inComment)
+{
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+        if (inComment && line[i] == '*' && line[i + 1] == '/')
+        {
+            inComment = false;
+            ++i;
+        }
+        else if (!inComment && line[i] == '-' && line[i + 1] == '-')
+            break;
+        else if (!inComment && line[i] == '/' && line[i + 1] == '*')
+        {
+            inComment = true;
+            ++i;
+        }
+    return inComment;
+}
+
 // An SQL script holds statements the grammar does not know ("ALTER EXTENSION ... ADD TYPE"):
-// a block is a statement, ending with the line that ends with ";".
+// a block is a statement, ending with the line that ends with ";" outside a block comment.
 std::vector<TSRange> Statements(std::string_view text)
 {
     bool ended = false;
-    return BlocksOf(text, [text, &ended](size_t line, size_t end) {
+    bool inComment = false;
+    return BlocksOf(text, [text, &ended, &inComment](size_t line, size_t end) {
         const bool starts = ended;
+        inComment = InCommentAfter(text.substr(line, end - line), inComment);
         const size_t last = text.find_last_not_of(" \t\r", end == 0 ? 0 : end - 1);
         if (last != std::string_view::npos && last >= line)
-            ended = text[last] == ';';
+            ended = text[last] == ';' && !inComment;
         return starts;
     });
 }
@@ -1055,18 +1099,15 @@ bool CGrammarConverter::UseGrammarOf(std::string_view text)
 // may lose the rest of the text, an SQL copy that starts inside a function's body the end of the
 // body. The text is parsed again with those read as spaces, the client's lines always, each
 // other repair where it leaves fewer errors; the client's lines are then decorated as their
-// kind. The copies change no offset. Takes tree over.
-TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text)
+// kind. The copies change no offset. Takes tree over; copy is the text the tree is of.
+TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text, std::string& copy)
 {
+    copy = text;
     if (text.size() > kMaxRepairedSize || !ts_node_has_error(ts_tree_root_node(tree)))
         return tree;
     const bool sql = std::string_view(m_pActive->pszName) == "sql";
-    std::string copy(text);
-    const auto parse = [this](const std::string& source) {
-        return ts_parser_parse_string(m_pParser, nullptr, source.data(), static_cast<uint32_t>(source.size()));
-    };
     if (sql && BlankClientLines(copy, m_candidates))
-        if (TSTree* other = parse(copy))
+        if (TSTree* other = Parse(copy))
         {
             ts_tree_delete(tree);
             tree = other;
@@ -1075,7 +1116,7 @@ TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text)
         std::string repaired = copy;
         if (!repair(repaired))
             return;
-        TSTree* other = parse(repaired);
+        TSTree* other = Parse(repaired);
         if (other && ErrorSize(ts_tree_root_node(other)) < ErrorSize(ts_tree_root_node(tree)))
         {
             std::swap(tree, other);
@@ -1090,15 +1131,16 @@ TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text)
 }
 
 // What the highlight query cannot see in a copy with errors: the blocks that parse cleanly on
-// their own (YAML's of one indentation, SQL's statements), a copy that starts inside a
-// construct, else the parse errors' insides.
-void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text)
+// their own (YAML's of one indentation, SQL's statements, read in parsed, the copy the tree of
+// root is of), a copy that starts inside a construct, else the parse errors' insides.
+void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text,
+                                            std::string_view parsed)
 {
     const std::string_view name = grammar.pszName;
-    const std::vector<TSRange> blocks = name == "yaml" ? IndentedBlocks(text)
-                                        : name == "sql" ? Statements(text)
+    const std::vector<TSRange> blocks = name == "yaml" ? IndentedBlocks(parsed)
+                                        : name == "sql" ? Statements(parsed)
                                                         : std::vector<TSRange>();
-    if (!AddCleanBlocks(grammar, text, blocks) && !AddInContext(grammar, root, text, OpeningOf(grammar, text)))
+    if (!AddCleanBlocks(grammar, root, parsed, blocks, name == "sql") && !AddInContext(grammar, root, text, OpeningOf(grammar, text)))
         AddErrorCaptures(grammar, root, text, 0);
 }
 
@@ -1144,10 +1186,11 @@ bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, 
     if (opening.empty())
         return false;
     const std::string inContext = std::string(opening) + std::string(text);
-    TSTree* tree = ts_parser_parse_string(m_pParser, nullptr, inContext.data(), static_cast<uint32_t>(inContext.size()));
+    TSTree* tree = Parse(inContext);
     if (!tree)
         return false;
-    tree = ParseRepaired(tree, inContext);
+    std::string parsed;
+    tree = ParseRepaired(tree, inContext, parsed);
     if (ErrorSize(ts_tree_root_node(tree)) >= ErrorSize(root))
     {
         ts_tree_delete(tree);
@@ -1165,32 +1208,39 @@ bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, 
     return true;
 }
 
-// Parses each block of text on its own; a block whose parse holds no error takes the place of
-// the captures found so far in it. False when none does.
-bool CGrammarConverter::AddCleanBlocks(const GrammarSource& grammar, std::string_view text,
-                                       const std::vector<TSRange>& blocks)
+// Parses each block of text on its own; a block whose parse holds no error, or, where blocks
+// stand alone (SQL's statements, unlike YAML's indented blocks, need nothing before them), one
+// that the text's own tree does not explain either, takes the place of the captures found so
+// far in it: so a statement is decorated the same in any copy that holds it whole. A block's
+// errors are not parsed again: blocks are small, and that cost a third more time for nothing.
+// False when no block does.
+bool CGrammarConverter::AddCleanBlocks(const GrammarSource& grammar, TSNode root, std::string_view text,
+                                       const std::vector<TSRange>& blocks, bool bStandAlone)
 {
-    std::vector<TSTree*> clean;
-    std::vector<TSRange> cleanRanges;
+    std::vector<TSTree*> kept;
+    std::vector<TSRange> keptRanges;
     for (const TSRange& block : blocks)
         if (TSTree* tree = ParseRange(block, text))
         {
-            if (ts_node_has_error(ts_tree_root_node(tree)))
+            if (ts_node_has_error(ts_tree_root_node(tree)) &&
+                !(bStandAlone && HasErrorIn(root, block.start_byte, block.end_byte)))
                 AddTree(nullptr, tree, text, 0);
             else
             {
-                clean.push_back(tree);
-                cleanRanges.push_back(block);
+                kept.push_back(tree);
+                keptRanges.push_back(block);
             }
         }
-    std::erase_if(m_candidates, [&cleanRanges](const Candidate& candidate) {
-        return std::any_of(cleanRanges.begin(), cleanRanges.end(), [&candidate](const TSRange& range) {
+    // The lines of an SQL client, decorated before the parse, stay.
+    std::erase_if(m_candidates, [&keptRanges](const Candidate& candidate) {
+        return candidate.nOrder >> kLayerShift != kErrorLayer &&
+               std::any_of(keptRanges.begin(), keptRanges.end(), [&candidate](const TSRange& range) {
             return candidate.nStart < range.end_byte && candidate.nEnd > range.start_byte;
         });
     });
-    for (TSTree* tree : clean)
-        AddTree(&grammar, tree, text, 0);
-    return !clean.empty();
+    for (TSTree* tree : kept)
+        AddTree(&grammar, tree, text, kMaxErrorDepth);
+    return !kept.empty();
 }
 
 // Each parse error under node, in the order of the text; a subtree without one is passed over.
@@ -1264,12 +1314,19 @@ void CGrammarConverter::AddSkipped(const GrammarSource& grammar, TSNode error, s
             AddTree(&grammar, tree, text, nDepth + 1);
 }
 
+// The parser's tree of text, or null: every parse of the converter's text, its copies and its
+// ranges is made here.
+TSTree* CGrammarConverter::Parse(std::string_view text)
+{
+    return ts_parser_parse_string(m_pParser, nullptr, text.data(), static_cast<uint32_t>(text.size()));
+}
+
 // The tree of the range of text parsed on its own, as a copy of just that text would be, or null.
 TSTree* CGrammarConverter::ParseRange(const TSRange& range, std::string_view text)
 {
     TSTree* tree = nullptr;
     if (ts_parser_set_included_ranges(m_pParser, &range, 1))
-        tree = ts_parser_parse_string(m_pParser, nullptr, text.data(), static_cast<uint32_t>(text.size()));
+        tree = Parse(text);
     ts_parser_set_included_ranges(m_pParser, nullptr, 0);
     return tree;
 }
