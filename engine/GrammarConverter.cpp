@@ -116,6 +116,7 @@ struct Pattern
     bool bUsable = true;
     std::vector<Predicate> predicates;
     std::string strInjectedLanguage; // #set! injection.language
+    bool bInjectsItself = false;     // #set! injection.self
 };
 
 struct CompiledQuery
@@ -160,6 +161,9 @@ bool ReadPredicate(const TSQuery* query, const TSQueryPredicateStep* steps, size
             steps[2].type == TSQueryPredicateStepTypeString &&
             StringOf(query, steps[1].value_id) == "injection.language")
             pattern.strInjectedLanguage = StringOf(query, steps[2].value_id);
+        if (count == 2 && steps[1].type == TSQueryPredicateStepTypeString &&
+            StringOf(query, steps[1].value_id) == "injection.self")
+            pattern.bInjectsItself = true;
         return true;
     }
     Predicate predicate;
@@ -655,12 +659,17 @@ void CGrammarConverter::AddInjections(const GrammarSource& grammar, TSTree* tree
     TSQueryMatch match;
     while (NextMatch(m_pQueryCursor, query, text, match))
     {
-        std::string_view language = query.patterns[match.pattern_index].strInjectedLanguage;
+        const Pattern& pattern = query.patterns[match.pattern_index];
+        std::string_view language = pattern.strInjectedLanguage;
         for (uint16_t i = 0; i < match.capture_count; ++i)
             if (static_cast<int>(match.captures[i].index) == query.nLanguageCapture)
                 language = TextOf(match.captures[i].node, text);
-        const GrammarSource* injected = language.empty() ? nullptr : FindGrammar(language);
-        if (!injected || injected == &grammar)
+        // A language injects itself only where a pattern of ours asks for it (C's macro
+        // values), not in every macro of Rust, say: that would cost a parse for each.
+        const GrammarSource* injected = pattern.bInjectsItself ? &grammar
+                                        : language.empty()     ? nullptr
+                                                               : FindGrammar(language);
+        if (!injected || (injected == &grammar && !pattern.bInjectsItself))
             continue;
         for (uint16_t i = 0; i < match.capture_count; ++i)
         {
