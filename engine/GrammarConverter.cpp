@@ -921,18 +921,26 @@ bool IsCaseItem(std::string_view line)
            (line.size() > 1 && line.ends_with(')') && line.find_first_of("( \t$\"'") == std::string_view::npos);
 }
 
-// The place of the first bracket of text outside comments and strings, or npos.
-size_t FirstBracket(std::string_view text)
+// The place of the first closing brace of text that opens nothing, outside comments and
+// strings, or npos.
+size_t FirstUnmatchedBrace(std::string_view text)
 {
+    size_t depth = 0;
     for (size_t i = 0; i < text.size();)
     {
         const size_t next = SkipCommentOrString(text, i);
         if (next != i)
+        {
             i = next;
-        else if (std::string_view("{}()[]").find(text[i]) != std::string_view::npos)
+            continue;
+        }
+        if (text[i] == '{')
+            ++depth;
+        else if (text[i] == '}' && depth == 0)
             return i;
-        else
-            ++i;
+        else if (text[i] == '}')
+            --depth;
+        ++i;
     }
     return std::string_view::npos;
 }
@@ -1155,8 +1163,8 @@ void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode
 
 // What a copy that starts inside a construct lacks at its start, or empty: the "<x " of a start
 // tag in XML or HTML whose attributes it starts with, the "when (x) {" of Kotlin's entries
-// ("A -> \"a\""), the "case x in" of bash's items (";;", "-v)"), the "try {" or "if (x) {" of a block whose first bracket closes it
-// ("} catch (e) {", "} else {").
+// ("A -> \"a\""), the "case x in" of bash's items (";;", "-v)"), the "try {" or "if (x) {" of a
+// block that the copy's first brace to open nothing closes ("f()\n} catch (e) {", "} else {").
 std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std::string_view text)
 {
     const std::string_view name = grammar.pszName;
@@ -1167,13 +1175,13 @@ std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std:
                            text.substr(0, close).find('=') != std::string_view::npos;
         return inTag ? "<x " : "";
     }
-    const size_t first = FirstBracket(text);
+    const size_t first = FirstUnmatchedBrace(text);
     const std::string_view firstLine = text.substr(0, std::min(text.find('\n'), text.size()));
     if (name == "kotlin" && IsWhenEntry(firstLine))
         return "when (x) {";
     if (name == "bash" && IsCaseItem(firstLine))
         return "case x in\n";
-    if (first == std::string_view::npos || text[first] != '}')
+    if (first == std::string_view::npos)
         return "";
     const size_t word = text.find_first_not_of(" \t", first + 1);
     if (word == std::string_view::npos)
