@@ -1,7 +1,6 @@
 #include "spy/SpyCycle.h"
 
 #include "engine/Guess.h"
-#include "engine/InlineStyle.h"
 
 #include <map>
 #include <utility>
@@ -74,7 +73,10 @@ struct CSpyCycle::Job
     std::string strPrevious; // the language guessed for the copy before
     bool bOnRequest = false;
     Conversion conversion{};
-    std::string html{};
+    // The copy, kept for the way that writes it, and what goes to the clipboard.
+    std::shared_ptr<const CFormatBytes> pCopied{};
+    std::shared_ptr<const CFormatBytes> pResult{};
+    WrittenContent written{};
     size_t nTextBytes = 0;
     int nGuessed = -1;
     bool bNoCode = false;
@@ -98,17 +100,31 @@ struct CSpyCycle::Job
             conversion = ConvertText(pUsed, settings.bPreformatted, settings.decorations, text.data());
             bHighlighted = conversion.outcome != Conversion::Converted || pUsed->WasHighlighted();
         }
-        pText = nullptr;
-        std::string().swap(ownText);
         try
         {
-            if (!bNoCode && settings.bRichPaste && conversion.strResult.size() <= kMaxRichPasteResult)
-                html = RichHtmlFlavour(conversion.strResult, settings.bPreformatted != 0);
+            if (!bNoCode && pText->size() <= kMaxRichPasteResult)
+                pCopied = std::make_shared<const CFormatBytes>(ownText.empty() ? *pText : std::move(ownText));
         }
         catch (...)
         {
-            // No room for the second flavour: the text goes alone.
-            std::string().swap(html);
+            // No room to keep the copy: the highlighted code cannot be written.
+        }
+        pText = nullptr;
+        std::string().swap(ownText);
+        if (bNoCode)
+            return;
+        pResult = std::make_shared<const CFormatBytes>(std::move(conversion.strResult));
+        if (settings.flavour == Flavour::HighlightedCode && (!pCopied || conversion.outcome != Conversion::Converted))
+            return;
+        try
+        {
+            written = WrittenResult(settings.flavour, settings.bRichPaste, pCopied, pResult,
+                                    {settings.bPreformatted != 0, settings.pictureFont, settings.nPictureScale});
+        }
+        catch (...)
+        {
+            // No room for the formats beside it: the text goes alone.
+            written = {settings.flavour == Flavour::HtmlSource ? pResult : pCopied, {}};
         }
     }
 };
@@ -339,11 +355,15 @@ void CSpyCycle::Write(Job& job)
     CycleOutcome outcome = CycleOutcome::Failed;
     if (job.conversion.outcome == Conversion::Converted)
         outcome = job.bHighlighted ? CycleOutcome::Converted : CycleOutcome::Unhighlighted;
+    m_pLastResult = job.pResult;
+    m_pLastCopied = job.pCopied;
     try
     {
-        // Shown first: the clipboard takes the result over.
-        emit ResultReady(job.conversion.strResult);
-        m_clipboard.WriteText(std::move(job.conversion.strResult), std::move(job.html));
+        // Shown first: the clipboard takes the result over. Highlighted code that failed leaves
+        // the copy as it is.
+        emit ResultReady(job.pResult->Bytes());
+        if (job.written.text)
+            m_clipboard.Write(std::move(job.written));
     }
     catch (const std::bad_alloc&)
     {
@@ -351,6 +371,32 @@ void CSpyCycle::Write(Job& job)
     }
     End();
     emit CycleEnded(outcome, job.nTextBytes);
+}
+
+bool CSpyCycle::CopyResult()
+{
+    if (!m_pLastResult || m_state != State::Idle)
+        return false;
+    const SpySettings settings = m_settingsOf();
+    const Flavour flavour = m_pLastCopied ? settings.flavour : Flavour::HtmlSource;
+    m_state = State::Writing;
+    try
+    {
+        m_clipboard.Write(WrittenResult(flavour, settings.bRichPaste, m_pLastCopied, m_pLastResult,
+                                        {settings.bPreformatted != 0, settings.pictureFont, settings.nPictureScale}));
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    m_state = State::Idle;
+    return true;
+}
+
+void CSpyCycle::WriteOwn(std::string text)
+{
+    const State state = std::exchange(m_state, State::Writing);
+    m_clipboard.WriteText(std::move(text), {});
+    m_state = state;
 }
 
 void CSpyCycle::End()

@@ -85,7 +85,9 @@ void SpyViewTest::initTestCase()
 
 void SpyViewTest::init()
 {
+    // A profile of an earlier run: a fresh one guesses the language.
     QFile::remove(ProfilePath());
+    QSettings(ProfilePath(), QSettings::IniFormat).setValue("Configuration/Tabsize", 4);
     m_clipboard.m_text.reset();
     m_clipboard.m_nWrites = 0;
     m_hotKey.m_registered.clear();
@@ -98,12 +100,22 @@ void SpyViewTest::init()
 
 void SpyViewTest::firstStartWithoutProfile()
 {
+    QFile::remove(ProfilePath());
     CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
     QCOMPARE(view.m_decorations, DecorationSet::Defaults());
     QCOMPARE(view.m_strCfgName, "");
-    QCOMPARE(view.m_nLanguage, 0);
-    QVERIFY(view.Cycle().Converter());
+    // Guessed, so that a link or a sentence is left alone; the HTML source is the way.
+    QCOMPARE(view.m_nLanguage, kAutoLanguage);
+    QCOMPARE(view.m_flavour, Flavour::HtmlSource);
+    view.SetSpy(1);
+    for (const char* text : {"https://example.com/a?b=1&c=2", "Das ist ein ganz normaler Satz."})
+    {
+        m_clipboard.Copy(text);
+        QCOMPARE(m_clipboard.m_text, text);
+        QCOMPARE(m_clipboard.m_nWrites, 0);
+    }
+    view.SetSpy(0);
     QCOMPARE(view.m_bPreformatted, 1);
     QCOMPARE(view.m_bSpy, 0);
     QCOMPARE(view.toPlainText(), Shown(UsageText()));
