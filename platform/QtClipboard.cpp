@@ -155,9 +155,7 @@ void CQtClipboard::Read()
 void CQtClipboard::Write(WrittenContent content)
 {
     auto* written = new CWrittenText;
-    // The text's bytes as they stand, also where the format names the charset.
     written->Add(kTextFormat, content.text);
-    written->Add(kUtf8TextFormat, content.text);
     for (auto& [mimeType, bytes] : content.formats)
         written->Add(QString::fromStdString(mimeType), std::move(bytes));
     QGuiApplication::clipboard()->setMimeData(written, QClipboard::Clipboard);

@@ -28,8 +28,8 @@ constexpr const char* kFlavourKey = "Flavour";
 // The view shows at most this much of a result: a text document slows down far beyond it.
 constexpr size_t kShownSize = size_t{256} << 10;
 
-// Kept word for word as Snipmark has always shown it, "raskbar" included: the source of its
-// translations; %1 is the version.
+// Kept word for word as Snipmark has always shown it, "raskbar" included, with what a copy
+// becomes in each way: the source of its translations; %1 is the version.
 const char* const kUsageText = QT_TRANSLATE_NOOP(
     "CSpyView",
     "Snipmark version %1\r\n\r\nUsage:\r\n1. Activate 'spy clipboard' option.\r\n2. Copy a "
@@ -37,6 +37,11 @@ const char* const kUsageText = QT_TRANSLATE_NOOP(
     "converted).\r\n\r\nYou can specify various options in the 'Properties' dialog.\r\nChoose "
     "language using Tool Bar.\r\n\r\nTip: you can toggle spy mode on and off using menu, "
     "toolbar, raskbar icon or Ctrl+Alt+Shift+S hot key.\r\n\r\n"
+    "What a copy becomes: under Convert > HTML source, the way at first, the clipboard's text is "
+    "the HTML, to paste into an HTML document. Under Convert > Highlighted code, the text stays "
+    "exactly as copied, and word processors, mail, web editors and chat programs paste it in "
+    "colour (as formatted text, RTF or a picture).\r\nUnder Auto, text that is no code, such as "
+    "a link or a sentence, is left alone.\r\n\r\n"
     "Please report problems with Snipmark on the project's issue tracker.");
 } // namespace
 

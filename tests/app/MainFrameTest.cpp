@@ -101,6 +101,8 @@ void MainFrameTest::initTestCase()
 
 void MainFrameTest::init()
 {
+    // A profile of an earlier run: a fresh one guesses the language.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "Snipmark", "Snipmark").setValue("Configuration/Tabsize", 4);
     m_desktop.lockKeys.m_state = {};
     m_desktop.beep.m_nBeeps = 0;
     m_pFrame = CreateFrame(m_desktop);
@@ -115,12 +117,12 @@ void MainFrameTest::menuAsInTheResource()
 {
     QCOMPARE(m_pFrame->windowTitle(), "Snipmark");
     const QList<QAction*> menus = m_pFrame->menuBar()->actions();
-    QCOMPARE(Texts(menus), QStringList({"&File", "Spy", "Convert", "&View", "&Help"}));
+    QCOMPARE(Texts(menus), QStringList({"&File", "&Spy", "&Convert", "&View", "&Help"}));
     const QList<QStringList> items = {
-        {"E&xit"},
-        {"Spy clipboard"},
-        {"Auto", "C++", "Visual Basic", "IDL/ODL", "Def-file", "More languages", "-",
-         "Convert clipboard now", "-", "Rich paste", "Properties"},
+        {"&Copy result", "Save as &HTML...", "-", "E&xit"},
+        {"&Spy clipboard\tCtrl+Alt+Shift+S"},
+        {"&Auto", "C++", "Visual Basic", "IDL/ODL", "Def-file", "&More languages", "-",
+         "Convert clipboard &now", "-", "HTML &source", "&Highlighted code", "&Rich paste", "&Properties"},
         {"&Toolbar", "&Status Bar", "&Preview"},
         {"&About Snipmark..."},
     };
@@ -268,7 +270,7 @@ void MainFrameTest::everyLanguageOfTheTableInOneRadioGroupAndThePicker()
         QStringList texts;
         for (const QAction* action : items)
             if (action->isChecked())
-                texts.append(action->text());
+                texts.append(action->text().remove('&'));
         return texts;
     };
     for (int i = 0; i < picker->count(); ++i)
