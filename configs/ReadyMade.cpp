@@ -39,6 +39,15 @@ const ClassStyles kDarkStyles = {
     {"NUMBER", "color:#2fbeb2"},
 };
 
+} // namespace
+
+const ClassStyles& DarkClassStyles()
+{
+    return kDarkStyles;
+}
+
+namespace
+{
 bool Exists(const std::string& path)
 {
     struct stat status;
@@ -52,7 +61,7 @@ ConfigurationList ReadyMadeConfigurations()
         {"Web (CSS classes)", DecorationSet::Defaults()},
         {"Mail (inline colours)", InlineSet(DefaultClassStyles(), "<PRE>")},
         {"Dark block (inline colours)",
-         InlineSet(kDarkStyles, "<PRE STYLE=\"background:#1e1e1e;color:#d4d4d4;padding:8px\">")},
+         InlineSet(kDarkStyles, std::string("<PRE STYLE=\"background:") + kDarkBackground + ";color:" + kDarkText + ";padding:8px\">")},
     };
     SortConfigurations(list);
     return list;

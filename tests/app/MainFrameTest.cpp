@@ -84,6 +84,7 @@ private slots:
     void exitWritesTheProfile();
     void previewShowsTheLastResult();
     void previewStaysFromOneRunToTheNext();
+    void previewFollowsTheApplicationsPalette();
     void aboutBox();
 
 private:
@@ -539,6 +540,53 @@ void MainFrameTest::iconsFollowTheApplicationsPalette()
         QCOMPARE(Image(tray.icon()), Image(ThemedIcon(":/icons/tray-off.svg", palette)));
     }
     QVERIFY(Image(ThemedIcon(":/icons/pre.svg", dark)) != Image(ThemedIcon(":/icons/pre.svg", light)));
+}
+
+// On a dark window the preview takes the dark block's colours and background, each readable on
+// it, in a fixed-pitch font; back on a light one, the stylesheet's again.
+void MainFrameTest::previewFollowsTheApplicationsPalette()
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](qreal c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const auto contrast = [&](const QColor& a, const QColor& b) {
+        const qreal la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    auto* preview = m_pFrame->findChild<CPreviewPane*>();
+    m_pFrame->show();
+    Action("actionPreview")->setChecked(true);
+    m_pFrame->View().SetSpy(1);
+    const QPalette light = QApplication::palette();
+    QPalette dark(QColor("#e6e6e6"), QColor("#2b2b2b"));
+    dark.setColor(QPalette::Window, QColor("#2b2b2b"));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    m_desktop.clipboard.Copy("#if X\nint x = 'c' + 1; // \"s\"");
+    const QColor background = preview->palette().color(QPalette::Base);
+    QCOMPARE(background, QColor("#1e1e1e"));
+    QVERIFY(contrast(preview->palette().color(QPalette::Text), background) >= 4.5);
+    QSet<QRgb> colours;
+    for (QTextBlock block = preview->document()->begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+        {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            const QFont font = format.font().resolve(preview->document()->defaultFont());
+            QVERIFY2(QFontInfo(font).fixedPitch(), qPrintable(font.toString() + " " + QFontInfo(font).family()));
+            if (format.hasProperty(QTextFormat::ForegroundBrush))
+            {
+                colours.insert(format.foreground().color().rgb());
+                QVERIFY2(contrast(format.foreground().color(), background) >= 4.5,
+                         qPrintable(format.foreground().color().name()));
+            }
+        }
+    QVERIFY(colours.contains(QColor("#83aaf8").rgb()));
+    QApplication::setPalette(light);
+    QTRY_COMPARE(preview->palette().color(QPalette::Base), light.color(QPalette::Base));
+    m_desktop.clipboard.Copy("int y;");
+    QVERIFY(preview->toPlainText() == "int y;");
+    QCOMPARE(preview->document()->begin().begin().fragment().charFormat().foreground().color(), QColor("#3770e2"));
 }
 
 void MainFrameTest::trayActivationsToggle()
