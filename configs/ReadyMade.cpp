@@ -2,9 +2,6 @@
 
 #include "engine/InlineStyle.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <utility>
 
 namespace
@@ -38,22 +35,12 @@ const ClassStyles kDarkStyles = {
     {"CHARACTER", "color:#ed9820"},
     {"NUMBER", "color:#2fbeb2"},
 };
-
 } // namespace
 
 const ClassStyles& DarkClassStyles()
 {
     return kDarkStyles;
 }
-
-namespace
-{
-bool Exists(const std::string& path)
-{
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
-}
-} // namespace
 
 ConfigurationList ReadyMadeConfigurations()
 {
@@ -71,7 +58,7 @@ bool StoreExists(const StoreLocations& locations)
 {
     for (const std::string* dir :
          {&locations.strCurrentDir, &locations.strProgramDir, &locations.strDataDir})
-        if (!dir->empty() && Exists(*dir + kStoreFileName))
+        if (!dir->empty() && AnythingAt(*dir + kStoreFileName))
             return true;
     return false;
 }
