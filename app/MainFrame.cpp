@@ -69,20 +69,22 @@ constexpr ViewCommand kViewCommands[] = {
 };
 
 // The ways a result goes to the clipboard, by the name the profile keeps.
-struct FlavourCommandLook
+struct FlavourCommand
 {
     const char* pszName;
-    const char* pszObjectName;
-    const char* pszText;
-    const char* pszString;
+    CommandLook look;
 };
-constexpr FlavourCommandLook kFlavourLooks[] = {
-    {"html", "actionFlavourHtml", QT_TRANSLATE_NOOP("CMainFrame", "HTML &source"),
-     QT_TRANSLATE_NOOP("CMainFrame", "Paste the result as its HTML source, for HTML documents\n"
-                                     "HTML source")},
-    {"code", "actionFlavourCode", QT_TRANSLATE_NOOP("CMainFrame", "&Highlighted code"),
-     QT_TRANSLATE_NOOP("CMainFrame", "Keep the copied text, and offer it in colour beside it for "
-                                     "word processors, mail and chat\nHighlighted code")},
+constexpr FlavourCommand kFlavourCommands[] = {
+    {"html",
+     {"actionFlavourHtml", QT_TRANSLATE_NOOP("CMainFrame", "HTML &source"),
+      QT_TRANSLATE_NOOP("CMainFrame", "Paste the result as its HTML source, for HTML documents\n"
+                                      "HTML source"),
+      nullptr}},
+    {"code",
+     {"actionFlavourCode", QT_TRANSLATE_NOOP("CMainFrame", "&Highlighted code"),
+      QT_TRANSLATE_NOOP("CMainFrame", "Keep the copied text, and offer it in colour beside it for "
+                                      "word processors, mail and chat\nHighlighted code"),
+      nullptr}},
 };
 
 // The keys a command shows in its menu, where it has any.
@@ -308,11 +310,11 @@ void CMainFrame::CreateLanguageActions()
 void CMainFrame::CreateFlavourActions()
 {
     m_pFlavourGroup = new QActionGroup(this);
-    for (const FlavourCommandLook& look : kFlavourLooks)
+    for (const FlavourCommand& command : kFlavourCommands)
     {
-        QAction* action = MakeAction(look.pszObjectName, look.pszText, look.pszString);
+        QAction* action = MakeAction(command.look.pszObjectName, command.look.pszText, command.look.pszString);
         action->setData(kCommandFlavour);
-        action->setProperty(kFlavourProperty, QLatin1String(look.pszName));
+        action->setProperty(kFlavourProperty, QLatin1String(command.pszName));
         action->setCheckable(true);
         m_pFlavourGroup->addAction(action);
         connect(action, &QAction::triggered, this, [this, action] { OnViewCommand(action); });

@@ -20,15 +20,6 @@ std::string Lowered(std::string_view text)
     return lowered;
 }
 
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && IsSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 struct NamedColour
 {
     std::string_view name;
@@ -74,7 +65,7 @@ int32_t ReadRgbColour(std::string_view arguments)
     while (!arguments.empty() && nComponents < 3)
     {
         const size_t comma = std::min(arguments.find(','), arguments.size());
-        const std::string component(Trimmed(arguments.substr(0, comma)));
+        const std::string component(TrimSpace(arguments.substr(0, comma)));
         arguments.remove_prefix(std::min(comma + 1, arguments.size()));
         char* pEnd = nullptr;
         double value = std::strtod(component.c_str(), &pEnd);
@@ -91,7 +82,7 @@ int32_t ReadRgbColour(std::string_view arguments)
 // The first colour among the words of a CSS value ("#1e1e1e", "url(x) #fff no-repeat").
 int32_t FirstColour(std::string_view value)
 {
-    value = Trimmed(value);
+    value = TrimSpace(value);
     while (!value.empty())
     {
         size_t end = 0;
@@ -99,7 +90,7 @@ int32_t FirstColour(std::string_view value)
             end += value[end] == '(' ? std::min(value.find(')', end), value.size() - 1) - end + 1 : 1;
         if (const int32_t nColour = ReadColour(value.substr(0, end)); nColour != kNoColour)
             return nColour;
-        value = Trimmed(value.substr(end));
+        value = TrimSpace(value.substr(end));
     }
     return kNoColour;
 }
@@ -115,10 +106,10 @@ void ApplyDeclarations(std::string_view declarations, TextStyle& style)
         const size_t colon = declaration.find(':');
         if (colon == std::string_view::npos)
             continue;
-        const std::string property = Lowered(Trimmed(declaration.substr(0, colon)));
-        std::string value = Lowered(Trimmed(declaration.substr(colon + 1)));
+        const std::string property = Lowered(TrimSpace(declaration.substr(0, colon)));
+        std::string value = Lowered(TrimSpace(declaration.substr(colon + 1)));
         if (const size_t important = value.find("!important"); important != std::string::npos)
-            value = std::string(Trimmed(std::string_view(value).substr(0, important)));
+            value = std::string(TrimSpace(std::string_view(value).substr(0, important)));
         if (property == "color")
         {
             if (const int32_t nColour = ReadColour(value); nColour != kNoColour)
@@ -412,7 +403,7 @@ private:
             style.bBold = true;
         else if (tag.name == "i" || tag.name == "em")
             style.bItalic = true;
-        if (const int32_t nColour = ReadColour(Lowered(Trimmed(tag.fontColour))); nColour != kNoColour)
+        if (const int32_t nColour = ReadColour(Lowered(TrimSpace(tag.fontColour))); nColour != kNoColour)
             style.nColour = nColour;
         ApplyDeclarations(tag.style, style);
         m_open.push_back({tag.name, style});
@@ -446,7 +437,7 @@ private:
 
 int32_t ReadColour(std::string_view value)
 {
-    value = Trimmed(value);
+    value = TrimSpace(value);
     if (!value.empty() && value[0] == '#')
         return ReadHexColour(value.substr(1));
     const std::string lowered = Lowered(value);
