@@ -40,13 +40,9 @@ void CPreviewPane::FollowPalette()
 {
     // The application's palette decides: ours is set from it.
     const bool bDark = IsDarkPalette(QApplication::palette());
-    // PRE's own "monospace" may be a family that fontconfig gives no fixed pitch.
-    const QString fixedPitch =
-        QStringLiteral("pre, code, tt { font-family: \"%1\"; }\n").arg(document()->defaultFont().family());
     document()->setDefaultStyleSheet(
-        fixedPitch + (bDark ? StyleSheetOf(DarkClassStyles())
-                            : QString::fromUtf8(DefaultStyleSheet().data(),
-                                                static_cast<qsizetype>(DefaultStyleSheet().size()))));
+        bDark ? StyleSheetOf(DarkClassStyles())
+              : QString::fromUtf8(DefaultStyleSheet().data(), static_cast<qsizetype>(DefaultStyleSheet().size())));
     // A palette with no roles of its own takes the application's.
     QPalette shown;
     if (bDark)

@@ -572,8 +572,9 @@ void MainFrameTest::previewFollowsTheApplicationsPalette()
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
         {
             const QTextCharFormat format = fragment.fragment().charFormat();
-            const QFont font = format.font().resolve(preview->document()->defaultFont());
-            QVERIFY2(QFontInfo(font).fixedPitch(), qPrintable(font.toString() + " " + QFontInfo(font).family()));
+            // Every letter as wide: fontconfig marks some monospace families as none.
+            const QFontMetrics metrics(format.font().resolve(preview->document()->defaultFont()));
+            QCOMPARE(metrics.horizontalAdvance('i'), metrics.horizontalAdvance('W'));
             if (format.hasProperty(QTextFormat::ForegroundBrush))
             {
                 colours.insert(format.foreground().color().rgb());
