@@ -134,6 +134,7 @@ struct Cursor
     size_t pos = 0;
 
     bool AtEnd() const { return pos >= text.size(); }
+    // At the end, a byte that no step takes.
     char Peek() const { return AtEnd() ? '\0' : text[pos]; }
     void SkipSpace()
     {
@@ -152,7 +153,7 @@ struct Tag
 
 bool IsNameChar(char c)
 {
-    return !IsSpace(c) && c != '>' && c != '/' && c != '=' && c != '\0';
+    return !IsSpace(c) && c != '>' && c != '/' && c != '=';
 }
 
 // Reads a tag from just after its "<"; false when the text ends inside it.
@@ -186,6 +187,12 @@ bool ReadTag(Cursor& html, Tag& tag)
         while (!html.AtEnd() && IsNameChar(html.Peek()))
             ++html.pos;
         const std::string attribute = Lowered(html.text.substr(attributeStart, html.pos - attributeStart));
+        if (attribute.empty())
+        {
+            // A byte that begins no attribute passes.
+            ++html.pos;
+            continue;
+        }
         html.SkipSpace();
         if (html.Peek() != '=')
             continue;

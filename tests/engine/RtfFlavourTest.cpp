@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+using namespace std::string_view_literals;
+
 namespace
 {
 std::string ReadFile(const std::filesystem::path& path)
@@ -40,7 +42,7 @@ TEST(ReadStyledText, ReadsStylesTextAndLineEnds)
 {
     struct Case
     {
-        const char* html;
+        std::string_view html;
         bool bPreformatted;
         const char* expected;
     };
@@ -56,6 +58,8 @@ TEST(ReadStyledText, ReadsStylesTextAndLineEnds)
          "{-/-}[-/-]<&>\" AB\xf0\x9f\x98\x80&bogus;&#xZZ;&"},
         // A lone "<", a comment, an unclosed tag at the end.
         {"a < b<!-- c -->d<SPAN STYLE=\"color:red", true, "{-/-}[-/-]a < bd<SPAN STYLE=\"color:red"},
+        // Bytes in a tag that begin no attribute pass, a NUL among them.
+        {"a<B \0 \x01 STYLE=\"color:red\">b</B>"sv, true, "{-/-}[-/-]a[ff0000/-/b]b"},
         {"<B>b<I>bi</I></B><EM>i</EM><FONT COLOR=\"#00f\">f</FONT>", true,
          "{-/-}[-/-/b]b[-/-/b/i]bi[-/-/i]i[0000ff/-]f"},
         // An end tag closes what is open inside; one of nothing open does nothing.
