@@ -47,6 +47,34 @@ QImage Image(const QIcon& icon)
     return icon.pixmap(16, 16).toImage();
 }
 
+// The contrast of two colours, as WCAG reckons it.
+qreal Contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](qreal c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const qreal la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Whether a tenth of the image's opaque pixels at least stand out 3 to 1 against the panel.
+bool StandsOut(const QImage& image, const QColor& panel)
+{
+    int nOpaque = 0;
+    int nStandingOut = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+        {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() < 192)
+                continue;
+            ++nOpaque;
+            nStandingOut += Contrast(pixel, panel) >= 3;
+        }
+    return nOpaque > 0 && nStandingOut * 10 >= nOpaque;
+}
+
 QStringList LabelTexts(const QWidget& parent)
 {
     QStringList texts;
@@ -501,8 +529,8 @@ void MainFrameTest::keysGoToTheViewAndF6DoesNothing()
 
 void MainFrameTest::trayIconFollowsTheView()
 {
-    const QImage on = Image(QIcon(":/icons/tray-on.svg"));
-    const QImage off = Image(QIcon(":/icons/tray-off.svg"));
+    const QImage on = Image(HaloedIcon(":/icons/tray-on.svg", QApplication::palette()));
+    const QImage off = Image(HaloedIcon(":/icons/tray-off.svg", QApplication::palette()));
     CTrayIcon& tray = m_pFrame->TrayIcon();
     QVERIFY(tray.isVisible());
     QCOMPARE(tray.toolTip(), "Toggle spy");
@@ -537,7 +565,14 @@ void MainFrameTest::iconsFollowTheApplicationsPalette()
     {
         QApplication::setPalette(palette);
         QCOMPARE(Image(pre->icon()), Image(ThemedIcon(":/icons/pre.svg", palette)));
-        QCOMPARE(Image(tray.icon()), Image(ThemedIcon(":/icons/tray-off.svg", palette)));
+        QCOMPARE(Image(tray.icon()), Image(HaloedIcon(":/icons/tray-off.svg", palette)));
+        // The tray's image reads on a light panel and on a dark one: some of its pixels stand
+        // out 3 to 1 against each.
+        for (const char* pszPath : {":/icons/tray-on.svg", ":/icons/tray-off.svg"})
+            for (const int size : {16, 22, 32})
+                for (const QColor panel : {QColor(Qt::white), QColor("#f0f0f0"), QColor(Qt::black), QColor("#303030")})
+                    QVERIFY2(StandsOut(HaloedIcon(pszPath, palette).pixmap(size, size).toImage(), panel),
+                             qPrintable(QString("%1 at %2 on %3").arg(pszPath).arg(size).arg(panel.name())));
     }
     QVERIFY(Image(ThemedIcon(":/icons/pre.svg", dark)) != Image(ThemedIcon(":/icons/pre.svg", light)));
 }
@@ -546,14 +581,7 @@ void MainFrameTest::iconsFollowTheApplicationsPalette()
 // it, in a fixed-pitch font; back on a light one, the stylesheet's again.
 void MainFrameTest::previewFollowsTheApplicationsPalette()
 {
-    const auto luminance = [](const QColor& colour) {
-        const auto linear = [](qreal c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
-    };
-    const auto contrast = [&](const QColor& a, const QColor& b) {
-        const qreal la = luminance(a), lb = luminance(b);
-        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-    };
+    const auto contrast = Contrast;
     auto* preview = m_pFrame->findChild<CPreviewPane*>();
     m_pFrame->show();
     Action("actionPreview")->setChecked(true);
