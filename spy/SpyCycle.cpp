@@ -394,7 +394,9 @@ void CSpyCycle::Write(Job& job)
     CycleOutcome outcome = CycleOutcome::Failed;
     if (job.conversion.outcome == Conversion::Converted)
         outcome = job.bHighlighted ? CycleOutcome::Converted : CycleOutcome::Unhighlighted;
-    m_pLastResult = job.pResult;
+    const bool bKept = job.pResult && job.pResult->Bytes().size() <= kMaxRichPasteResult;
+    m_pLastResult = bKept ? job.pResult : nullptr;
+    m_pLargeResult = job.pResult;
     m_pLastCopied = job.pCopied;
     try
     {
@@ -414,18 +416,20 @@ void CSpyCycle::Write(Job& job)
 
 bool CSpyCycle::CopyResult()
 {
-    if (!m_pLastResult || m_state != State::Idle)
+    const std::shared_ptr<const CFormatBytes> pResult = LastResult();
+    if (!pResult || m_state != State::Idle)
         return false;
     const SpySettings settings = m_settingsOf();
     const Flavour flavour = m_pLastCopied ? settings.flavour : Flavour::HtmlSource;
     m_state = State::Writing;
     try
     {
-        m_clipboard.Write(WrittenResult(flavour, settings.bRichPaste, m_pLastCopied, m_pLastResult,
+        m_clipboard.Write(WrittenResult(flavour, settings.bRichPaste, m_pLastCopied, pResult,
                                         {settings.bPreformatted != 0, settings.pictureFont, settings.nPictureScale}));
     }
     catch (const std::bad_alloc&)
     {
+        // No room for the write: the clipboard stays as it is.
     }
     m_state = State::Idle;
     return true;

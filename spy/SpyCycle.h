@@ -92,8 +92,11 @@ public:
     // Puts the last result on the clipboard again, in the way now chosen; false when there is
     // none. Our own write: it converts nothing.
     bool CopyResult();
-    // The last result, or null before the first.
-    std::shared_ptr<const CFormatBytes> LastResult() const { return m_pLastResult; }
+    // The last result, or null before the first, and a large one once the clipboard let it go.
+    std::shared_ptr<const CFormatBytes> LastResult() const
+    {
+        return m_pLastResult ? m_pLastResult : m_pLargeResult.lock();
+    }
     // Puts text on the clipboard as our own write, which converts nothing.
     void WriteOwn(std::string text);
 
@@ -154,7 +157,10 @@ private:
     std::optional<ClipboardContent> m_newer;
     // The clipboard holds a large result of ours: its memory is given back once replaced.
     bool m_bLargeWrite = false;
-    // The last result, and the copy it came from where it is small enough to keep.
+    // The last result and the copy it came from, where they are small enough to keep; a larger
+    // result only while the clipboard holds it, so that it is freed as soon as the next copy
+    // comes rather than held through the next conversion.
     std::shared_ptr<const CFormatBytes> m_pLastResult;
+    std::weak_ptr<const CFormatBytes> m_pLargeResult;
     std::shared_ptr<const CFormatBytes> m_pLastCopied;
 };
