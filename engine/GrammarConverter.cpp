@@ -783,19 +783,41 @@ bool HoldsText(std::string_view text, uint32_t start, uint32_t end)
     return false;
 }
 
+// Visits the nodes of root's tree in the order of the text, going down into a node only where
+// enter, asked of it first, holds: without recursion, as a deep tree would overflow the stack.
+template <class Enter>
+void Walk(TSNode root, Enter enter)
+{
+    TSTreeCursor cursor = ts_tree_cursor_new(root);
+    try
+    {
+        bool down = true;
+        for (;;)
+        {
+            if (down && enter(ts_tree_cursor_current_node(&cursor)) && ts_tree_cursor_goto_first_child(&cursor))
+                continue;
+            down = ts_tree_cursor_goto_next_sibling(&cursor);
+            if (!down && !ts_tree_cursor_goto_parent(&cursor))
+                break;
+        }
+    }
+    catch (...)
+    {
+        ts_tree_cursor_delete(&cursor);
+        throw;
+    }
+    ts_tree_cursor_delete(&cursor);
+}
+
 // The bytes of a tree that its errors leave unexplained: of each parse error, those outside its
 // children that parsed cleanly, and one for each token missing.
 uint64_t ErrorSize(TSNode root)
 {
     uint64_t size = 0;
-    TSTreeCursor cursor = ts_tree_cursor_new(root);
-    bool down = true;
-    for (;;)
-    {
-        const TSNode current = ts_tree_cursor_current_node(&cursor);
-        if (down && ts_node_is_missing(current))
+    Walk(root, [&size](TSNode current) {
+        if (ts_node_is_missing(current))
             ++size;
-        else if (down && ts_node_is_error(current))
+        else if (ts_node_is_error(current))
         {
             size += ts_node_end_byte(current) - ts_node_start_byte(current);
             for (uint32_t i = 0; i < ts_node_child_count(current); ++i)
@@ -805,35 +827,20 @@ uint64_t ErrorSize(TSNode root)
                     size -= ts_node_end_byte(child) - ts_node_start_byte(child);
             }
         }
-        if (down && ts_node_has_error(current) && !ts_node_is_missing(current) && ts_tree_cursor_goto_first_child(&cursor))
-            continue;
-        down = ts_tree_cursor_goto_next_sibling(&cursor);
-        if (!down && !ts_tree_cursor_goto_parent(&cursor))
-            break;
-    }
-    ts_tree_cursor_delete(&cursor);
+        return ts_node_has_error(current) && !ts_node_is_missing(current);
+    });
     return size;
 }
 
-// Whether a parse error or a missing token of the tree of root meets [start, end); walked
-// without recursion, as a deep tree would overflow the stack.
+// Whether a parse error or a missing token of the tree of root meets [start, end).
 bool HasErrorIn(TSNode root, uint32_t start, uint32_t end)
 {
     bool found = false;
-    TSTreeCursor cursor = ts_tree_cursor_new(root);
-    bool down = true;
-    while (!found)
-    {
-        const TSNode current = ts_tree_cursor_current_node(&cursor);
-        const bool meets = ts_node_end_byte(current) > start && ts_node_start_byte(current) < end;
-        found = down && meets && (ts_node_is_error(current) || ts_node_is_missing(current));
-        if (down && meets && ts_node_has_error(current) && ts_tree_cursor_goto_first_child(&cursor))
-            continue;
-        down = ts_tree_cursor_goto_next_sibling(&cursor);
-        if (!down && !ts_tree_cursor_goto_parent(&cursor))
-            break;
-    }
-    ts_tree_cursor_delete(&cursor);
+    Walk(root, [&found, start, end](TSNode current) {
+        const bool meets = !found && ts_node_end_byte(current) > start && ts_node_start_byte(current) < end;
+        found = found || (meets && (ts_node_is_error(current) || ts_node_is_missing(current)));
+        return meets && !found && ts_node_has_error(current);
+    });
     return found;
 }
 
@@ -1264,23 +1271,14 @@ bool CGrammarConverter::AddCleanBlocks(const GrammarSource& grammar, TSNode root
 void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text,
                                          int nDepth)
 {
-    TSTreeCursor cursor = ts_tree_cursor_new(node);
-    bool down = true;
-    for (;;)
-    {
-        const TSNode current = ts_tree_cursor_current_node(&cursor);
-        if (down && ts_node_is_error(current))
+    Walk(node, [&](TSNode current) {
+        if (ts_node_is_error(current))
         {
             AddErrorTokens(grammar, current, text);
             AddSkipped(grammar, current, text, nDepth);
         }
-        if (down && ts_node_has_error(current) && ts_tree_cursor_goto_first_child(&cursor))
-            continue;
-        down = ts_tree_cursor_goto_next_sibling(&cursor);
-        if (!down && !ts_tree_cursor_goto_parent(&cursor))
-            break;
-    }
-    ts_tree_cursor_delete(&cursor);
+        return ts_node_has_error(current);
+    });
 }
 
 // The tokens inside a parse error that the grammar's lexer recognised: its comments, strings,
