@@ -220,6 +220,9 @@ private:
                        CCommandLine::Tr("the file was shortened while being read"));
                 return Skipped;
             }
+            if (!converter->WasHighlighted())
+                Report(DisplayName(path), CCommandLine::Tr("warning: too large or too complex to highlight; "
+                                                           "converted without highlighting"));
             return WriteResult(conversion.strResult) ? Converted : Stopped;
         }
         catch (const std::bad_alloc&)

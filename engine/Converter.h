@@ -25,8 +25,8 @@ public:
 
     // The result stays in m_strResult until the next call.
     virtual const std::string& Convert(const char* text) = 0;
-    // False when the last text was too long to highlight and came out escaped and laid out
-    // only.
+    // False when the last text was too long or too costly to highlight and came out escaped
+    // and laid out only.
     virtual bool WasHighlighted() const { return true; }
 
     // Looks for the file in the current directory, then the program's, then the installed data

@@ -1,5 +1,6 @@
 #include "engine/GrammarConverter.h"
 
+#include "engine/ParseBudget.h"
 #include "grammars/Grammars.h"
 
 #include <tree_sitter/api.h>
@@ -402,12 +403,39 @@ struct Injection
     const GrammarSource* pGrammar;
     TSRange range;
 };
+
+// The counting allocator is in place before the first parser allocates.
+TSParser* NewParser()
+{
+    CParseBudget::InstallCountingAllocator();
+    return ts_parser_new();
+}
+
+// The runtime's reader of the text a std::string_view at payload holds: all of it from byte on.
+const char* ReadText(void* payload, uint32_t byte, TSPoint, uint32_t* bytesRead)
+{
+    const std::string_view text = *static_cast<const std::string_view*>(payload);
+    const size_t start = std::min<size_t>(byte, text.size());
+    *bytesRead = static_cast<uint32_t>(text.size() - start);
+    return text.data() + start;
+}
+
+// The runtime's progress callbacks: true stops the parse or the query.
+bool ParseExceeds(TSParseState* state)
+{
+    return static_cast<CParseBudget*>(state->payload)->Exceeded();
+}
+
+bool QueryExceeds(TSQueryCursorState* state)
+{
+    return static_cast<CParseBudget*>(state->payload)->Exceeded();
+}
 } // namespace
 
 CGrammarConverter::CGrammarConverter(int* pPreformatted, DecorationSet* pDecorations,
                                      const GrammarSource& grammar, int caseSensitive)
     : CConverter(pPreformatted, pDecorations), m_grammar(grammar), m_bIgnoreCase(caseSensitive == 0),
-      m_pParser(ts_parser_new()), m_pQueryCursor(ts_query_cursor_new())
+      m_pParser(NewParser()), m_pQueryCursor(ts_query_cursor_new())
 {
     ts_query_cursor_set_match_limit(m_pQueryCursor, kMatchLimit);
     if (!ts_parser_set_language(m_pParser, grammar.pfnLanguage()))
@@ -432,7 +460,14 @@ const std::string& CGrammarConverter::Convert(const char* text)
     m_nNextSpan = 0;
     m_bHighlighted = length <= kMaxHighlightedSize;
     if (m_bHighlighted)
-        FindSpans({text, length});
+    {
+        CParseBudget budget(length);
+        m_pBudget = &budget;
+        m_bHighlighted = FindSpans({text, length});
+        m_pBudget = nullptr;
+        if (!m_bHighlighted)
+            m_spans.clear();
+    }
     std::vector<Candidate>().swap(m_candidates);
     return Drive(text, &CGrammarConverter::NextToken);
 }
@@ -440,7 +475,7 @@ const std::string& CGrammarConverter::Convert(const char* text)
 // A long text is parsed in pieces, so that a syntax tree of one piece at most is in memory at a
 // time. A piece ends where a node of its tree ends, the outermost that ends in its second half;
 // the tree is of a little more text than the piece, so that the parser has seen what follows.
-void CGrammarConverter::FindSpans(std::string_view text)
+bool CGrammarConverter::FindSpans(std::string_view text)
 {
     bool hasError = false;
     for (size_t start = 0; start < text.size();)
@@ -449,9 +484,29 @@ void CGrammarConverter::FindSpans(std::string_view text)
         const bool last = rest.size() <= kPieceSize + kPieceSize / 4;
         start += HighlightPiece(last ? rest : rest.substr(0, kPieceSize + kPieceSize / 4),
                                 static_cast<uint32_t>(start), last, hasError);
+        if (m_pBudget->Exceeded())
+            return false;
     }
     if (hasError)
         DecorateOpenString(text);
+    return true;
+}
+
+TSTree* CGrammarConverter::Parse(TSParser* parser, std::string_view text)
+{
+    const TSInput input{&text, ReadText, TSInputEncodingUTF8, nullptr};
+    TSTree* tree = ts_parser_parse_with_options(parser, nullptr, input, {m_pBudget, ParseExceeds});
+    if (!tree)
+        ts_parser_reset(parser); // else the next parse would resume this one
+    return tree;
+}
+
+void CGrammarConverter::ExecQuery(const TSQuery* query, TSNode node)
+{
+    // The cursor keeps the options' address until the next exec.
+    static thread_local TSQueryCursorOptions options;
+    options = {m_pBudget, QueryExceeds};
+    ts_query_cursor_exec_with_options(m_pQueryCursor, query, node, &options);
 }
 
 namespace
@@ -489,7 +544,7 @@ uint32_t PieceBoundary(TSNode root, uint32_t minimum, uint32_t limit)
 // when it is the last; returns the piece's length. hasError tells whether its tree holds an error.
 size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offset, bool last, bool& hasError)
 {
-    TSTree* tree = ts_parser_parse_string(m_pParser, nullptr, window.data(), static_cast<uint32_t>(window.size()));
+    TSTree* tree = Parse(m_pParser, window);
     if (!tree)
         return window.size();
     m_candidates.clear();
@@ -601,7 +656,7 @@ void CGrammarConverter::AddCaptures(const GrammarSource& grammar, TSTree* tree, 
     const CompiledQuery& query = compiled.highlights;
     if (query.pQuery)
     {
-        ts_query_cursor_exec(m_pQueryCursor, query.pQuery, ts_tree_root_node(tree));
+        ExecQuery(query.pQuery, ts_tree_root_node(tree));
         TSQueryMatch match;
         while (NextMatch(m_pQueryCursor, query, text, match))
         {
@@ -625,7 +680,7 @@ void CGrammarConverter::AddInjections(const GrammarSource& grammar, TSTree* tree
     const CompiledQuery& query = Compiled(grammar).injections;
     std::vector<Injection> injections;
     // The highlights' matches are all taken: the converter's cursor is free again.
-    ts_query_cursor_exec(m_pQueryCursor, query.pQuery, ts_tree_root_node(tree));
+    ExecQuery(query.pQuery, ts_tree_root_node(tree));
     TSQueryMatch match;
     while (NextMatch(m_pQueryCursor, query, text, match))
     {
@@ -647,13 +702,13 @@ void CGrammarConverter::AddInjections(const GrammarSource& grammar, TSTree* tree
     }
     if (injections.empty())
         return;
-    TSParser* parser = ts_parser_new();
+    TSParser* parser = NewParser();
     for (const Injection& injection : injections)
     {
         TSTree* injectedTree = nullptr;
         if (ts_parser_set_language(parser, injection.pGrammar->pfnLanguage()) &&
             ts_parser_set_included_ranges(parser, &injection.range, 1))
-            injectedTree = ts_parser_parse_string(parser, nullptr, text.data(), static_cast<uint32_t>(text.size()));
+            injectedTree = Parse(parser, text);
         if (!injectedTree)
             continue;
         try
