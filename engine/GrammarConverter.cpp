@@ -404,6 +404,26 @@ struct Injection
     TSRange range;
 };
 
+// The text as the grammars read it. A lone CR is a line break as much as LF and CR LF are, but
+// the grammars know only these two: a lone CR is given as LF, in a copy when there is one, so
+// that every offset stays the same.
+std::string_view WithLfLineBreaks(std::string_view text, std::string& copy)
+{
+    const auto loneCr = [text](size_t from) {
+        for (size_t cr = text.find('\r', from); cr != std::string_view::npos; cr = text.find('\r', cr + 1))
+            if (cr + 1 == text.size() || text[cr + 1] != '\n')
+                return cr;
+        return std::string_view::npos;
+    };
+    size_t cr = loneCr(0);
+    if (cr == std::string_view::npos)
+        return text;
+    copy.assign(text);
+    for (; cr != std::string_view::npos; cr = loneCr(cr + 1))
+        copy[cr] = '\n';
+    return copy;
+}
+
 // The counting allocator is in place before the first parser allocates.
 TSParser* NewParser()
 {
@@ -463,7 +483,8 @@ const std::string& CGrammarConverter::Convert(const char* text)
     {
         CParseBudget budget(length);
         m_pBudget = &budget;
-        m_bHighlighted = FindSpans({text, length});
+        std::string copy;
+        m_bHighlighted = FindSpans(WithLfLineBreaks({text, length}, copy));
         m_pBudget = nullptr;
         if (!m_bHighlighted)
             m_spans.clear();
@@ -489,7 +510,18 @@ bool CGrammarConverter::FindSpans(std::string_view text)
     }
     if (hasError)
         DecorateOpenString(text);
+    KeepLineBreaksOutside(text);
     return true;
+}
+
+// A grammar that ends a line at LF may end a range after the CR of a CR LF; the line break is
+// one and stays outside, as in a text of LFs.
+void CGrammarConverter::KeepLineBreaksOutside(std::string_view text)
+{
+    for (Span& span : m_spans)
+        if (span.nEnd < text.size() && text[span.nEnd - 1] == '\r' && text[span.nEnd] == '\n')
+            --span.nEnd;
+    std::erase_if(m_spans, [](const Span& span) { return span.nStart == span.nEnd; });
 }
 
 TSTree* CGrammarConverter::Parse(TSParser* parser, std::string_view text)

@@ -54,6 +54,7 @@ private:
     void ExecQuery(const TSQuery* query, TSNode node);
     size_t HighlightPiece(std::string_view window, uint32_t offset, bool last, bool& hasError);
     void DecorateOpenString(std::string_view text);
+    void KeepLineBreaksOutside(std::string_view text);
     // Adds the captures of the grammar's queries on the tree to m_candidates; nLayer orders
     // the injected languages' captures after those of the text around them.
     void AddCaptures(const GrammarSource& grammar, TSTree* tree, std::string_view text,
