@@ -318,6 +318,7 @@ void Compile(const TSLanguage* language, std::string_view source, CompiledQuery&
 // every converter and thread from then on.
 const CompiledGrammar& Compiled(const GrammarSource& grammar)
 {
+    CParseBudget::InstallCountingAllocator();
     static std::mutex mutex;
     static std::map<const GrammarSource*, std::unique_ptr<CompiledGrammar>> cache;
     const std::lock_guard<std::mutex> lock(mutex);
@@ -424,7 +425,7 @@ std::string_view WithLfLineBreaks(std::string_view text, std::string& copy)
     return copy;
 }
 
-// The counting allocator is in place before the first parser allocates.
+// The counting allocator is in place before the runtime first allocates.
 TSParser* NewParser()
 {
     CParseBudget::InstallCountingAllocator();

@@ -2,10 +2,11 @@
 
 #include <tree_sitter/api.h>
 
-#include <malloc.h>
 #include <time.h>
 
 #include <cassert>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -21,45 +22,70 @@ std::chrono::nanoseconds ThreadTime()
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
-void CountBlock(void* block, int sign)
+void Count(int64_t nBytes)
 {
-    if (block && t_pBudget)
-        t_pBudget->Count(sign * static_cast<int64_t>(malloc_usable_size(block)));
+    if (t_pBudget)
+        t_pBudget->Count(nBytes);
 }
+
+// Each block begins with its size, so that freeing it counts without asking the allocator.
+struct alignas(std::max_align_t) Header
+{
+    size_t size;
+};
 
 // As the runtime's own allocator, a failed allocation ends the process; the budget stops a
 // parse long before the system runs out.
-void* Checked(void* block, size_t size)
+[[noreturn]] void Fail(size_t size)
 {
-    if (!block && size != 0)
-    {
-        std::fprintf(stderr, "tree-sitter failed to allocate %zu bytes\n", size);
-        std::abort();
-    }
-    CountBlock(block, 1);
-    return block;
+    std::fprintf(stderr, "tree-sitter failed to allocate %zu bytes\n", size);
+    std::abort();
+}
+
+void* Counted(Header* header, size_t size)
+{
+    if (!header)
+        Fail(size);
+    header->size = size;
+    Count(static_cast<int64_t>(size));
+    return header + 1;
+}
+
+Header* HeaderOf(void* block)
+{
+    return static_cast<Header*>(block) - 1;
 }
 
 void* CountedMalloc(size_t size)
 {
-    return Checked(std::malloc(size), size);
+    if (size > SIZE_MAX - sizeof(Header))
+        Fail(size);
+    return Counted(static_cast<Header*>(std::malloc(sizeof(Header) + size)), size);
 }
 
 void* CountedCalloc(size_t count, size_t size)
 {
-    return Checked(std::calloc(count, size), count * size);
+    if (size != 0 && count > (SIZE_MAX - sizeof(Header)) / size)
+        Fail(SIZE_MAX);
+    return Counted(static_cast<Header*>(std::calloc(1, sizeof(Header) + count * size)), count * size);
 }
 
 void* CountedRealloc(void* block, size_t size)
 {
-    CountBlock(block, -1);
-    return Checked(std::realloc(block, size), size);
+    if (!block)
+        return CountedMalloc(size);
+    if (size > SIZE_MAX - sizeof(Header))
+        Fail(size);
+    Count(-static_cast<int64_t>(HeaderOf(block)->size));
+    return Counted(static_cast<Header*>(std::realloc(HeaderOf(block), sizeof(Header) + size)), size);
 }
 
 void CountedFree(void* block)
 {
-    CountBlock(block, -1);
-    std::free(block);
+    if (!block)
+        return;
+    Count(-static_cast<int64_t>(HeaderOf(block)->size));
+    std::free(HeaderOf(block));
 }
 } // namespace
 

@@ -28,7 +28,7 @@ public:
     // True once the time or the memory is spent; it stays so.
     bool Exceeded();
     // Counts what the runtime holds, on every thread. Called before the runtime first
-    // allocates; once a process is enough.
+    // allocates, since its blocks are then of this allocator's own; again it does nothing.
     static void InstallCountingAllocator();
 
     // Bytes the runtime took (plus) or gave back (minus) on this budget's thread.

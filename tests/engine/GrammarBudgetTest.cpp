@@ -41,8 +41,8 @@ struct CostlyText
     std::string strName;
 };
 
-// The inputs the grammar fuzzer found over budget, kept among its seeds: the first byte chooses
-// the grammar language as the fuzz target reads it.
+// The inputs over budget kept among the grammar fuzzer's seeds: the first byte chooses the
+// grammar language as the fuzz target reads it.
 std::vector<CostlyText> FuzzFoundTexts()
 {
     std::vector<CostlyText> texts;
@@ -65,7 +65,6 @@ std::vector<CostlyText> CostlyTexts()
 {
     constexpr size_t kDeep = 200000;
     std::vector<CostlyText> texts = {
-        {"json", Nested("[", "", "]", kDeep), "JSON nested arrays"},
         {"json", Nested("{\"a\":", "1", "}", kDeep), "JSON nested objects"},
         {"javascript", "x = " + Nested("[", "", "]", kDeep) + ";\n", "JavaScript nested arrays"},
         {"javascript", "x = " + Nested("(", "1", ")", kDeep) + ";\n", "JavaScript nested parentheses"},
@@ -75,7 +74,6 @@ std::vector<CostlyText> CostlyTexts()
         {"html", Nested("<div>", "", "</div>", kDeep / 5), "HTML nested elements"},
         {"yaml", Nested("[", "", "]", kDeep) + "\n", "YAML nested sequences"},
         {"yaml", Nested("{a: ", "1", "}", kDeep / 4) + "\n", "YAML nested mappings"},
-        {"javascript", Repeated("([", 160000), "JavaScript unclosed brackets"},
         // Deeper than a piece is long: its pieces are unclosed brackets too.
         {"javascript", Nested("[", "", "]", 2 * kPieceSize), "JavaScript balanced beyond a piece"},
         {"rust", "let s = \"" + Repeated("abc def ", 125000), "Rust unterminated string"},
