@@ -473,19 +473,19 @@ CGrammarConverter::~CGrammarConverter()
     ts_parser_delete(m_pParser);
 }
 
-const std::string& CGrammarConverter::Convert(const char* text)
+const std::string& CGrammarConverter::Convert(std::string_view text)
 {
-    const size_t length = std::strlen(text);
-    m_pText = text;
+    text = UpToNul(text);
+    m_pText = text.data();
     m_spans.clear();
     m_nNextSpan = 0;
-    m_bHighlighted = length <= kMaxHighlightedSize;
+    m_bHighlighted = text.size() <= kMaxHighlightedSize;
     if (m_bHighlighted)
     {
-        CParseBudget budget(length);
+        CParseBudget budget(text.size());
         m_pBudget = &budget;
         std::string copy;
-        m_bHighlighted = FindSpans(WithLfLineBreaks({text, length}, copy));
+        m_bHighlighted = FindSpans(WithLfLineBreaks(text, copy));
         m_pBudget = nullptr;
         if (!m_bHighlighted)
             m_spans.clear();
