@@ -27,8 +27,9 @@ public:
 
     // True once the time or the memory is spent; it stays so.
     bool Exceeded();
-    // Counts what the runtime holds, on every thread. Called before the runtime first
-    // allocates, since its blocks are then of this allocator's own; again it does nothing.
+    // Counts what the runtime holds, on every thread. Must run before the runtime's first
+    // allocation, as every block it frees must carry the size this allocator puts before it;
+    // later calls do nothing.
     static void InstallCountingAllocator();
 
     // Bytes the runtime took (plus) or gave back (minus) on this budget's thread.
