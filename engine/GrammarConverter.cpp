@@ -709,6 +709,7 @@ void CGrammarConverter::DecorateOpenString(std::string_view text)
             m_spans.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(end + 1), DecorationSet::String});
             return;
         }
+        i = closing; // its closing quote opens nothing
     }
 }
 
