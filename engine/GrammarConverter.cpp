@@ -909,12 +909,16 @@ uint64_t ErrorSize(TSNode root)
         else if (ts_node_is_error(current))
         {
             size += ts_node_end_byte(current) - ts_node_start_byte(current);
-            for (uint32_t i = 0; i < ts_node_child_count(current); ++i)
+            // A cursor walks the children in linear time; ts_node_child's index is linear in itself.
+            TSTreeCursor children = ts_tree_cursor_new(current);
+            for (bool more = ts_tree_cursor_goto_first_child(&children); more;
+                 more = ts_tree_cursor_goto_next_sibling(&children))
             {
-                const TSNode child = ts_node_child(current, i);
+                const TSNode child = ts_tree_cursor_current_node(&children);
                 if (ts_node_child_count(child) > 0 && !ts_node_has_error(child))
                     size -= ts_node_end_byte(child) - ts_node_start_byte(child);
             }
+            ts_tree_cursor_delete(&children);
         }
         return ts_node_has_error(current) && !ts_node_is_missing(current);
     });
@@ -1361,6 +1365,8 @@ void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode no
                                          int nDepth)
 {
     Walk(node, [&](TSNode current) {
+        if (m_pBudget->Exceeded())
+            return false;
         if (ts_node_is_error(current))
         {
             AddErrorTokens(grammar, current, text);
@@ -1405,17 +1411,24 @@ void CGrammarConverter::AddSkipped(const GrammarSource& grammar, TSNode error, s
         if (HoldsText(text, start, end))
             skipped.push_back({point, endPoint, start, end});
     };
-    for (uint32_t i = 0; i < ts_node_child_count(error); ++i)
+    // A cursor walks the children in linear time; ts_node_child's index is linear in itself.
+    TSTreeCursor cursor = ts_tree_cursor_new(error);
+    for (bool more = ts_tree_cursor_goto_first_child(&cursor); more; more = ts_tree_cursor_goto_next_sibling(&cursor))
     {
-        const TSNode child = ts_node_child(error, i);
+        const TSNode child = ts_tree_cursor_current_node(&cursor);
         add(ts_node_start_point(child), ts_node_start_byte(child));
         point = ts_node_end_point(child);
         start = std::max(start, ts_node_end_byte(child));
     }
+    ts_tree_cursor_delete(&cursor);
     add(ts_node_end_point(error), ts_node_end_byte(error));
     for (const TSRange& range : skipped)
+    {
+        if (m_pBudget->Exceeded())
+            return;
         if (TSTree* tree = ParseRange(range, text))
             AddTree(&grammar, tree, text, nDepth + 1);
+    }
 }
 
 // The tree of the range of text parsed on its own, as a copy of just that text would be, or null.
