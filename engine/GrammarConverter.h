@@ -67,15 +67,16 @@ private:
     // false when the runtime cannot load that grammar.
     bool UseGrammarOf(std::string_view text);
     // The tree of text, or a better one of a repaired copy: takes tree over.
-    TSTree* ParseRepaired(TSTree* tree, std::string_view text);
+    TSTree* ParseRepaired(TSTree* tree, std::string_view text, std::string& copy);
     struct Candidate;
     static bool BlankClientLines(std::string& text, std::vector<Candidate>& decorated);
     // Adds what the highlight query cannot see inside the parse errors under node.
     void AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text, int nDepth);
     void AddErrorTokens(const GrammarSource& grammar, TSNode error, std::string_view text);
     void AddSkipped(const GrammarSource& grammar, TSNode error, std::string_view text, int nDepth);
-    void AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text);
-    bool AddCleanBlocks(const GrammarSource& grammar, std::string_view text, const std::vector<TSRange>& blocks);
+    void AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text, std::string_view parsed);
+    bool AddCleanBlocks(const GrammarSource& grammar, TSNode root, std::string_view text,
+                        const std::vector<TSRange>& blocks, bool bStandAlone);
     static std::string_view OpeningOf(const GrammarSource& grammar, std::string_view text);
     bool AddInContext(const GrammarSource& grammar, TSNode root, std::string_view text, std::string_view opening);
     TSTree* ParseRange(const TSRange& range, std::string_view text);
