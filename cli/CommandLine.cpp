@@ -63,6 +63,28 @@ bool CloseOutput()
     return false;
 }
 
+// Writes each piece as the converter hands it over; a write error, reported, ends the conversion.
+class CStandardOutput : public COutputSink
+{
+public:
+    struct WriteError
+    {
+    };
+
+    void Write(std::string_view piece) override
+    {
+        if (!WriteOut(piece))
+        {
+            m_bFailed = true;
+            throw WriteError();
+        }
+    }
+    bool Failed() const { return m_bFailed; }
+
+private:
+    bool m_bFailed = false;
+};
+
 std::string DisplayName(std::string_view path)
 {
     return path == kStandardInput ? CCommandLine::Tr("standard input") : std::string(path);
@@ -212,14 +234,14 @@ private:
             CConverter* converter = ConverterFor(index);
             if (!converter)
                 return Stopped;
-            const Conversion conversion = ConvertText(converter, m_bPreformatted, m_decorations,
-                                                      input.Text(), !m_options.m_bBare);
-            if (conversion.outcome != Conversion::Converted)
-            {
-                Report(DisplayName(path), FailureText(conversion.outcome));
-                return Skipped;
-            }
-            return WriteResult(conversion.strResult) ? Converted : Stopped;
+            if (m_form.bInline)
+                return ConvertWhole(path, converter, input.Text());
+            CStandardOutput output;
+            const Conversion::Outcome outcome = ConvertTextTo(
+                converter, m_bPreformatted, m_decorations, input.Text(), !m_options.m_bBare, output);
+            if (output.Failed())
+                return Stopped;
+            return Reported(path, outcome);
         }
         catch (const std::bad_alloc&)
         {
@@ -267,10 +289,22 @@ private:
                                                        {std::to_string(nul)}));
     }
 
-    // The result in the block decorations, inline-styled for --inline.
-    bool WriteResult(const std::string& result) const
+    // The inline styles are set on the whole result: it is converted whole, then written.
+    Outcome ConvertWhole(std::string_view path, CConverter* converter, std::string_view text)
     {
-        return WriteOut(m_form.bInline ? m_form.Text(result) : result);
+        const Conversion conversion =
+            ConvertText(converter, m_bPreformatted, m_decorations, text, !m_options.m_bBare);
+        if (conversion.outcome != Conversion::Converted)
+            return Reported(path, conversion.outcome);
+        return WriteOut(m_form.Text(conversion.strResult)) ? Converted : Stopped;
+    }
+
+    static Outcome Reported(std::string_view path, Conversion::Outcome outcome)
+    {
+        if (outcome == Conversion::Converted)
+            return Converted;
+        Report(DisplayName(path), FailureText(outcome));
+        return Skipped;
     }
 
     static std::string FailureText(Conversion::Outcome outcome)

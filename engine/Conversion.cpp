@@ -54,30 +54,54 @@ Conversion Failure(Conversion::Outcome outcome)
 {
     return {outcome, kConversionErrorText};
 }
+
+// Runs convert unless the converter is missing or the tabs too wide, and names its failure.
+template <class Convert>
+Conversion::Outcome Checked(const CConverter* pConverter, int bPreformatted,
+                            const DecorationSet& decorations, std::string_view text, Convert convert)
+{
+    try
+    {
+        if (!pConverter)
+            return Conversion::NoConverter;
+        if (TabsTooWide(UpToNul(text), bPreformatted, decorations.m_nTabSize))
+            return Conversion::TabsTooWide;
+        convert();
+        return Conversion::Converted;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Conversion::OutOfMemory;
+    }
+    catch (...)
+    {
+        return Conversion::Failed;
+    }
+}
 } // namespace
 
 Conversion ConvertText(CConverter* pConverter, int bPreformatted, const DecorationSet& decorations,
                        std::string_view text, bool bWrap)
 {
-    try
-    {
-        if (!pConverter)
-            return Failure(Conversion::NoConverter);
-        text = UpToNul(text);
-        if (TabsTooWide(text, bPreformatted, decorations.m_nTabSize))
-            return Failure(Conversion::TabsTooWide);
+    std::string result;
+    const Conversion::Outcome outcome = Checked(pConverter, bPreformatted, decorations, text, [&] {
         pConverter->Convert(text);
-        std::string result = pConverter->TakeResult();
-        return {Conversion::Converted, bWrap ? Wrapped(std::move(result), decorations) : std::move(result)};
-    }
-    catch (const std::bad_alloc&)
-    {
-        return Failure(Conversion::OutOfMemory);
-    }
-    catch (...)
-    {
-        return Failure(Conversion::Failed);
-    }
+        result = bWrap ? Wrapped(pConverter->TakeResult(), decorations) : pConverter->TakeResult();
+    });
+    return outcome == Conversion::Converted ? Conversion{outcome, std::move(result)} : Failure(outcome);
+}
+
+Conversion::Outcome ConvertTextTo(CConverter* pConverter, int bPreformatted,
+                                  const DecorationSet& decorations, std::string_view text, bool bWrap,
+                                  COutputSink& sink)
+{
+    return Checked(pConverter, bPreformatted, decorations, text, [&] {
+        if (bWrap)
+            sink.Write(decorations.Before(DecorationSet::All));
+        pConverter->ConvertTo(text, sink);
+        if (bWrap)
+            sink.Write(decorations.After(DecorationSet::All));
+    });
 }
 
 std::string_view BeginningOf(std::string_view text, size_t nLimit)

@@ -24,20 +24,78 @@ std::string_view CConverter::TabForm()
 }
 
 // The result grows in steps through the room reserved for it, so that only what is written is
-// touched, and a step is still in the cache when it is written.
+// touched, and a step is still in the cache when it is written. While a sink takes the output,
+// the room is handed over and used again; it grows only for white space that has to wait.
 void CConverter::MakeRoom(size_t length)
 {
     constexpr size_t kStep = 256 * 1024;
+    if (m_pSink)
+        HandOver();
     const auto used = static_cast<size_t>(m_pOut - m_strResult.data());
-    const size_t step = std::min(kStep, m_strResult.capacity() - used);
-    ResizeBuffer(m_strResult, used + std::max(length, step));
+    const size_t capacity = m_strResult.capacity();
+    const size_t room = m_pSink ? std::max(capacity, 2 * used) - used : std::min(kStep, capacity - used);
+    ResizeBuffer(m_strResult, used + std::max(length, room));
     m_pOut = m_strResult.data() + used;
     m_pOutEnd = m_strResult.data() + m_strResult.size();
+}
+
+namespace
+{
+// What Finish trims from the end of a result.
+bool IsTrailingSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+} // namespace
+
+// The same trimming as Finish's, in pieces: the line breaks at the start are dropped, and the
+// white space at the end of what has been written waits for what follows it.
+void CConverter::HandOver()
+{
+    char* const data = m_strResult.data();
+    const char* start = data;
+    if (m_bLeading)
+    {
+        while (start != m_pOut && (*start == '\r' || *start == '\n'))
+            ++start;
+        m_bLeading = start == m_pOut;
+    }
+    // Before m_nKept all is white space: the search for the end of what can go stops there.
+    const char* const searched = std::max(start, static_cast<const char*>(data) + m_nKept);
+    const char* end = m_pOut;
+    while (end != searched && IsTrailingSpace(end[-1]))
+        --end;
+    const char* const handed = end == searched ? start : end;
+    if (handed != start)
+        m_pSink->Write({start, handed});
+    m_nKept = static_cast<size_t>(m_pOut - handed);
+    if (handed != data)
+        std::memmove(data, handed, m_nKept);
+    m_pOut = data + m_nKept;
+}
+
+void CConverter::ConvertTo(std::string_view text, COutputSink& sink, size_t nPieceSize)
+{
+    struct SinkScope
+    {
+        CConverter& converter;
+        ~SinkScope() { converter.m_pSink = nullptr; }
+    } scope{*this};
+    m_pSink = &sink;
+    m_nPieceSize = nPieceSize;
+    Convert(text);
 }
 
 const std::string& CConverter::Finish()
 {
     WritePlain(m_pCursor);
+    if (m_pSink)
+    {
+        // What is kept after the last hand-over is white space at the end: trimmed.
+        HandOver();
+        m_strResult.clear();
+        return m_strResult;
+    }
     m_strResult.resize(static_cast<size_t>(m_pOut - m_strResult.data()));
     const size_t first = m_strResult.find_first_not_of("\r\n");
     m_strResult.erase(0, first == std::string::npos ? m_strResult.size() : first);

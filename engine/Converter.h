@@ -4,6 +4,7 @@
 #include "engine/CharClasses.h"
 #include "engine/DecorationSet.h"
 #include "engine/Keywords.h"
+#include "engine/OutputSink.h"
 
 #include <array>
 #include <bitset>
@@ -35,6 +36,10 @@ public:
     // Converts UpToNul(text); no byte past its end is read. The result stays in m_strResult
     // until the next call.
     virtual const std::string& Convert(std::string_view text) = 0;
+    // Converts as Convert does, and hands the same bytes to sink in pieces of about nPieceSize
+    // as they are made, so that the result is never whole in memory. Result() is empty after.
+    void ConvertTo(std::string_view text, COutputSink& sink, size_t nPieceSize = kOutputPieceSize);
+    static constexpr size_t kOutputPieceSize = 256 * 1024;
     // False when the last text was too long to highlight and came out escaped and laid out
     // only.
     virtual bool WasHighlighted() const { return true; }
@@ -130,6 +135,17 @@ private:
     // to write, so that appending is a copy; Finish cuts it to size.
     void Append(std::string_view text);
     void MakeRoom(size_t length);
+    // Hands the sink what has been written but the white space at its end, which stays: it
+    // goes only when more than white space follows it.
+    void HandOver();
+
+    // While ConvertTo runs: the sink and the room the result has between hand-overs.
+    COutputSink* m_pSink = nullptr;
+    size_t m_nPieceSize = 0;
+    // Whether the output so far is all line breaks, which are trimmed.
+    bool m_bLeading = true;
+    // The white space kept at the start of the result since the last hand-over.
+    size_t m_nKept = 0;
 
     std::string m_strResult;
     KeywordSet m_keywords;
@@ -287,8 +303,10 @@ const std::string& CConverter::Drive(std::string_view text, std::string_view (Sc
     // Most texts come out at less than twice their size: reallocating as the result grows
     // would copy it again and again.
     m_strResult.clear();
-    ReserveBuffer(m_strResult, 2 * text.size());
+    ReserveBuffer(m_strResult, m_pSink ? m_nPieceSize : 2 * text.size());
     m_pOut = m_pOutEnd = m_strResult.data();
+    m_bLeading = true;
+    m_nKept = 0;
     m_pCursor = text.data();
     m_pEnd = text.data() + text.size();
     m_pPlain = text.data();

@@ -150,6 +150,24 @@ TYPED_TEST(Driver, TrimsLeadingLineBreaksAndTrailingWhiteSpace)
     });
 }
 
+// White space that waits for what follows it may outgrow the room of a piece many times over.
+TYPED_TEST(Driver, HandsOverLongWhiteSpaceOnlyWhenMoreFollows)
+{
+    Harness<TypeParam>& h = this->m_harness;
+    const std::string blank(3000, ' ');
+    const std::string lines(3000, '\n');
+    for (const std::string& input : {lines + "a" + blank + "b" + lines, blank + lines + "a" + lines + blank,
+                                     lines + blank, "a" + lines + blank + "\tb\t" + lines})
+        for (const int preformatted : {0, 1})
+        {
+            h.m_bPreformatted = preformatted;
+            const std::string whole = h.Convert(input);
+            for (const size_t pieceSize : {1, 7, 4096})
+                EXPECT_TRUE(Streamed(h.m_converter, input, pieceSize) == whole)
+                    << "pieces of " << pieceSize << ", preformatted " << preformatted;
+        }
+}
+
 TYPED_TEST(Driver, ExpandsTabsToTheTabSizeWhateverTheColumn)
 {
     ExpectConversions(this->m_harness, {

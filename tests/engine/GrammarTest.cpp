@@ -75,7 +75,10 @@ TEST(Grammars, GoldenFilesOfEveryLanguage)
             if (update)
                 std::ofstream(expected, std::ios::binary) << output;
             else
+            {
                 EXPECT_EQ(output, ReadFile(expected)) << input;
+                EXPECT_EQ(Streamed(*converter, ReadFile(input), 64), ReadFile(expected)) << input;
+            }
         }
         EXPECT_GT(cases, 0);
     }
