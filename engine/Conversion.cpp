@@ -1,5 +1,7 @@
 #include "engine/Conversion.h"
 
+#include "engine/Scan.h"
+
 #include <algorithm>
 #include <new>
 
@@ -23,11 +25,8 @@ bool TabsTooWide(std::string_view text, int bPreformatted, int nTabSize)
     if (tabForm == 0)
         return false;
     const long long maxTabs = tabForm > kMaxTabOutput ? 0 : kMaxTabsOutput / tabForm;
-    long long tabs = 0;
-    for (size_t tab = text.find('\t'); tab != std::string_view::npos; tab = text.find('\t', tab + 1))
-        if (++tabs > maxTabs)
-            return true;
-    return false;
+    // Counted in one pass: tabs are common, a search for each would cost a call apiece.
+    return static_cast<long long>(CountOf(text, '\t')) > maxTabs;
 }
 
 // The result in the block decorations. In the room that the converter reserved, the result

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 CConverter::CConverter(int* pPreformatted, DecorationSet* pDecorations)
     : m_pPreformatted(pPreformatted), m_pDecorations(pDecorations)
 {
@@ -111,11 +115,43 @@ void CConverter::TakeChanged()
     m_pPlain = m_pCursor;
 }
 
+const char* CConverter::NextStop(const char* p, char a, char b) const
+{
+#ifdef __SSE2__
+    const auto has = [](__m128i block, char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); };
+    for (; m_pEnd - p >= 16; p += 16)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(has(block, a), has(block, b)),
+                         _mm_or_si128(has(block, '\t'), has(block, m_chChangedSpace))),
+            _mm_or_si128(_mm_or_si128(has(block, '\n'), has(block, '\r')),
+                         _mm_or_si128(_mm_or_si128(has(block, '&'), has(block, '<')), has(block, '>'))));
+        if (const int mask = _mm_movemask_epi8(stops))
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (p != m_pEnd && *p != a && *p != b && IsPlain(*p, m_nChangedChars))
+        ++p;
+    return p;
+}
+
+void CConverter::TakeUntil(char a, char b)
+{
+    for (;;)
+    {
+        m_pCursor = NextStop(m_pCursor, a, b);
+        if (AtEnd() || *m_pCursor == a || *m_pCursor == b)
+            return;
+        TakeChanged();
+    }
+}
+
 std::string_view CConverter::LineComment()
 {
     OpenDecorated(DecorationSet::Comment);
     Take();
-    TakeWhile([](char c) { return c != '\r' && c != '\n'; });
+    TakeUntil('\r', '\n');
     return CloseDecorated(DecorationSet::Comment);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/DecorationSet.h"
 #include "engine/Keywords.h"
 #include "engine/OutputSink.h"
+#include "engine/Scan.h"
 
 #include <array>
 #include <bitset>
@@ -76,6 +77,11 @@ protected:
     void Take();
     // Stops at the end of the input, whatever pred says.
     template <class Pred> void TakeWhile(Pred pred);
+    // TakeWhile(c != a && c != b), a block of characters at a time where they need no rendering:
+    // for the long bodies of comments and literals.
+    void TakeUntil(char a, char b);
+    // The rest of a word, a name or a number's digits and letters: word characters.
+    void TakeWordChars() { m_pCursor = SkipWordChars(m_pCursor, m_pEnd); }
     // For characters that are all their own output form, such as those of words and numbers.
     template <class Pred> void TakePlainWhile(Pred pred);
     // Integer part, fraction and exponent of a number; the suffix is the language's.
@@ -131,6 +137,9 @@ private:
     void Write(std::string_view text);
     // Take for a character that EmitChar changes.
     void TakeChanged();
+    // The first character from p on that is a or b or one that EmitChar changes; the end when
+    // there is none.
+    const char* NextStop(const char* p, char a, char b) const;
     // m_strResult is kept longer than what has been written to it, m_pOut being the next byte
     // to write, so that appending is a copy; Finish cuts it to size.
     void Append(std::string_view text);
@@ -166,6 +175,8 @@ private:
     int m_nTabFormSize = 0;
     bool m_bTabFormPreformatted = true;
     char m_chPlain = 0;
+    // The space when EmitChar changes it, a tab (which it always changes) when not.
+    char m_chChangedSpace = '\t';
 };
 
 // =================================================================================================
@@ -311,6 +322,7 @@ const std::string& CConverter::Drive(std::string_view text, std::string_view (Sc
     m_pEnd = text.data() + text.size();
     m_pPlain = text.data();
     m_nChangedChars = ChangedChars(*m_pPreformatted != 0);
+    m_chChangedSpace = *m_pPreformatted ? '\t' : ' ';
     Scanner& scanner = static_cast<Scanner&>(*this);
     while (!(scanner.*nextToken)().empty())
     {

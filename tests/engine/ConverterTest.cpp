@@ -1,4 +1,5 @@
 // The decoration set, the character renderer and the driver every language shares.
+#include "engine/Conversion.h"
 #include "engine/CppConverter.h"
 #include "engine/DefConverter.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -233,4 +234,35 @@ TEST(Driver, TrimsDecorationsAsPartOfTheOutput)
     h.m_decorations.m_slots[DecorationSet::Keyword] = "\r\n";
     h.m_decorations.m_slots[DecorationSet::Keyword + DecorationSet::kAfter] = " ";
     EXPECT_EQ(h.Convert("int x int"), "int  x \r\nint");
+}
+
+namespace
+{
+class CDiscardingSink : public COutputSink
+{
+public:
+    void Write(std::string_view piece) override { m_nBytes += piece.size(); }
+    size_t m_nBytes = 0;
+};
+} // namespace
+
+// The tabs of a text may grow to 256 MiB together and no further; counted over many blocks.
+TEST(Conversion, TabsGrowUpToTheirBoundAndAreRefusedBeyondIt)
+{
+    int preformatted = 1;
+    DecorationSet decorations = DecorationSet::Defaults();
+    decorations.m_nTabSize = 65536; // 4096 tabs make 256 MiB
+    CCppConverter converter(&preformatted, &decorations);
+    std::string text;
+    for (int i = 0; i < 4096; ++i)
+        text += i % 3 ? "\tx" : "\t";
+    text += "x";
+    CDiscardingSink sink;
+    EXPECT_EQ(ConvertTextTo(&converter, preformatted, decorations, text, false, sink), Conversion::Converted);
+    EXPECT_EQ(sink.m_nBytes, (256u << 20) + CountOf(text, 'x'));
+    text.insert(text.size() / 2, "\t");
+    CDiscardingSink refused;
+    EXPECT_EQ(ConvertTextTo(&converter, preformatted, decorations, text, false, refused), Conversion::TabsTooWide);
+    EXPECT_EQ(refused.m_nBytes, 0u);
+    EXPECT_EQ(ConvertText(&converter, preformatted, decorations, text).outcome, Conversion::TabsTooWide);
 }
