@@ -11,20 +11,21 @@ CConverter::CConverter(int* pPreformatted, DecorationSet* pDecorations)
 {
 }
 
-std::string_view CConverter::TabForm()
+void CConverter::ReadSettings()
 {
-    const int size = m_pDecorations->m_nTabSize;
     const bool preformatted = *m_pPreformatted != 0;
-    if (size != m_nTabFormSize || preformatted != m_bTabFormPreformatted)
-    {
-        const std::string_view one = preformatted ? " " : "&nbsp;";
-        m_strTab.clear();
-        for (int i = 0; i < size; ++i)
-            m_strTab.append(one);
-        m_nTabFormSize = size;
-        m_bTabFormPreformatted = preformatted;
-    }
-    return m_strTab;
+    m_nChangedChars = ChangedChars(preformatted);
+    m_chChangedSpace = preformatted ? '\t' : ' ';
+    const std::string_view space = preformatted ? " " : "&nbsp;";
+    m_strTab.clear();
+    for (int i = 0; i < m_pDecorations->m_nTabSize; ++i)
+        m_strTab.append(space);
+    m_changedForms['\t'] = m_strTab;
+    m_changedForms['\n'] = m_changedForms['\r'] = preformatted ? "\r\n" : "<BR>\r\n";
+    m_changedForms[' '] = space;
+    m_changedForms['&'] = "&amp;";
+    m_changedForms['<'] = "&lt;";
+    m_changedForms['>'] = "&gt;";
 }
 
 // The result grows in steps through the room reserved for it, so that only what is written is

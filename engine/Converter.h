@@ -106,6 +106,9 @@ protected:
     // The C++ and IDL scanner.
     std::string_view NextCStyleToken();
 
+    // Takes the mode and the tab size for the conversion that starts: EmitChar's forms.
+    void ReadSettings();
+
     const char* m_pCursor = nullptr;
     const char* m_pEnd = nullptr; // of the text being converted
 
@@ -119,7 +122,6 @@ private:
     // The characters of the token so far, as they stand in the input.
     std::string_view Token() const { return {m_pTokenStart, m_pCursor}; }
     const std::string& Finish();
-    std::string_view TabForm();
     // Each keyword also sits in its KeywordSlot, so most words are found to be no keyword by an
     // empty slot, and most keywords by one comparison; only a slot that several keywords share
     // sends the lookup to the set.
@@ -168,12 +170,11 @@ private:
     const char* m_pPlain = nullptr;
     char* m_pOut = nullptr;
     char* m_pOutEnd = nullptr;
-    // ChangedChars for the mode of this conversion.
+    // ChangedChars for the mode of this conversion, and the forms EmitChar gives them.
     uint64_t m_nChangedChars = 0;
+    std::array<std::string_view, 64> m_changedForms{};
     std::string m_strLowered;
     std::string m_strTab;
-    int m_nTabFormSize = 0;
-    bool m_bTabFormPreformatted = true;
     char m_chPlain = 0;
     // The space when EmitChar changes it, a tab (which it always changes) when not.
     char m_chChangedSpace = '\t';
@@ -187,33 +188,17 @@ private:
 inline std::string_view CConverter::EmitChar()
 {
     assert(!AtEnd());
-    const char c = *m_pCursor++;
-    switch (c)
+    const auto c = static_cast<unsigned char>(*m_pCursor++);
+    if (c >= 64 || !(m_nChangedChars >> c & 1))
     {
-    case '\t':
-        return TabForm();
-    // A line break takes the other of CR and LF after it: CR LF and LF CR are one line break,
-    // LF LF and CR CR are two, so that the blank lines of LF-only text stay.
-    case '\n':
-        if (Peek() == '\r')
-            ++m_pCursor;
-        return *m_pPreformatted ? "\r\n" : "<BR>\r\n";
-    case '\r':
-        if (Peek() == '\n')
-            ++m_pCursor;
-        return *m_pPreformatted ? "\r\n" : "<BR>\r\n";
-    case ' ':
-        return *m_pPreformatted ? " " : "&nbsp;";
-    case '&':
-        return "&amp;";
-    case '<':
-        return "&lt;";
-    case '>':
-        return "&gt;";
-    default:
-        m_chPlain = c;
+        m_chPlain = static_cast<char>(c);
         return {&m_chPlain, 1};
     }
+    // A line break takes the other of CR and LF after it: CR LF and LF CR are one line break,
+    // LF LF and CR CR are two, so that the blank lines of LF-only text stay.
+    if ((c == '\n' || c == '\r') && Peek() == static_cast<char>(c ^ ('\n' ^ '\r')))
+        ++m_pCursor;
+    return m_changedForms[c];
 }
 
 // The characters that EmitChar changes, as bits over the byte values 0 to 63.
@@ -321,8 +306,7 @@ const std::string& CConverter::Drive(std::string_view text, std::string_view (Sc
     m_pCursor = text.data();
     m_pEnd = text.data() + text.size();
     m_pPlain = text.data();
-    m_nChangedChars = ChangedChars(*m_pPreformatted != 0);
-    m_chChangedSpace = *m_pPreformatted ? '\t' : ' ';
+    ReadSettings();
     Scanner& scanner = static_cast<Scanner&>(*this);
     while (!(scanner.*nextToken)().empty())
     {

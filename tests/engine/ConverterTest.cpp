@@ -56,6 +56,7 @@ public:
     // The output form of the first character of text, and how many characters it consumed.
     std::pair<std::string, size_t> EmitFirst(const char* text)
     {
+        ReadSettings();
         m_pCursor = text;
         std::string form(EmitChar());
         return {form, static_cast<size_t>(m_pCursor - text)};
