@@ -17,15 +17,24 @@ void CConverter::ReadSettings()
     m_nChangedChars = ChangedChars(preformatted);
     m_chChangedSpace = preformatted ? '\t' : ' ';
     const std::string_view space = preformatted ? " " : "&nbsp;";
-    m_strTab.clear();
+    std::string tab;
     for (int i = 0; i < m_pDecorations->m_nTabSize; ++i)
-        m_strTab.append(space);
-    m_changedForms['\t'] = m_strTab;
-    m_changedForms['\n'] = m_changedForms['\r'] = preformatted ? "\r\n" : "<BR>\r\n";
-    m_changedForms[' '] = space;
-    m_changedForms['&'] = "&amp;";
-    m_changedForms['<'] = "&lt;";
-    m_changedForms['>'] = "&gt;";
+        tab.append(space);
+    const std::pair<char, std::string_view> forms[] = {
+        {'\t', tab}, {'\n', preformatted ? "\r\n" : "<BR>\r\n"}, {' ', space},
+        {'&', "&amp;"}, {'<', "&lt;"},  {'>', "&gt;"},
+    };
+    // Each form is followed by room for a short copy of kShortCopy bytes.
+    m_strForms.clear();
+    size_t offsets[std::size(forms)];
+    for (size_t i = 0; i < std::size(forms); ++i)
+    {
+        offsets[i] = m_strForms.size();
+        m_strForms.append(forms[i].second).append(kShortCopy, '\0');
+    }
+    for (size_t i = 0; i < std::size(forms); ++i)
+        m_changedForms[static_cast<unsigned char>(forms[i].first)] = {m_strForms.data() + offsets[i], forms[i].second.size()};
+    m_changedForms['\r'] = m_changedForms['\n'];
 }
 
 // The result grows in steps through the room reserved for it, so that only what is written is
@@ -112,7 +121,9 @@ const std::string& CConverter::Finish()
 void CConverter::TakeChanged()
 {
     WritePlain(m_pCursor);
-    Append(EmitChar());
+    const std::string_view form = EmitChar();
+    // A changed character's form is followed by room to copy kShortCopy bytes.
+    AppendFrom(form, form.data() + form.size() + kShortCopy);
     m_pPlain = m_pCursor;
 }
 

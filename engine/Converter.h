@@ -145,6 +145,10 @@ private:
     // m_strResult is kept longer than what has been written to it, m_pOut being the next byte
     // to write, so that appending is a copy; Finish cuts it to size.
     void Append(std::string_view text);
+    // Append for text that may be read up to readable: a short text is copied kShortCopy bytes
+    // at once, which the compiler makes one move instead of a call.
+    void AppendFrom(std::string_view text, const char* readable);
+    static constexpr size_t kShortCopy = 16;
     void MakeRoom(size_t length);
     // Hands the sink what has been written but the white space at its end, which stays: it
     // goes only when more than white space follows it.
@@ -174,7 +178,8 @@ private:
     uint64_t m_nChangedChars = 0;
     std::array<std::string_view, 64> m_changedForms{};
     std::string m_strLowered;
-    std::string m_strTab;
+    // The forms of m_changedForms, each followed by kShortCopy bytes.
+    std::string m_strForms;
     char m_chPlain = 0;
     // The space when EmitChar changes it, a tab (which it always changes) when not.
     char m_chChangedSpace = '\t';
@@ -224,11 +229,23 @@ inline void CConverter::Append(std::string_view text)
     m_pOut += text.size();
 }
 
+inline void CConverter::AppendFrom(std::string_view text, const char* readable)
+{
+    if (text.size() <= kShortCopy && static_cast<size_t>(readable - text.data()) >= kShortCopy &&
+        static_cast<size_t>(m_pOutEnd - m_pOut) >= kShortCopy)
+    {
+        std::memcpy(m_pOut, text.data(), kShortCopy);
+        m_pOut += text.size();
+    }
+    else
+        Append(text);
+}
+
 inline void CConverter::WritePlain(const char* end)
 {
     if (end == m_pPlain)
         return;
-    Append({m_pPlain, end});
+    AppendFrom({m_pPlain, end}, m_pEnd);
     m_pPlain = end;
 }
 
