@@ -29,26 +29,6 @@ bool TabsTooWide(std::string_view text, int bPreformatted, int nTabSize)
     return static_cast<long long>(CountOf(text, '\t')) > maxTabs;
 }
 
-// The result in the block decorations. In the room that the converter reserved, the result
-// moves; a copy into fresh memory would cost a large result its page faults once more.
-std::string Wrapped(std::string result, const DecorationSet& decorations)
-{
-    const std::string& before = decorations.Before(DecorationSet::All);
-    const std::string& after = decorations.After(DecorationSet::All);
-    const size_t size = before.size() + result.size() + after.size();
-    if (size > result.capacity())
-    {
-        std::string whole;
-        whole.reserve(size);
-        whole.append(before).append(result);
-        result.swap(whole);
-    }
-    else
-        result.insert(0, before);
-    result.append(after);
-    return result;
-}
-
 Conversion Failure(Conversion::Outcome outcome)
 {
     return {outcome, kConversionErrorText};
@@ -84,8 +64,12 @@ Conversion ConvertText(CConverter* pConverter, int bPreformatted, const Decorati
 {
     std::string result;
     const Conversion::Outcome outcome = Checked(pConverter, bPreformatted, decorations, text, [&] {
-        pConverter->Convert(text);
-        result = bWrap ? Wrapped(pConverter->TakeResult(), decorations) : pConverter->TakeResult();
+        if (bWrap)
+            pConverter->ConvertBetween(text, decorations.Before(DecorationSet::All),
+                                       decorations.After(DecorationSet::All));
+        else
+            pConverter->Convert(text);
+        result = pConverter->TakeResult();
     });
     return outcome == Conversion::Converted ? Conversion{outcome, std::move(result)} : Failure(outcome);
 }

@@ -111,11 +111,25 @@ const std::string& CConverter::Finish()
         return m_strResult;
     }
     m_strResult.resize(static_cast<size_t>(m_pOut - m_strResult.data()));
-    const size_t first = m_strResult.find_first_not_of("\r\n");
-    m_strResult.erase(0, first == std::string::npos ? m_strResult.size() : first);
+    const size_t start = m_before.size();
+    const size_t first = std::min(m_strResult.find_first_not_of("\r\n", start), m_strResult.size());
+    m_strResult.erase(start, first - start);
     const size_t last = m_strResult.find_last_not_of(" \t\n\v\f\r");
-    m_strResult.resize(last == std::string::npos ? 0 : last + 1);
+    m_strResult.resize(last == std::string::npos || last < start ? start : last + 1);
     return m_strResult;
+}
+
+const std::string& CConverter::ConvertBetween(std::string_view text, std::string_view before,
+                                              std::string_view after)
+{
+    struct BeforeScope
+    {
+        CConverter& converter;
+        ~BeforeScope() { converter.m_before = {}; }
+    } scope{*this};
+    m_before = before;
+    Convert(text);
+    return m_strResult.append(after);
 }
 
 void CConverter::TakeChanged()

@@ -37,6 +37,9 @@ public:
     // Converts UpToNul(text); no byte past its end is read. The result stays in m_strResult
     // until the next call.
     virtual const std::string& Convert(std::string_view text) = 0;
+    // Converts as Convert does, the result between before and after, which are not trimmed: it
+    // is written once in its place rather than moved to make room for them.
+    const std::string& ConvertBetween(std::string_view text, std::string_view before, std::string_view after);
     // Converts as Convert does, and hands the same bytes to sink in pieces of about nPieceSize
     // as they are made, so that the result is never whole in memory. Result() is empty after.
     void ConvertTo(std::string_view text, COutputSink& sink, size_t nPieceSize = kOutputPieceSize);
@@ -157,6 +160,8 @@ private:
     // While ConvertTo runs: the sink and the room the result has between hand-overs.
     COutputSink* m_pSink = nullptr;
     size_t m_nPieceSize = 0;
+    // What ConvertBetween writes before the result, which Finish leaves as it is.
+    std::string_view m_before;
     // Whether the output so far is all line breaks, which are trimmed.
     bool m_bLeading = true;
     // The white space kept at the start of the result since the last hand-over.
@@ -316,8 +321,9 @@ const std::string& CConverter::Drive(std::string_view text, std::string_view (Sc
     // Most texts come out at less than twice their size: reallocating as the result grows
     // would copy it again and again.
     m_strResult.clear();
-    ReserveBuffer(m_strResult, m_pSink ? m_nPieceSize : 2 * text.size());
+    ReserveBuffer(m_strResult, m_pSink ? m_nPieceSize : m_before.size() + 2 * text.size());
     m_pOut = m_pOutEnd = m_strResult.data();
+    Append(m_before);
     m_bLeading = true;
     m_nKept = 0;
     m_pCursor = text.data();

@@ -170,6 +170,25 @@ TYPED_TEST(Driver, HandsOverLongWhiteSpaceOnlyWhenMoreFollows)
         }
 }
 
+// The block decorations are written first, in place, and are no part of what is trimmed.
+TYPED_TEST(Driver, WrapsTheTrimmedResultInTheBlockDecorationsAsTheyStand)
+{
+    Harness<TypeParam>& h = this->m_harness;
+    h.m_decorations.m_slots[DecorationSet::All] = "\r\n<PRE> \n";
+    h.m_decorations.m_slots[DecorationSet::All + DecorationSet::kAfter] = "\n </PRE>\r\n";
+    for (const std::string_view input : {"", "\r\n\r\n", " \t\r\n", "\n\n a b \n\n", "a", "\r\n\r\n  a\t\n"})
+        for (const int preformatted : {0, 1})
+        {
+            h.m_bPreformatted = preformatted;
+            const std::string expected = "\r\n<PRE> \n" + h.Convert(input) + "\n </PRE>\r\n";
+            const Conversion conversion = ConvertText(&h.m_converter, preformatted, h.m_decorations, input);
+            EXPECT_EQ(conversion.strResult, expected) << testing::PrintToString(std::string(input));
+            CCollectingSink sink;
+            ConvertTextTo(&h.m_converter, preformatted, h.m_decorations, input, true, sink);
+            EXPECT_EQ(sink.m_strText, expected) << testing::PrintToString(std::string(input));
+        }
+}
+
 TYPED_TEST(Driver, ExpandsTabsToTheTabSizeWhateverTheColumn)
 {
     ExpectConversions(this->m_harness, {
