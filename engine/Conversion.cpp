@@ -19,6 +19,7 @@ constexpr long long kMaxTabOutput = 64 * 1024;
 // ... and the tabs of a text this much together, so that a modest copy cannot fill the memory.
 constexpr long long kMaxTabsOutput = 256LL << 20;
 
+// Of the text up to its first NUL.
 bool TabsTooWide(std::string_view text, int bPreformatted, int nTabSize)
 {
     const long long tabForm = (bPreformatted ? 1LL : 6LL) * std::max(nTabSize, 0);
@@ -26,7 +27,7 @@ bool TabsTooWide(std::string_view text, int bPreformatted, int nTabSize)
         return false;
     const long long maxTabs = tabForm > kMaxTabOutput ? 0 : kMaxTabsOutput / tabForm;
     // Counted in one pass: tabs are common, a search for each would cost a call apiece.
-    return static_cast<long long>(CountOf(text, '\t')) > maxTabs;
+    return static_cast<long long>(CountUpToNul(text, '\t')) > maxTabs;
 }
 
 Conversion Failure(Conversion::Outcome outcome)
@@ -43,7 +44,7 @@ Conversion::Outcome Checked(const CConverter* pConverter, int bPreformatted,
     {
         if (!pConverter)
             return Conversion::NoConverter;
-        if (TabsTooWide(UpToNul(text), bPreformatted, decorations.m_nTabSize))
+        if (TabsTooWide(text, bPreformatted, decorations.m_nTabSize))
             return Conversion::TabsTooWide;
         convert();
         return Conversion::Converted;

@@ -36,28 +36,38 @@ inline const char* SkipWordChars(const char* p, const char* end)
     return p;
 }
 
-// How many times c occurs in text.
-inline size_t CountOf(std::string_view text, char c)
+// How many times c occurs in UpToNul(text), in one pass that looks for the NUL as well.
+inline size_t CountUpToNul(std::string_view text, char c)
 {
     const char* p = text.data();
     const char* const end = p + text.size();
     size_t count = 0;
 #ifdef __SSE2__
     // Each byte of counts counts up to 255 blocks; then the sixteen are summed.
+    const auto sum = [](__m128i counts) {
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        return static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+               static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    };
     while (end - p >= 16)
     {
         __m128i counts = _mm_setzero_si128();
         for (int blocks = 0; blocks < 255 && end - p >= 16; ++blocks, p += 16)
         {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())))
+            {
+                count += sum(counts);
+                for (; *p; ++p)
+                    count += *p == c;
+                return count;
+            }
             counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(block, _mm_set1_epi8(c)));
         }
-        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
-                 static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+        count += sum(counts);
     }
 #endif
-    for (; p != end; ++p)
+    for (; p != end && *p; ++p)
         count += *p == c;
     return count;
 }

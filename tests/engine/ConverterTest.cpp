@@ -6,6 +6,8 @@
 #include "engine/IdlConverter.h"
 #include "engine/VbConverter.h"
 
+#include <algorithm>
+
 using namespace std::string_view_literals;
 
 TEST(DecorationSet, DefaultsInSlotOrder)
@@ -279,10 +281,20 @@ TEST(Conversion, TabsGrowUpToTheirBoundAndAreRefusedBeyondIt)
     text += "x";
     CDiscardingSink sink;
     EXPECT_EQ(ConvertTextTo(&converter, preformatted, decorations, text, false, sink), Conversion::Converted);
-    EXPECT_EQ(sink.m_nBytes, (256u << 20) + CountOf(text, 'x'));
+    EXPECT_EQ(sink.m_nBytes, (256u << 20) + static_cast<size_t>(std::count(text.begin(), text.end(), 'x')));
     text.insert(text.size() / 2, "\t");
     CDiscardingSink refused;
     EXPECT_EQ(ConvertTextTo(&converter, preformatted, decorations, text, false, refused), Conversion::TabsTooWide);
     EXPECT_EQ(refused.m_nBytes, 0u);
     EXPECT_EQ(ConvertText(&converter, preformatted, decorations, text).outcome, Conversion::TabsTooWide);
+    // Only the tabs before the first NUL count.
+    for (const size_t nul : {size_t{0}, size_t{5}, text.size() / 2 - 1, text.size() / 2, text.size() - 2})
+    {
+        std::string cut = text;
+        cut[nul] = '\0';
+        const bool beyond = std::count(cut.begin(), cut.begin() + static_cast<long>(nul), '\t') > 4096;
+        CDiscardingSink discarded;
+        EXPECT_EQ(ConvertTextTo(&converter, preformatted, decorations, cut, false, discarded),
+                  beyond ? Conversion::TabsTooWide : Conversion::Converted) << "NUL at " << nul;
+    }
 }
