@@ -241,7 +241,7 @@ private:
                 converter, m_bPreformatted, m_decorations, input.Text(), !m_options.m_bBare, output);
             if (output.Failed())
                 return Stopped;
-            return Reported(path, outcome);
+            return Reported(path, outcome, *converter);
         }
         catch (const std::bad_alloc&)
         {
@@ -294,17 +294,24 @@ private:
     {
         const Conversion conversion =
             ConvertText(converter, m_bPreformatted, m_decorations, text, !m_options.m_bBare);
-        if (conversion.outcome != Conversion::Converted)
-            return Reported(path, conversion.outcome);
+        const Outcome outcome = Reported(path, conversion.outcome, *converter);
+        if (outcome != Converted)
+            return outcome;
         return WriteOut(m_form.Text(conversion.strResult)) ? Converted : Stopped;
     }
 
-    static Outcome Reported(std::string_view path, Conversion::Outcome outcome)
+    // Reports a failed conversion, and a text converted without highlighting.
+    static Outcome Reported(std::string_view path, Conversion::Outcome outcome, const CConverter& converter)
     {
-        if (outcome == Conversion::Converted)
-            return Converted;
-        Report(DisplayName(path), FailureText(outcome));
-        return Skipped;
+        if (outcome != Conversion::Converted)
+        {
+            Report(DisplayName(path), FailureText(outcome));
+            return Skipped;
+        }
+        if (!converter.WasHighlighted())
+            Report(DisplayName(path), CCommandLine::Tr("warning: too large or too complex to highlight; "
+                                                       "converted without highlighting"));
+        return Converted;
     }
 
     static std::string FailureText(Conversion::Outcome outcome)

@@ -44,8 +44,8 @@ public:
     // as they are made, so that the result is never whole in memory. Result() is empty after.
     void ConvertTo(std::string_view text, COutputSink& sink, size_t nPieceSize = kOutputPieceSize);
     static constexpr size_t kOutputPieceSize = 256 * 1024;
-    // False when the last text was too long to highlight and came out escaped and laid out
-    // only.
+    // False when the last text was too long or too costly to highlight and came out escaped
+    // and laid out only.
     virtual bool WasHighlighted() const { return true; }
 
     // Looks for the file in the current directory, then the program's, then the installed data
