@@ -1288,6 +1288,8 @@ void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode no
     for (;;)
     {
         const TSNode current = ts_tree_cursor_current_node(&cursor);
+        if (m_pBudget->Exceeded())
+            break;
         if (down && ts_node_is_error(current))
         {
             AddErrorTokens(grammar, current, text);
@@ -1337,17 +1339,24 @@ void CGrammarConverter::AddSkipped(const GrammarSource& grammar, TSNode error, s
         if (HoldsText(text, start, end))
             skipped.push_back({point, endPoint, start, end});
     };
-    for (uint32_t i = 0; i < ts_node_child_count(error); ++i)
+    // A cursor walks the children in linear time; ts_node_child's index is linear in itself.
+    TSTreeCursor cursor = ts_tree_cursor_new(error);
+    for (bool more = ts_tree_cursor_goto_first_child(&cursor); more; more = ts_tree_cursor_goto_next_sibling(&cursor))
     {
-        const TSNode child = ts_node_child(error, i);
+        const TSNode child = ts_tree_cursor_current_node(&cursor);
         add(ts_node_start_point(child), ts_node_start_byte(child));
         point = ts_node_end_point(child);
         start = std::max(start, ts_node_end_byte(child));
     }
+    ts_tree_cursor_delete(&cursor);
     add(ts_node_end_point(error), ts_node_end_byte(error));
     for (const TSRange& range : skipped)
+    {
+        if (m_pBudget->Exceeded())
+            return;
         if (TSTree* tree = ParseRange(range, text))
             AddTree(&grammar, tree, text, nDepth + 1);
+    }
 }
 
 // The tree of the range of text parsed on its own, as a copy of just that text would be, or null.
