@@ -14,10 +14,11 @@ struct TSRange;
 struct TSQueryCursor;
 struct TSTree;
 
-// A longer text is converted without highlighting, escaped and laid out as ever, so that its
-// time stays within seconds (bench/README.md has the measurements). So is a text whose parse
-// exceeds its budget (CParseBudget).
-constexpr size_t kMaxHighlightedSize = 16 * 1024 * 1024;
+// What bounds the work on a long text is its budget (CParseBudget): a text whose parse exceeds it
+// is converted without highlighting, escaped and laid out as ever. Its pieces are parsed one
+// after the other, so that one piece's tree at most is in memory. Only a text whose offsets do
+// not fit the spans' 32 bits is never highlighted.
+constexpr size_t kMaxHighlightedSize = UINT32_MAX;
 // A syntax tree takes 20 to 35 times its text in memory: a longer text is parsed in pieces of
 // about this size.
 constexpr size_t kPieceSize = 256 * 1024;
