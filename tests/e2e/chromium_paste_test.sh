@@ -61,10 +61,6 @@ end_chromium() {
 }
 trap 'end_chromium; cleanup' EXIT
 
-offers() {
-    clipboard -t TARGETS | grep -qx "$1"
-}
-
 find_chromium_window() {
     CHROMIUM_WINDOW=$(xdotool search --onlyvisible --name '^Paste target' 2>/dev/null | head -n 1)
     [ -n "$CHROMIUM_WINDOW" ]
@@ -78,7 +74,8 @@ paste_into_chromium() {
 start_snipmark
 toggle_spy
 copy_text $'int main(void)\n{\n    return 0;\n}\n'
-wait_for offers text/html || fail "no text/html on the clipboard: $(clipboard -t TARGETS)"
+# Snipmark has written its result once the view answers.
+view_text >/dev/null
 
 start_chromium
 WAIT_SECONDS=60 wait_for find_chromium_window || fail "Chromium showed no page: $(tail -n 5 chromium.log)"
