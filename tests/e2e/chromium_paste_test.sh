@@ -39,10 +39,13 @@ start_chromium() {
     local sandbox=()
     # Its sandbox refuses to run as root.
     [ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
-    mkdir chromium-home
-    HOME=$WORK/chromium-home XDG_CACHE_HOME=$WORK/chromium-home/cache setsid chromium --ozone-platform=x11 --no-first-run --user-data-dir="$WORK/chromium" \
+    # Its caches and lock socket go in the test's folder too.
+    mkdir -p chromium-home/tmp
+    HOME=$WORK/chromium-home XDG_CACHE_HOME=$WORK/chromium-home/cache TMPDIR=$WORK/chromium-home/tmp \
+        setsid chromium --ozone-platform=x11 --no-first-run --user-data-dir="$WORK/chromium" \
         "${sandbox[@]}" --proxy-server=127.0.0.1:9 --host-resolver-rules='MAP * ~NOTFOUND' \
-        --disable-background-networking --disable-component-update --disable-sync \
+        --disable-crash-reporter --disable-background-networking --disable-component-update \
+        --disable-sync \
         --enable-logging=stderr --v=0 --window-size=800,600 --app="file://$WORK/field.html" \
         >chromium.log 2>&1 &
     CHROMIUM_PID=$!
@@ -66,6 +69,11 @@ find_chromium_window() {
     [ -n "$CHROMIUM_WINDOW" ]
 }
 
+# The field's html, as Chromium logged it first, cut short for a message.
+pasted_html() {
+    grep -m 1 -o '"HTML .*' chromium.log | cut -c 1-400
+}
+
 paste_into_chromium() {
     xdotool key --clearmodifiers ctrl+v
     WAIT_SECONDS=1 wait_for grep -q '"HTML ' chromium.log
@@ -84,11 +92,11 @@ timeout 10 xdotool windowfocus --sync "$CHROMIUM_WINDOW" || fail "Chromium's win
 WAIT_SECONDS=30 wait_for paste_into_chromium || fail "Chromium pasted nothing: $(tail -n 5 chromium.log)"
 
 run=$(grep -m 1 -o 'RUN [^|]*|[^|]*|"return"' chromium.log) ||
-    fail "the keyword is no run of its own: $(grep -o '"HTML .*' chromium.log)"
+    fail "the keyword is no run of its own: $(pasted_html)"
 colour=${run#RUN }
 colour=${colour%%|*}
-[ "$colour" = "$KEYWORD_COLOUR" ] || fail "the keyword shows in $colour: $(grep -o '"HTML .*' chromium.log)"
-[[ $run == *'|fixed|'* ]] || fail "the keyword's font is not monospace: $(grep -o '"HTML .*' chromium.log)"
+[ "$colour" = "$KEYWORD_COLOUR" ] || fail "the keyword shows in $colour: $(pasted_html)"
+[[ $run == *'|fixed|'* ]] || fail "the keyword's font is not monospace: $(pasted_html)"
 
 end_chromium
 focus_snipmark
