@@ -3,12 +3,13 @@
 # keyword shows in its colour in a monospace font.
 source "$(dirname "$0")/lib.sh"
 printf '[Configuration]\nTabsize=4\nFlavour=code\n' >"$PROFILE"
+# The defaults' keyword colour, #3770e2, as a browser computes it.
 KEYWORD_COLOUR='rgb(55, 112, 226)'
 
 # A field that has the focus and logs, on each input, every run of its text as
 # "RUN COLOUR|PITCH|TEXT" with the text in JSON and the pitch "fixed" or "proportional" as the
-# run's font measures, then its html. (Chromium logs nothing
-# that a page says before it has loaded.)
+# run's font measures, then its html. (Chromium logs nothing that a page says before it has
+# loaded.)
 cat >field.html <<'PAGE'
 <!DOCTYPE html>
 <title>Paste target</title>
@@ -39,14 +40,16 @@ start_chromium() {
     local sandbox=()
     # Its sandbox refuses to run as root.
     [ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
-    # Its caches and lock socket go in the test's folder too.
-    mkdir -p chromium-home/tmp
-    HOME=$WORK/chromium-home XDG_CACHE_HOME=$WORK/chromium-home/cache TMPDIR=$WORK/chromium-home/tmp \
+    # Its caches and lock socket go in the test's folder too, and it finds no D-Bus.
+    local home=$WORK/chromium-home
+    mkdir -p "$home/tmp"
+    env HOME="$home" XDG_CACHE_HOME="$home/cache" TMPDIR="$home/tmp" \
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$home/no-bus" \
         setsid chromium --ozone-platform=x11 --no-first-run --user-data-dir="$WORK/chromium" \
         "${sandbox[@]}" --proxy-server=127.0.0.1:9 --host-resolver-rules='MAP * ~NOTFOUND' \
         --disable-crash-reporter --disable-background-networking --disable-component-update \
-        --disable-sync \
-        --enable-logging=stderr --v=0 --window-size=800,600 --app="file://$WORK/field.html" \
+        --disable-sync --enable-logging=stderr --v=0 --window-size=800,600 \
+        --app="file://$WORK/field.html" \
         >chromium.log 2>&1 &
     CHROMIUM_PID=$!
 }
