@@ -4,7 +4,6 @@
 #include "spy/SpyView.h"
 
 #include "configs/PropertiesDlg.h"
-#include "configs/ReadyMade.h"
 #include "engine/InlineStyle.h"
 #include "profile/Profile.h"
 
@@ -24,7 +23,7 @@ class CThrowingConverter : public CConverter
 {
 public:
     using CConverter::CConverter;
-    const std::string& Convert(const char*) override { throw std::runtime_error("scanner bug"); }
+    const std::string& Convert(std::string_view) override { throw std::runtime_error("scanner bug"); }
 };
 
 QString Shown(const std::string& text)
@@ -539,9 +538,8 @@ void SpyViewTest::propertiesHandsTheSettingsBackOnlyOnOk()
     view.SetSpy(1);
     m_clipboard.Copy("int\tx;");
     QCOMPARE(m_clipboard.m_text, "<PRE><B>int</SPAN> x;</PRE>");
-    // The store is written after Cancel and OK alike: here with the ready-made sets that the
-    // first opening brought, there being no store before.
-    QCOMPARE(ReadStore(view.m_storeLocations).list.size(), ReadyMadeConfigurations().size());
+    // Neither dialog changed the list of configurations: no store is written.
+    QCOMPARE(ReadStore(view.m_storeLocations).strPath, "");
 }
 
 void SpyViewTest::aTabTooWideForMemoryEndsInTheErrorText_data()
