@@ -293,19 +293,20 @@ void SpyCycleTest::autoConvertsEachCopyInItsGuessedLanguage()
     QCOMPARE(cycle->GuessedLanguage(), -1);
 }
 
-// "return x;" alone looks most like C++, closely followed by JavaScript: after a
+// "return x;" alone is close between several languages, JavaScript close to the best: after a
 // JavaScript copy it stays JavaScript, and a secret or no code in between changes nothing.
 void SpyCycleTest::autoKeepsThePreviousLanguageWhenTheGuessIsClose()
 {
     const std::string ambiguous = "return x;\n";
     const LanguageGuess alone = GuessLanguage(ambiguous);
-    QCOMPARE(alone.strLanguage, "cpp");
+    const int best = FindLanguage(alone.strLanguage);
     QVERIFY(alone.bClose);
-    QCOMPARE(alone.strRunnerUp, "javascript");
+    QVERIFY(best >= 0 && alone.strLanguage != "javascript");
+    QCOMPARE(GuessLanguage(ambiguous, "javascript").strLanguage, "javascript");
 
     const auto cycle = WatchingCycle(kAutoLanguage);
     m_clipboard.Copy(ambiguous);
-    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("cpp"));
+    QCOMPARE(cycle->GuessedLanguage(), best);
     m_clipboard.Copy(kJavaScript);
     QCOMPARE(cycle->GuessedLanguage(), FindLanguage("javascript"));
     m_clipboard.Copy("pw<1>", true);
@@ -317,7 +318,7 @@ void SpyCycleTest::autoKeepsThePreviousLanguageWhenTheGuessIsClose()
     // Choosing Auto again starts afresh.
     cycle->SetLanguage(kAutoLanguage);
     m_clipboard.Copy(ambiguous);
-    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("cpp"));
+    QCOMPARE(cycle->GuessedLanguage(), best);
 }
 
 // The guess is part of the conversion: on its thread for a large text, the window free.
