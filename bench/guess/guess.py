@@ -62,8 +62,12 @@ SETTINGS = {
     'd': dict(model='softmax', epochs=12, rate=0.2, l2=1e-6, min_snippets=3, min_weight=0.5, min_impact=20),
     'e': dict(model='perceptron', epochs=10, min_snippets=10, min_weight=3.0, min_impact=150),
     'f': dict(model='perceptron', epochs=10, min_snippets=20, min_weight=5.0, min_impact=300),
+    'g': dict(model='perceptron', epochs=10, min_snippets=10, min_weight=3.0, min_impact=150, margin=5.0),
+    'h': dict(model='perceptron', epochs=10, min_snippets=10, min_weight=3.0, min_impact=150, margin=20.0),
+    'i': dict(model='perceptron', epochs=15, min_snippets=10, min_weight=3.0, min_impact=150, margin=5.0),
+    'j': dict(model='perceptron', epochs=10, min_snippets=10, min_weight=3.0, min_impact=150, margin=10.0),
 }
-CHOSEN = 'e'
+CHOSEN = 'g'
 
 
 # --- manifest, checksums and cache --------------------------------------------------------
@@ -391,7 +395,8 @@ def learn(tool, data, setting):
     else:
         # Perceptrons that saw the windows in different orders, averaged: one order's luck
         # counts less.
-        avg = sum(perceptron(rows, labels, n_feat, n_lang, setting['epochs'], 'train:%d' % run)
+        avg = sum(perceptron(rows, labels, n_feat, n_lang, setting['epochs'], 'train:%d' % run,
+                             setting.get('margin', 1.0))
                   for run in range(RUNS)) / RUNS
     size = np.abs(avg[:n_feat])
     seen = np.bincount(np.concatenate(rows), minlength=n_feat)[:, None]
@@ -411,8 +416,9 @@ def learn(tool, data, setting):
     return table, q[n_feat], close
 
 
-def perceptron(rows, labels, n_feat, n_lang, epochs, seed):
-    """The averaged perceptron's weights; the last row is the bias, which every window has."""
+def perceptron(rows, labels, n_feat, n_lang, epochs, seed, margin):
+    """The averaged perceptron's weights; the last row is the bias, which every window has. The
+    right class must win by margin, or the weights are updated."""
     import numpy as np
     # w is the weight now, u the sum of step * update, so that the average over all steps is
     # w - u / steps.
@@ -429,7 +435,7 @@ def perceptron(rows, labels, n_feat, n_lang, epochs, seed):
             idx = np.append(rows[k], bias)
             scores = w[idx].sum(axis=0)
             y = labels[k]
-            scores[y] -= 1.0  # a margin: the right class must win by one
+            scores[y] -= margin
             p = int(scores.argmax())
             if p != y:
                 errors += 1

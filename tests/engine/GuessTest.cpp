@@ -21,6 +21,7 @@ TEST(GuessTest, NamesShortCopies)
         {"python", "for i in range(10):\n    print(i)"},
         {"ruby", "puts \"hello\" if x > 1"},
         {"sql", "DELETE FROM sessions WHERE expires < now();"},
+        {"bash", "sudo apt-get install -y curl"},
     };
     for (const auto& [language, text] : cases)
         EXPECT_EQ(GuessLanguage(text).strLanguage, language) << text;
