@@ -39,6 +39,7 @@ class SpyViewTest : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void firstStartWithoutProfile();
     void shutDownWritesTheProfile();
     void emptyStoredValueStaysEmpty();
@@ -93,6 +94,12 @@ void SpyViewTest::init()
     m_clipboard.m_bSecret = false;
     m_clipboard.m_bUnreadable = false;
     m_clipboard.m_bHoldReads = false;
+}
+
+// A conversion still running would outlive its test, and at the end the process's statics.
+void SpyViewTest::cleanup()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(CSpyCycle::RunningConversions(), 0, 60000);
 }
 
 void SpyViewTest::firstStartWithoutProfile()
@@ -330,7 +337,7 @@ void SpyViewTest::largeTextConvertsInTheBackground()
     std::string text;
     while (text.size() < (5 << 20))
         text += "int a<b;\n";
-    m_clipboard.Copy(text);
+    m_clipboard.StartCopy(text);
     QCOMPARE(g_bInSpyCycle, 1);
     // Settings changed meanwhile take effect from the next copy on.
     view.m_decorations.m_slots[DecorationSet::All] = "<X>";
@@ -348,7 +355,7 @@ void SpyViewTest::copyDuringABackgroundConversionWins()
     CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
     view.SetSpy(1);
-    m_clipboard.Copy(std::string(5 << 20, 'x'));
+    m_clipboard.StartCopy(std::string(5 << 20, 'x'));
     m_clipboard.Copy("a<b");
     QTRY_COMPARE(m_clipboard.m_nWrites, 1);
     QCOMPARE(m_clipboard.m_text, "<PRE>a&lt;b</PRE>");
@@ -361,7 +368,7 @@ void SpyViewTest::secretAndItsClearingDuringABackgroundConversionAreLeftAlone()
     CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
     view.SetSpy(1);
-    m_clipboard.Copy(std::string(5 << 20, 'x'));
+    m_clipboard.StartCopy(std::string(5 << 20, 'x'));
     m_clipboard.Copy("hunter2<pw>", true);
     m_clipboard.Copy("");
     QTRY_COMPARE(g_bInSpyCycle, 0);
