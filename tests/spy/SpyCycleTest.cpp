@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -433,16 +434,21 @@ void SpyCycleTest::autoConvertsEachCopyInItsGuessedLanguage()
     QCOMPARE(cycle->GuessedLanguage(), -1);
 }
 
-// "return x;" alone is close between several languages, JavaScript close to the best: after a
+// A statement too short to tell, another language best and JavaScript close to it: after a
 // JavaScript copy it stays JavaScript, and a secret or no code in between changes nothing.
 void SpyCycleTest::autoKeepsThePreviousLanguageWhenTheGuessIsClose()
 {
-    const std::string ambiguous = "return x;\n";
-    const LanguageGuess alone = GuessLanguage(ambiguous);
-    const int best = FindLanguage(alone.strLanguage);
-    QVERIFY(alone.bClose);
-    QVERIFY(best >= 0 && alone.strLanguage != "javascript");
-    QCOMPARE(GuessLanguage(ambiguous, "javascript").strLanguage, "javascript");
+    // Which of them the learnt table finds close is its own: the first that is.
+    const std::string candidates[] = {"return x;\n", "return;\n", "return x + 1;\n", "i += 1;\n"};
+    const auto close = std::find_if(std::begin(candidates), std::end(candidates), [](const std::string& text) {
+        const LanguageGuess alone = GuessLanguage(text);
+        return alone.bClose && alone.strLanguage != "javascript" &&
+               GuessLanguage(text, "javascript").strLanguage == "javascript";
+    });
+    QVERIFY(close != std::end(candidates));
+    const std::string ambiguous = *close;
+    const int best = FindLanguage(GuessLanguage(ambiguous).strLanguage);
+    QVERIFY(best >= 0);
 
     const auto cycle = WatchingCycle(kAutoLanguage);
     m_clipboard.Copy(ambiguous);
