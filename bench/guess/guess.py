@@ -66,6 +66,8 @@ SETTINGS = {
     'h': dict(model='perceptron', epochs=10, min_snippets=10, min_weight=3.0, min_impact=150, margin=20.0),
     'i': dict(model='perceptron', epochs=15, min_snippets=10, min_weight=3.0, min_impact=150, margin=5.0),
     'j': dict(model='perceptron', epochs=10, min_snippets=10, min_weight=3.0, min_impact=150, margin=10.0),
+    'k': dict(model='perceptron', epochs=10, min_snippets=10, min_weight=3.0, min_impact=150, margin=5.0,
+              short_factor=2),
 }
 CHOSEN = 'g'
 
@@ -346,8 +348,9 @@ def text_windows(files, count, rng, short):
     return out
 
 
-def windows(cache, split):
-    """(language, length, package, text) of the part's windows; length is short or long."""
+def windows(cache, split, short_factor=1):
+    """(language, length, package, text) of the part's windows; length is short or long, and
+    short_factor times as many short ones as long ones."""
     rows = read_manifest()
     by_lang = {}
     for row in rows:
@@ -358,10 +361,11 @@ def windows(cache, split):
         files = by_lang.get(lang, [])
         for length in ('short', 'long'):
             rng = random.Random('%s:%s:%s' % (split, lang, length))
+            count = WINDOWS[split] * (short_factor if length == 'short' else 1)
             if lang == 'text':
-                cut = text_windows(files, 2 * WINDOWS[split], rng, length == 'short')
+                cut = text_windows(files, 2 * count, rng, length == 'short')
             else:
-                cut = code_windows(files, WINDOWS[split], rng, length == 'short')
+                cut = code_windows(files, count, rng, length == 'short')
             result.extend((lang, length, package, text) for package, text in cut)
     return result
 
@@ -541,16 +545,16 @@ def wrapped(items, width=100):
 
 def train(cache, tool, setting):
     assert len(LANGUAGES) <= 32, 'a weight holds its class in five bits'
-    data = windows(cache, 'train')
+    data = windows(cache, 'train', SETTINGS[setting].get('short_factor', 1))
     print('train windows:', len(data), file=sys.stderr)
     write_table(*learn(tool, data, SETTINGS[setting]))
 
 
 def tune(cache, tool, names):
-    data = windows(cache, 'train')
     valid = windows(cache, 'valid')
     for name in names or sorted(SETTINGS):
         setting = SETTINGS[name]
+        data = windows(cache, 'train', setting.get('short_factor', 1))
         table, bias, _ = learn(tool, data, setting)
         print('## setting %s: %s, %d features' % (name, setting, len(table)))
         report(valid, guesses(tool, table, bias, valid))
