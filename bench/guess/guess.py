@@ -74,15 +74,22 @@ CHOSEN = 'g'
 
 # --- manifest, checksums and cache --------------------------------------------------------
 
-def read_manifest():
+def read_manifest(path=os.path.join(HERE, 'manifest.tsv')):
+    """The rows of a manifest of this form (bench/fragments has one too)."""
     rows = []
-    with open(os.path.join(HERE, 'manifest.tsv'), encoding='utf-8') as f:
+    with open(path, encoding='utf-8') as f:
         for line in f:
             if line.startswith('#') or not line.strip():
                 continue
             split, lang, origin, package, version, licence, patterns = line.rstrip('\n').split('\t')
             rows.append(dict(split=split, lang=lang, origin=origin, package=package,
                              version=version, licence=licence, patterns=patterns.split()))
+    return rows
+
+
+def guess_manifest():
+    """The guesser's manifest, its parts checked."""
+    rows = read_manifest()
     check_parts(rows)
     return rows
 
@@ -121,10 +128,11 @@ def package_dir(cache, origin, package):
     return os.path.join(cache, origin, package.replace('/', '_'))
 
 
-def fetch(cache, pin):
-    """Fetches what the cache lacks; with pin, writes checksums.tsv for every archive instead of
-    checking it."""
-    rows = read_manifest()
+def fetch(cache, rows=None, pin=False):
+    """Fetches what the cache lacks of the rows (the guesser's manifest by default, each archive
+    checked against checksums.tsv); with pin, writes checksums.tsv for every archive instead."""
+    own = rows is None
+    rows = guess_manifest() if own else rows
     sums = read_checksums()
     seen, failed, pinned = set(), [], []
     for row in rows:
@@ -143,13 +151,13 @@ def fetch(cache, pin):
         with open(archive, 'rb') as f:
             digest = hashlib.sha256(f.read()).hexdigest()
         pinned.append('%s\t%s\t%s\t%s' % (row['origin'], row['package'], row['version'], digest))
-        if not pin and sums.get(key) != digest:
+        if own and not pin and sums.get(key) != digest:
             failed.append('%s %s (checksum %s, pinned %s)' % (row['package'], row['version'], digest,
                                                               sums.get(key, 'none')))
             continue
         if not os.path.isdir(target):
             unpack(row, archive, target)
-    if pin:
+    if own and pin:
         with open(os.path.join(HERE, 'checksums.tsv'), 'w') as f:
             f.write('# The SHA-256 of each archive of manifest.tsv: origin, package, version, sum.\n')
             f.write('\n'.join(sorted(pinned)) + '\n')
@@ -351,7 +359,7 @@ def text_windows(files, count, rng, short):
 def windows(cache, split, short_factor=1):
     """(language, length, package, text) of the part's windows; length is short or long, and
     short_factor times as many short ones as long ones."""
-    rows = read_manifest()
+    rows = guess_manifest()
     by_lang = {}
     for row in rows:
         if row['split'] == split:
@@ -650,7 +658,7 @@ def measure(cache, convert, split):
 def sample(cache, count):
     """A few windows of each language and length of the test part, with their package's
     licence, for the gate in tests/engine; the windows are the packages' own text."""
-    rows = read_manifest()
+    rows = guess_manifest()
     licences = {r['package']: r['licence'] for r in rows if r['split'] == 'test'}
     rng = random.Random('sample')
     data = windows(cache, 'test')
@@ -682,7 +690,7 @@ def main():
     parser.add_argument('--count', type=int, default=6, help='sample: windows a language and length')
     args = parser.parse_args()
     if args.command == 'fetch':
-        fetch(args.cache, args.pin)
+        fetch(args.cache, pin=args.pin)
     elif args.command == 'sample':
         sample(args.cache, args.count)
     elif args.program is None:
