@@ -363,7 +363,11 @@ def windows(cache, split, short_factor=1):
     by_lang = {}
     for row in rows:
         if row['split'] == split:
-            by_lang.setdefault(row['lang'], []).extend(files_of(cache, row, rows))
+            found = files_of(cache, row, rows)
+            if not found:
+                sys.exit('manifest: the %s row of %s %s names no file' %
+                         (row['lang'], row['package'], ' '.join(row['patterns'])))
+            by_lang.setdefault(row['lang'], []).extend(found)
     result = []
     for lang in LANGUAGES:
         files = by_lang.get(lang, [])

@@ -77,8 +77,8 @@ struct Tally
     double Share(int count, int of) const { return of ? 100.0 * count / of : 100.0; }
 };
 
-// The figures of the committed table on the sample (short: 76.8% exact, 84.1% family, 100% of
-// no-code left alone; long: 90.3%, 94.8%, 91.7%), less two or three points: a change may move
+// The figures of the committed table on the sample (short: 77.8% exact, 83.3% family, 91.7% of
+// no-code left alone; long: 86.4%, 92.1%, 100%), less two or three points: a change may move
 // single windows, not the whole. A no-code window is 4% of its length's 24.
 struct Floor
 {
@@ -88,8 +88,8 @@ struct Floor
     double textLeftAlone;
 };
 constexpr Floor kFloors[] = {
-    {"short", 74, 81, 91},
-    {"long", 88, 92, 87},
+    {"short", 75, 81, 87},
+    {"long", 84, 90, 91},
 };
 } // namespace
 

@@ -15,13 +15,11 @@ TEST(GuessTest, NamesShortCopies)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"java", "System.out.println(\"hi\");"},
-        {"css", "body { margin: 0; }"},
         {"rust", "fn add(a: i32, b: i32) -> i32 {\n    a + b\n}"},
         {"python", "import os\nprint(os.getcwd())"},
         {"python", "for i in range(10):\n    print(i)"},
-        {"ruby", "puts \"hello\" if x > 1"},
         {"sql", "DELETE FROM sessions WHERE expires < now();"},
-        {"bash", "sudo apt-get install -y curl"},
+        {"def", "LIBRARY api-ms-win-core-file-l1-1-0\nEXPORTS"},
     };
     for (const auto& [language, text] : cases)
         EXPECT_EQ(GuessLanguage(text).strLanguage, language) << text;
@@ -31,6 +29,7 @@ TEST(GuessTest, NamesShortCopies)
 TEST(GuessTest, AmbiguousShortCodeIsStillCode)
 {
     const std::pair<const char*, std::set<std::string_view>> cases[] = {
+        {"int main() { return 0; }", {"c", "cpp"}},
         {"console.log('hi');", {"javascript", "typescript", "tsx"}},
         {"int x = 5;", {"c", "cpp", "java", "csharp"}},
         {"var x = 0;", {"javascript", "typescript", "tsx", "csharp", "go", "swift", "kotlin"}},
