@@ -11,11 +11,12 @@ const QString CQtClipboard::kHtmlFormat = QStringLiteral("text/html");
 // How password managers (KeePassXC, KDE's) mark what the clipboard's history must not keep.
 const QString CQtClipboard::kPasswordManagerHint = QStringLiteral("x-kde-passwordManagerHint");
 
-namespace
-{
 // In this process, Qt passes X11's UTF8_STRING through QString, which replaces invalid UTF-8; a
 // format named with its charset comes unconverted.
-const QString kUtf8TextFormat = QStringLiteral("text/plain;charset=utf-8");
+const QString CQtClipboard::kUtf8TextFormat = QStringLiteral("text/plain;charset=utf-8");
+
+namespace
+{
 
 const QMimeData* Content()
 {
@@ -23,24 +24,33 @@ const QMimeData* Content()
 }
 } // namespace
 
-// Our write: the bytes of each format once. Qt asks for a copy of them only where it serves
-// them itself: to this process, and on X11 in the formats that it converts.
+// Our write: the bytes of each format once, those made on request made when first asked for. Qt
+// asks for a copy of them only where it serves them itself: to this process, and on X11 in the
+// formats that it converts.
 class CWrittenText : public QMimeData
 {
 public:
-    void Add(const QString& format, std::string bytes)
+    void Add(const QString& format, std::shared_ptr<const CFormatBytes> bytes)
     {
         m_formats.append(format);
-        m_bytes.push_back(std::make_shared<const std::string>(std::move(bytes)));
+        m_bytes.push_back(std::move(bytes));
     }
 
     QStringList formats() const override { return m_formats; }
     bool hasFormat(const QString& format) const override { return m_formats.contains(format); }
     // Null when the format is not offered.
-    std::shared_ptr<const std::string> Bytes(const QString& format) const
+    std::shared_ptr<const CFormatBytes> Format(const QString& format) const
     {
         const qsizetype index = m_formats.indexOf(format);
         return index < 0 ? nullptr : m_bytes[static_cast<size_t>(index)];
+    }
+    // Made now where they are made on request.
+    std::shared_ptr<const std::string> Bytes(const QString& format) const
+    {
+        const std::shared_ptr<const CFormatBytes> bytes = Format(format);
+        if (!bytes)
+            return nullptr;
+        return {bytes, &bytes->Bytes()};
     }
 
 protected:
@@ -54,7 +64,7 @@ protected:
 
 private:
     QStringList m_formats;
-    std::vector<std::shared_ptr<const std::string>> m_bytes;
+    std::vector<std::shared_ptr<const CFormatBytes>> m_bytes;
 };
 
 CQtClipboard::CQtClipboard(QObject* parent) : IClipboard(parent)
@@ -84,6 +94,11 @@ std::shared_ptr<const std::string> CQtClipboard::OurText() const
 std::shared_ptr<const std::string> CQtClipboard::WrittenBytes(const QString& format) const
 {
     return m_pWritten ? m_pWritten->Bytes(format) : nullptr;
+}
+
+std::shared_ptr<const CFormatBytes> CQtClipboard::WrittenFormat(const QString& format) const
+{
+    return m_pWritten ? m_pWritten->Format(format) : nullptr;
 }
 
 uint64_t CQtClipboard::BeginRead()
@@ -137,12 +152,12 @@ void CQtClipboard::Read()
     Report(nRead, std::move(content));
 }
 
-void CQtClipboard::WriteText(std::string text, std::string html)
+void CQtClipboard::Write(WrittenContent content)
 {
-    auto* content = new CWrittenText;
-    content->Add(kTextFormat, std::move(text));
-    if (!html.empty())
-        content->Add(kHtmlFormat, std::move(html));
-    QGuiApplication::clipboard()->setMimeData(content, QClipboard::Clipboard);
-    m_pWritten = content;
+    auto* written = new CWrittenText;
+    written->Add(kTextFormat, content.text);
+    for (auto& [mimeType, bytes] : content.formats)
+        written->Add(QString::fromStdString(mimeType), std::move(bytes));
+    QGuiApplication::clipboard()->setMimeData(written, QClipboard::Clipboard);
+    m_pWritten = written;
 }

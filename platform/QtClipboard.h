@@ -26,9 +26,10 @@ public:
 
     // Reads Qt's content at once and reports it from the event loop.
     void Read() override;
-    void WriteText(std::string text, std::string html) override;
+    void Write(WrittenContent content) override;
 
     static const QString kTextFormat;
+    static const QString kUtf8TextFormat;
     static const QString kHtmlFormat;
     static const QString kPasswordManagerHint;
 
@@ -41,6 +42,8 @@ protected:
     // The bytes of our last write in a format, shared, while Qt still has that write; null when
     // it does not offer the format.
     std::shared_ptr<const std::string> WrittenBytes(const QString& format) const;
+    // The same before its bytes are made, for a format made on request.
+    std::shared_ptr<const CFormatBytes> WrittenFormat(const QString& format) const;
     // A read that supersedes every earlier one, and its report from the event loop: dropped when
     // a newer read has begun meanwhile. Report may be called from any thread.
     uint64_t BeginRead();

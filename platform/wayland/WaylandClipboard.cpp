@@ -371,7 +371,7 @@ void CWaylandClipboard::SeeOurWrite()
     m_nWriteSeenAt = m_clock.elapsed();
 }
 
-void CWaylandClipboard::WriteText(std::string text, std::string html)
+void CWaylandClipboard::Write(WrittenContent content)
 {
     // Of the earlier writes, only their hashes are kept.
     if (m_pText)
@@ -381,9 +381,10 @@ void CWaylandClipboard::WriteText(std::string text, std::string html)
             m_earlierWrites.pop_back();
     }
     m_nReoffersBehind = 0;
-    CQtClipboard::WriteText(std::move(text), std::move(html));
+    m_otherFormats = content.formats;
+    CQtClipboard::Write(std::move(content));
+    m_pTextFormat = WrittenFormat(kTextFormat);
     m_pText = WrittenBytes(kTextFormat);
-    m_pHtml = WrittenBytes(kHtmlFormat);
     SeeOurWrite();
     OfferOurWrite();
     // As on X11, the change that our write causes is told at once, while the caller's cycle
@@ -397,9 +398,8 @@ void CWaylandClipboard::OfferOurWrite()
     {
         CSourceServer::Formats formats;
         for (const char* mimeType : kTextMimeTypes)
-            formats.emplace_back(mimeType, m_pText);
-        if (m_pHtml)
-            formats.emplace_back(kHtmlFormat.toStdString(), m_pHtml);
+            formats.emplace_back(mimeType, m_pTextFormat);
+        formats.insert(formats.end(), m_otherFormats.begin(), m_otherFormats.end());
         m_pServer->Offer(m_pDevice, std::move(formats));
         Flush();
         // Ours from now on, before the compositor's news of it.

@@ -2,6 +2,7 @@
 
 #include "platform/QtClipboard.h"
 #include "platform/wayland/DataControl.h"
+#include "platform/wayland/SourceServer.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -14,7 +15,6 @@
 #include <string>
 #include <vector>
 
-class CSourceServer;
 class QSocketNotifier;
 struct wl_display;
 struct wl_proxy;
@@ -58,7 +58,7 @@ public:
     QString ProtocolName() const;
 
     void Read() override;
-    void WriteText(std::string text, std::string html) override;
+    void Write(WrittenContent content) override;
 
 private:
     struct Selection;
@@ -106,8 +106,10 @@ private:
 
     // Our last write, its bytes shared with Qt's clipboard and with the data source that offers
     // it, which m_pServer serves.
+    std::shared_ptr<const CFormatBytes> m_pTextFormat;
     std::shared_ptr<const std::string> m_pText;
-    std::shared_ptr<const std::string> m_pHtml;
+    CSourceServer::Formats m_otherFormats; // beside the text
+
     std::unique_ptr<CSourceServer> m_pServer;
     // The hashes of the writes before, the latest first, and how often the last write was
     // offered again over one of them.
