@@ -68,8 +68,12 @@ SETTINGS = {
     'j': dict(model='perceptron', epochs=10, min_snippets=10, min_weight=3.0, min_impact=150, margin=10.0),
     'k': dict(model='perceptron', epochs=10, min_snippets=10, min_weight=3.0, min_impact=150, margin=5.0,
               short_factor=2),
+    'l': dict(model='softmax', epochs=10, rate=0.2, l2=1e-4, min_snippets=10, min_weight=1.0, min_impact=50),
+    'm': dict(model='softmax', epochs=10, rate=0.2, l2=1e-3, min_snippets=10, min_weight=1.0, min_impact=50),
+    'n': dict(model='softmax', epochs=10, rate=0.2, l2=1e-2, min_snippets=10, min_weight=3.0, min_impact=150),
+    'o': dict(model='softmax', epochs=10, rate=0.2, l2=3e-3, min_snippets=10, min_weight=3.0, min_impact=150),
 }
-CHOSEN = 'g'
+CHOSEN = 'h'
 
 
 # --- manifest, checksums and cache --------------------------------------------------------

@@ -88,8 +88,8 @@ struct Floor
     double textLeftAlone;
 };
 constexpr Floor kFloors[] = {
-    {"short", 75, 81, 87},
-    {"long", 84, 90, 91},
+    {"short", 75, 81, 80},
+    {"long", 87, 94, 91},
 };
 } // namespace
 

@@ -19,6 +19,7 @@ TEST(GuessTest, NamesShortCopies)
         {"python", "import os\nprint(os.getcwd())"},
         {"python", "for i in range(10):\n    print(i)"},
         {"sql", "DELETE FROM sessions WHERE expires < now();"},
+        {"ruby", "puts \"hello\" if x > 1"},
         {"def", "LIBRARY api-ms-win-core-file-l1-1-0\nEXPORTS"},
     };
     for (const auto& [language, text] : cases)
