@@ -5,16 +5,20 @@
 #include <cstdint>
 #include <vector>
 
+class CParseBudget;
 struct GrammarSource;
 struct TSNode;
 struct TSParser;
+struct TSQuery;
 struct TSRange;
 struct TSQueryCursor;
 struct TSTree;
 
-// A longer text is converted without highlighting, escaped and laid out as ever, so that its
-// time stays within seconds (bench/README.md has the measurements).
-constexpr size_t kMaxHighlightedSize = 16 * 1024 * 1024;
+// What bounds the work on a long text is its budget (CParseBudget): a text whose parse exceeds it
+// is converted without highlighting, escaped and laid out as ever. Its pieces are parsed one
+// after the other, so that one piece's tree at most is in memory. Only a text whose offsets do
+// not fit the spans' 32 bits is never highlighted.
+constexpr size_t kMaxHighlightedSize = UINT32_MAX;
 // A syntax tree takes 20 to 35 times its text in memory: a longer text is parsed in pieces of
 // about this size.
 constexpr size_t kPieceSize = 256 * 1024;
@@ -43,10 +47,16 @@ public:
 
 private:
     std::string_view NextToken();
-    // Fills m_spans for the text, sorted and never overlapping.
-    void FindSpans(std::string_view text);
+    // Fills m_spans for the text, sorted and never overlapping; false when the budget ran out
+    // first.
+    bool FindSpans(std::string_view text);
+    // The tree of text within the parser's included ranges, or null when the budget ran out.
+    TSTree* Parse(TSParser* parser, std::string_view text);
+    // Runs query over the node; its matches stop early when the budget runs out.
+    void ExecQuery(const TSQuery* query, TSNode node);
     size_t HighlightPiece(std::string_view window, uint32_t offset, bool last, bool& hasError);
     void DecorateOpenString(std::string_view text);
+    void KeepLineBreaksOutside(std::string_view text);
     // Adds the captures of the grammar's queries on the tree to m_candidates; nLayer orders
     // the injected languages' captures after those of the text around them.
     void AddCaptures(const GrammarSource& grammar, TSTree* tree, std::string_view text,
@@ -58,15 +68,16 @@ private:
     // false when the runtime cannot load that grammar.
     bool UseGrammarOf(std::string_view text);
     // The tree of text, or a better one of a repaired copy: takes tree over.
-    TSTree* ParseRepaired(TSTree* tree, std::string_view text);
+    TSTree* ParseRepaired(TSTree* tree, std::string_view text, std::string& copy);
     struct Candidate;
     static bool BlankClientLines(std::string& text, std::vector<Candidate>& decorated);
     // Adds what the highlight query cannot see inside the parse errors under node.
     void AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text, int nDepth);
     void AddErrorTokens(const GrammarSource& grammar, TSNode error, std::string_view text);
     void AddSkipped(const GrammarSource& grammar, TSNode error, std::string_view text, int nDepth);
-    void AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text);
-    bool AddCleanBlocks(const GrammarSource& grammar, std::string_view text, const std::vector<TSRange>& blocks);
+    void AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text, std::string_view parsed);
+    bool AddCleanBlocks(const GrammarSource& grammar, TSNode root, std::string_view text,
+                        const std::vector<TSRange>& blocks, bool bStandAlone);
     static std::string_view OpeningOf(const GrammarSource& grammar, std::string_view text);
     bool AddInContext(const GrammarSource& grammar, TSNode root, std::string_view text, std::string_view opening);
     TSTree* ParseRange(const TSRange& range, std::string_view text);
@@ -88,6 +99,7 @@ private:
     bool m_bHighlighted = true;
     TSParser* m_pParser;
     TSQueryCursor* m_pQueryCursor;
+    CParseBudget* m_pBudget = nullptr; // while a text is converted
     std::vector<Candidate> m_candidates;
     std::vector<Span> m_spans;
     size_t m_nNextSpan = 0;
