@@ -90,15 +90,14 @@ std::string DisplayName(std::string_view path)
     return path == kStandardInput ? CCommandLine::Tr("standard input") : std::string(path);
 }
 
-// The language a file's extension names, C++ when it names none.
+// The language a file's extension names, or -1 when it names none (standard input too).
 int LanguageOfFile(std::string_view path)
 {
     const size_t dot = path.rfind('.');
     const size_t slash = path.rfind('/');
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-        return 0;
-    const int index = FindLanguageOfExtension(path.substr(dot));
-    return index < 0 ? 0 : index;
+        return -1;
+    return FindLanguageOfExtension(path.substr(dot));
 }
 
 // The named configurations as the Properties dialog reads them, the ready-made ones where no
@@ -227,8 +226,8 @@ private:
             CInputText input;
             if (!Read(path, input))
                 return Skipped;
-            WarnOfNul(path, input.Text());
             const int index = LanguageFor(path, input.Text());
+            WarnOfNoText(path, input.Text(), index);
             if (index < 0) // no code, or a guessed language that has no converter
                 return WriteOut(input.Text()) ? Converted : Stopped;
             CConverter* converter = ConverterFor(index);
@@ -250,12 +249,14 @@ private:
         }
     }
 
-    // The index into g_languages; -1 when --lang auto finds no code or no converter of its guess.
+    // The index into g_languages: --lang's, else the extension's, else the guess's (as for
+    // --lang auto); -1 when the guess finds no code.
     int LanguageFor(std::string_view path, std::string_view text) const
     {
-        if (m_options.m_bAuto)
-            return FindLanguage(GuessLanguage(text).strLanguage);
-        return m_options.m_nLanguage >= 0 ? m_options.m_nLanguage : LanguageOfFile(path);
+        const int named = m_options.m_bAuto ? -1
+                          : m_options.m_nLanguage >= 0 ? m_options.m_nLanguage
+                                                        : LanguageOfFile(path);
+        return named >= 0 ? named : FindLanguage(GuessLanguage(text).strLanguage);
     }
 
     // Null when the keyword file named on the command line cannot be read.
@@ -279,14 +280,19 @@ private:
         return nullptr;
     }
 
-    // The converter stops at the first NUL, as it does for the clipboard's text.
-    static void WarnOfNul(std::string_view path, std::string_view text)
+    // The converter stops at the first NUL, as it does for the clipboard's text; a file that is
+    // no text is converted only when a language is named, and passes unchanged under a guess.
+    static void WarnOfNoText(std::string_view path, std::string_view text, int index)
     {
         const size_t nul = text.find('\0');
-        if (nul != std::string_view::npos)
+        if (index >= 0 && nul != std::string_view::npos)
             Report(DisplayName(path), CCommandLine::Tr("warning: NUL byte at offset %1; the text "
                                                        "is converted up to it",
                                                        {std::to_string(nul)}));
+        else if (HoldsNoText(text))
+            Report(DisplayName(path),
+                   index >= 0 ? CCommandLine::Tr("warning: the file is no text; it is converted all the same")
+                              : CCommandLine::Tr("warning: the file is no text; it passes unchanged"));
     }
 
     // The inline styles are set on the whole result: it is converted whole, then written.
@@ -379,12 +385,21 @@ int ListConfigurations()
     return contents.bFailed ? kFailure : written;
 }
 
+// "-" for an empty column of --list-languages.
+std::string Column(const char* text)
+{
+    return *text ? text : "-";
+}
+
+// One line a language, its columns separated by tabs: the name, the other names, the name a
+// menu shows, the extensions.
 int ListLanguages()
 {
-    std::string names;
+    std::string lines;
     for (const Language& language : g_languages)
-        names += std::string(language.pszName) + "\n";
-    return WriteAndClose(names);
+        lines += std::string(language.pszName) + "\t" + Column(language.pszAliases) + "\t" +
+                 language.pszDisplayName + "\t" + Column(language.pszExtensions) + "\n";
+    return WriteAndClose(lines);
 }
 } // namespace
 

@@ -59,7 +59,7 @@ std::string HelpText()
         "\n"
         "  --lang LANG      %1\n"
         "  --guess          print 'FILE: LANG' for each FILE, LANG guessed from its text\n"
-        "                   (text: no code)\n"
+        "                   (text: no code; binary: no text at all)\n"
         "  --no-pre         \"Preformatted text\" off: spaces as &nbsp;, line breaks as <BR>\n"
         "  --tab-size N     a tab becomes N spaces, 0 to %2 (default: the profile's)\n"
         "  --bare           no <PRE> ... </PRE> around each text\n"
@@ -71,7 +71,8 @@ std::string HelpText()
         "  --config NAME    the decorations and tab size of the named configuration NAME, as\n"
         "                   saved in the Properties dialog (the name matched ignoring case)\n"
         "  --list-configs   list the names of the named configurations and exit\n"
-        "  --list-languages list the names --lang takes, one a line, and exit\n"
+        "  --list-languages list the languages, one a line: the name --lang takes, its other\n"
+        "                   names, the name menus show and the extensions; then exit\n"
         "  --help           show this help and exit\n"
         "  --version        show the version and exit\n"
         "\n"
@@ -79,8 +80,8 @@ std::string HelpText()
         "could not be read or the output not written, 2 on a usage error.\n",
         {WrapHelpText(CCommandLine::Tr("the language, one of %1, or auto: guessed from each text, "
                                        "which passes unchanged when it is no code; without it "
-                                       "the file's extension decides, and cpp is used for "
-                                       "standard input and unknown extensions",
+                                       "the file's extension decides, and standard input and "
+                                       "unknown extensions are guessed as with auto",
                                        {LanguageNames()})),
          std::to_string(kMaxTabSize)});
 }

@@ -8,6 +8,7 @@
 #include <regex.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -958,40 +959,55 @@ size_t SkipCommentOrString(std::string_view text, size_t i)
     return std::min(i + 1, text.size());
 }
 
-// Whether the line of text at i holds nothing but closers and separators ("  });").
-bool OnlyClosersOnLine(std::string_view text, size_t i)
+// Whether the line of text from start holds nothing but closers and separators ("  });"); its
+// end is put in lineEnd.
+bool OnlyClosersOnLine(std::string_view text, size_t start, size_t& lineEnd)
 {
-    const size_t start = text.rfind('\n', i) == std::string_view::npos ? 0 : text.rfind('\n', i) + 1;
-    const size_t end = std::min(text.find('\n', i), text.size());
-    return text.substr(start, end - start).find_first_not_of(" \t\r})];,") == std::string_view::npos;
+    lineEnd = std::min(text.find('\n', start), text.size());
+    return text.substr(start, lineEnd - start).find_first_not_of(" \t\r})];,") == std::string_view::npos;
 }
 
 // Turns the closing brackets that open nothing into spaces, those before the first opening one
 // and those on a line of closers alone: a copy cut from inside a block ends its block, and
-// those around it, with closers. False when there are none.
+// those around it, with closers. False when there are none. Linear in the text: each line is
+// looked at once, and each opening bracket is put on and taken off its stack once.
 bool BlankLeadingClosers(std::string& text)
 {
+    constexpr std::string_view kOpeners = "{([";
+    constexpr std::string_view kClosers = "})]";
     bool blanked = false;
     bool opened = false;
-    std::string open;
+    // The places of the brackets still open, in order, and of each kind.
+    size_t nOpen = 0;
+    std::array<std::vector<size_t>, 3> openOfKind;
+    size_t lineEnd = 0;
+    bool onlyClosers = false;
     for (size_t i = 0; i < text.size();)
     {
+        if (i >= lineEnd)
+            onlyClosers = OnlyClosersOnLine(text, i == 0 || text[i - 1] == '\n' ? i : text.rfind('\n', i) + 1, lineEnd);
         const size_t next = SkipCommentOrString(text, i);
         if (next != i)
         {
             i = next;
             continue;
         }
-        const char c = text[i];
-        const char opener = c == '}' ? '{' : c == ')' ? '(' : c == ']' ? '[' : '\0';
-        if (c == '{' || c == '(' || c == '[')
+        const size_t opener = kOpeners.find(text[i]);
+        const size_t closer = kClosers.find(text[i]);
+        if (opener != std::string_view::npos)
         {
-            open += c;
+            openOfKind[opener].push_back(nOpen++);
             opened = true;
         }
-        else if (opener && open.find_last_of(opener) != std::string::npos)
-            open.resize(open.find_last_of(opener));
-        else if (opener && (!opened || OnlyClosersOnLine(text, i)))
+        else if (closer != std::string_view::npos && !openOfKind[closer].empty())
+        {
+            // Closes the last of its kind, and every bracket opened after it.
+            nOpen = openOfKind[closer].back();
+            for (std::vector<size_t>& places : openOfKind)
+                while (!places.empty() && places.back() >= nOpen)
+                    places.pop_back();
+        }
+        else if (closer != std::string_view::npos && (!opened || onlyClosers))
         {
             text[i] = ' ';
             blanked = true;

@@ -3,15 +3,19 @@
 #include <cstddef>
 #include <cstdint>
 
-// The guesser's learnt weights; GuessTable.cpp is written by bench/guess/guess.py train.
+// The guesser's learnt weights; GuessTable.cpp is written by bench/guess/guess.py train, its
+// classes those of grammars/languages.tsv and "text".
 
-constexpr int kGuessLanguageCount = 25;
+// A weight's class has five bits.
+constexpr int kMaxGuessClasses = 32;
+
+extern const int kGuessLanguageCount;
 
 // Class names in the table's order: --lang names, and "text" for no code.
-extern const char* const kGuessLanguages[kGuessLanguageCount];
+extern const char* const kGuessLanguages[];
 
 // What every text starts with, per class.
-extern const int kGuessBias[kGuessLanguageCount];
+extern const int kGuessBias[];
 
 // Two best scores closer than this per matched feature count as a tie.
 extern const double kGuessCloseMargin;

@@ -115,6 +115,30 @@
 </translation>
     </message>
     <message>
+        <source>unknown language &apos;%1&apos; (use %2 or auto)</source>
+        <translation>unbekannte Sprache &apos;%1&apos; (%2 oder auto verwenden)</translation>
+    </message>
+    <message>
+        <source>invalid tab size &apos;%1&apos; (use 0 to %2)</source>
+        <translation>ungültige Tabulatorweite &apos;%1&apos; (0 bis %2 verwenden)</translation>
+    </message>
+    <message>
+        <source>option &apos;%1&apos; needs a value</source>
+        <translation>Option &apos;%1&apos; braucht einen Wert</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>unbekannte Option &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>warning: the file is no text; it is converted all the same</source>
+        <translation>Warnung: die Datei ist kein Text; sie wird trotzdem umgewandelt</translation>
+    </message>
+    <message>
+        <source>warning: the file is no text; it passes unchanged</source>
+        <translation>Warnung: die Datei ist kein Text; sie bleibt unverändert</translation>
+    </message>
+    <message>
         <source>Converts each FILE to syntax-highlighted HTML on standard output.
 With no FILE, or when FILE is -, standard input is read.
 The decorations and the tab size are those of the desktop application&apos;s settings
@@ -122,7 +146,7 @@ profile ($XDG_CONFIG_HOME/Snipmark/Snipmark.ini), so both convert alike.
 
   --lang LANG      %1
   --guess          print &apos;FILE: LANG&apos; for each FILE, LANG guessed from its text
-                   (text: no code)
+                   (text: no code; binary: no text at all)
   --no-pre         &quot;Preformatted text&quot; off: spaces as &amp;nbsp;, line breaks as &lt;BR&gt;
   --tab-size N     a tab becomes N spaces, 0 to %2 (default: the profile&apos;s)
   --bare           no &lt;PRE&gt; ... &lt;/PRE&gt; around each text
@@ -134,7 +158,8 @@ profile ($XDG_CONFIG_HOME/Snipmark/Snipmark.ini), so both convert alike.
   --config NAME    the decorations and tab size of the named configuration NAME, as
                    saved in the Properties dialog (the name matched ignoring case)
   --list-configs   list the names of the named configurations and exit
-  --list-languages list the names --lang takes, one a line, and exit
+  --list-languages list the languages, one a line: the name --lang takes, its other
+                   names, the name menus show and the extensions; then exit
   --help           show this help and exit
   --version        show the version and exit
 
@@ -148,7 +173,7 @@ Anwendung ($XDG_CONFIG_HOME/Snipmark/Snipmark.ini): beide wandeln gleich um.
 
   --lang LANG      %1
   --guess          &apos;DATEI: LANG&apos; für jede DATEI ausgeben, LANG aus ihrem Text
-                   geraten (text: kein Code)
+                   geraten (text: kein Code; binary: gar kein Text)
   --no-pre         „Vorformatierter Text“ aus: Leerzeichen als &amp;nbsp;,
                    Zeilenumbrüche als &lt;BR&gt;
   --tab-size N     ein Tabulator wird zu N Leerzeichen, 0 bis %2
@@ -167,8 +192,9 @@ Anwendung ($XDG_CONFIG_HOME/Snipmark/Snipmark.ini): beide wandeln gleich um.
                    NAME, wie im Dialog „Eigenschaften“ gespeichert (der Name
                    ohne Rücksicht auf Groß- und Kleinschreibung verglichen)
   --list-configs   die Namen der benannten Konfigurationen ausgeben und enden
-  --list-languages die Namen, die --lang nimmt, einen je Zeile, ausgeben und
-                   enden
+  --list-languages die Sprachen ausgeben, eine je Zeile: der Name, den --lang
+                   nimmt, ihre anderen Namen, der Name in Menüs und die
+                   Endungen; dann enden
   --help           diese Hilfe zeigen und enden
   --version        die Version zeigen und enden
 
@@ -178,24 +204,8 @@ konnte, 2 bei einem Fehler im Aufruf.
 </translation>
     </message>
     <message>
-        <source>the language, one of %1, or auto: guessed from each text, which passes unchanged when it is no code; without it the file&apos;s extension decides, and cpp is used for standard input and unknown extensions</source>
-        <translation>die Sprache, eine von %1, oder auto: aus jedem Text geraten, der unverändert bleibt, wenn er kein Code ist; ohne sie entscheidet die Endung der Datei, und cpp gilt für die Standardeingabe und unbekannte Endungen</translation>
-    </message>
-    <message>
-        <source>unknown language &apos;%1&apos; (use %2 or auto)</source>
-        <translation>unbekannte Sprache &apos;%1&apos; (%2 oder auto verwenden)</translation>
-    </message>
-    <message>
-        <source>invalid tab size &apos;%1&apos; (use 0 to %2)</source>
-        <translation>ungültige Tabulatorweite &apos;%1&apos; (0 bis %2 verwenden)</translation>
-    </message>
-    <message>
-        <source>option &apos;%1&apos; needs a value</source>
-        <translation>Option &apos;%1&apos; braucht einen Wert</translation>
-    </message>
-    <message>
-        <source>unknown option &apos;%1&apos;</source>
-        <translation>unbekannte Option &apos;%1&apos;</translation>
+        <source>the language, one of %1, or auto: guessed from each text, which passes unchanged when it is no code; without it the file&apos;s extension decides, and standard input and unknown extensions are guessed as with auto</source>
+        <translation>die Sprache, eine von %1, oder auto: aus jedem Text geraten, der unverändert bleibt, wenn er kein Code ist; ohne sie entscheidet die Endung der Datei, und für die Standardeingabe und unbekannte Endungen wird geraten wie mit auto</translation>
     </message>
 </context>
 <context>

@@ -278,7 +278,7 @@ void MainFrameTest::everyLanguageOfTheTableInOneRadioGroupAndThePicker()
             expectedMore.append(language.pszDisplayName);
     }
     QCOMPARE(Texts(moreMenu->actions()), expectedMore);
-    QCOMPARE(expectedMore.size(), 20);
+    QVERIFY(!expectedMore.isEmpty());
 
     QList<QAction*> items = convertMenu->actions().mid(0, 5) + moreMenu->actions();
     QActionGroup* group = items.first()->actionGroup();

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +18,9 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 using ::testing::HasSubstr;
 
@@ -98,7 +101,11 @@ TEST_F(ConvertTest, OptionsShapeTheOutput)
     };
     for (const Case& c : cases)
     {
-        const RunResult result = Run(c.args, c.input);
+        // Standard input is C++ here unless the case names its language: no guess to depend on.
+        std::vector<std::string> args = c.args;
+        if (std::none_of(args.begin(), args.end(), [](const std::string& arg) { return arg.starts_with("--lang"); }))
+            args.insert(args.begin(), "--lang=cpp");
+        const RunResult result = Run(args, c.input);
         EXPECT_EQ(result.nExitCode, 0) << ::testing::PrintToString(c.args) << result.strErr;
         EXPECT_EQ(result.strOut, c.output) << ::testing::PrintToString(c.args);
         EXPECT_EQ(result.strErr, "") << ::testing::PrintToString(c.args);
@@ -122,8 +129,7 @@ TEST_F(ConvertTest, ExtensionChoosesTheLanguage)
         {"a.h", "cpp"},       {"a.hh", "cpp"}, {"a.hpp", "cpp"}, {"a.hxx", "cpp"},
         {"a.inl", "cpp"},     {"a.bas", "vb"}, {"a.cls", "vb"},  {"a.frm", "vb"},
         {"a.vb", "vb"},       {"a.vbs", "vb"}, {"a.idl", "idl"}, {"a.odl", "idl"},
-        {"a.def", "def"},     {"A.BAS", "vb"}, {"a.txt", "cpp"}, {"Makefile", "cpp"},
-        {"v.def.d/a", "cpp"}, {".def", "def"},
+        {"a.def", "def"},     {"A.BAS", "vb"}, {".def", "def"},
     };
     for (const auto& [name, language] : cases)
     {
@@ -143,6 +149,55 @@ TEST_F(ConvertTest, ExtensionChoosesTheLanguage)
     EXPECT_EQ(Run({"--bare", "b.yml"}).strOut, "a: <SPAN CLASS=NUMBER>1</SPAN>");
 }
 
+// Where nothing names the language, it is guessed as under --lang auto; --lang still wins.
+TEST_F(ConvertTest, StandardInputAndUnknownExtensionsAreGuessed)
+{
+    const std::string python = "import os\nprint(os.getcwd())\n";
+    const std::string asPython = Run({"--lang", "python"}, python).strOut;
+    const std::string asCpp = Run({"--lang", "cpp"}, python).strOut;
+    ASSERT_NE(asPython, asCpp);
+    EXPECT_EQ(Run({}, python).strOut, asPython);
+    for (const char* name : {"script", "a.txt", "v.def.d/a"})
+    {
+        std::filesystem::create_directories(
+            std::filesystem::path(m_strDir + "/" + name).parent_path());
+        Write(name, python);
+        EXPECT_EQ(Run({name}).strOut, asPython) << name;
+        EXPECT_EQ(Run({"--lang", "cpp", name}).strOut, asCpp) << name;
+    }
+    const std::string prose = "Dear Ann, thanks for the photos of the trip. We will be back home on\n"
+                              "Sunday evening and call you then.\n";
+    EXPECT_EQ(Run({"--bare"}, prose).strOut, prose);
+}
+
+// A file of NUL and control bytes is named "binary" by --guess; it passes unchanged unless a
+// language is named, and either way the user is warned.
+TEST_F(ConvertTest, AFileThatIsNoTextIsReportedAndConvertedOnlyWhenNamed)
+{
+    std::string bytes = "\x7F" "ELF";
+    for (int i = 0; i < 300; ++i)
+        bytes += static_cast<char>(i % 7 == 0 ? 'a' : i % 32);
+    Write("program", bytes);
+    Write("controls.cpp", std::string(20, '\x1b') + "int x;\n");
+    EXPECT_EQ(Run({"--guess", "program", "controls.cpp"}).strOut,
+              "program: binary\ncontrols.cpp: binary\n");
+
+    const RunResult passed = Run({"--bare", "program"});
+    EXPECT_EQ(passed.nExitCode, 0);
+    EXPECT_EQ(passed.strOut, bytes);
+    EXPECT_THAT(passed.strErr, HasSubstr("program: warning: the file is no text; it passes unchanged"));
+
+    const RunResult named = Run({"--lang", "cpp", "program"});
+    EXPECT_EQ(named.nExitCode, 0);
+    EXPECT_THAT(named.strOut, HasSubstr("ELF"));
+    EXPECT_THAT(named.strErr, HasSubstr("program: warning: NUL byte at offset"));
+
+    const RunResult converted = Run({"controls.cpp"});
+    EXPECT_THAT(converted.strOut, HasSubstr(Keyword("int")));
+    EXPECT_THAT(converted.strErr,
+                HasSubstr("controls.cpp: warning: the file is no text; it is converted all the same"));
+}
+
 TEST_F(ConvertTest, SeveralFilesAreWrittenInTurn)
 {
     Write("a.cpp", "int a;");
@@ -150,8 +205,9 @@ TEST_F(ConvertTest, SeveralFilesAreWrittenInTurn)
     Write("-x", "x");
     const RunResult result = Run({"a.cpp", "-", "b.bas", "--", "-x"}, "s");
     EXPECT_EQ(result.nExitCode, 0);
-    EXPECT_EQ(result.strOut, kPre + Keyword("int") + " a;" + kEndPre + kPre + "s" + kEndPre + kPre +
-                                 Keyword("Dim") + " b" + kEndPre + kPre + "x" + kEndPre);
+    // Standard input and "-x" name no language: a single word is guessed to be no code.
+    EXPECT_EQ(result.strOut, kPre + Keyword("int") + " a;" + kEndPre + "s" + kPre + Keyword("Dim") +
+                                 " b" + kEndPre + "x");
 }
 
 TEST_F(ConvertTest, KeywordFilesAreFoundNextToTheProgram)
@@ -163,7 +219,7 @@ TEST_F(ConvertTest, KeywordFilesAreFoundNextToTheProgram)
         EXPECT_EQ(Run({"--bare", "--lang", language}, word).strOut, Keyword(word)) << language;
     // One in the current directory wins.
     Write("cpp.txt", "x\n");
-    EXPECT_EQ(Run({"--bare"}, "int x").strOut, "int " + Keyword("x"));
+    EXPECT_EQ(Run({"--bare", "--lang", "cpp"}, "int x").strOut, "int " + Keyword("x"));
 }
 
 TEST_F(ConvertTest, EveryShippedKeywordIsDecorated)
@@ -265,7 +321,7 @@ TEST_F(ConvertTest, AnUnreadableKeywordFileIsAnError)
 TEST_F(ConvertTest, ATextIsConvertedUpToItsFirstNul)
 {
     Write("n.cpp", std::string("a<\0b\0", 5));
-    const RunResult result = Run({"n.cpp", "-"}, std::string("int\0x", 5));
+    const RunResult result = Run({"--lang", "cpp", "n.cpp", "-"}, std::string("int\0x", 5));
     EXPECT_EQ(result.nExitCode, 0);
     EXPECT_EQ(result.strOut, kPre + "a&lt;" + kEndPre + kPre + Keyword("int") + kEndPre);
     EXPECT_THAT(result.strErr, HasSubstr("n.cpp: warning: NUL byte at offset 2"));
@@ -361,7 +417,7 @@ TEST_F(ConvertTest, LargeInputsReadFromAPipeAndAFileAgree)
     for (int i = 0; i < 200000; ++i)
         text += "int x = 1; // <&>\n";
     Write("big.cpp", text);
-    const RunResult fromPipe = Run({}, text);
+    const RunResult fromPipe = Run({"--lang", "cpp"}, text);
     const RunResult fromFile = Run({"big.cpp"});
     EXPECT_EQ(fromPipe.nExitCode, 0);
     EXPECT_GT(fromPipe.strOut.size(), text.size());
@@ -465,7 +521,7 @@ TEST_F(ConvertTest, TheDesktopProfileDecoratesUnlessDefaultsIsGiven)
 
     // A profile that is no INI file gives the defaults for what it lacks.
     Write("Snipmark/Snipmark.ini", std::string("\0\xff[[Configuration\nKeyword", 25));
-    EXPECT_EQ(Run({}, "int\tx;").strOut, kPre + Keyword("int") + "    x;" + kEndPre);
+    EXPECT_EQ(Run({"--lang", "cpp"}, "int\tx;").strOut, kPre + Keyword("int") + "    x;" + kEndPre);
 
     // A tab size the Properties dialog would refuse, kept in the profile as it stands.
     for (const char* tabSize : {"-1", "257", "100000"})
@@ -476,7 +532,7 @@ TEST_F(ConvertTest, TheDesktopProfileDecoratesUnlessDefaultsIsGiven)
         EXPECT_EQ(refused.strOut, "") << tabSize;
         EXPECT_THAT(refused.strErr, HasSubstr("Snipmark/Snipmark.ini: tab size " +
                                               std::string(tabSize) + " is outside 0 to 256"));
-        EXPECT_EQ(Run({"--tab-size", "1"}, "\t").strOut, kPre + kEndPre) << tabSize;
+        EXPECT_EQ(Run({"--tab-size", "1", "--lang", "cpp"}, "\t").strOut, kPre + kEndPre) << tabSize;
         EXPECT_EQ(Run({"--defaults"}, "\t").nExitCode, 0) << tabSize;
     }
 }
@@ -584,18 +640,31 @@ TEST_F(ConvertTest, ListConfigsPrintsTheNamesInTheDialogsOrder)
     EXPECT_THAT(result.strErr, HasSubstr("./Snipmark.cfg"));
 }
 
-// Shell completion offers these after --lang.
-TEST_F(ConvertTest, ListLanguagesPrintsTheNamesLangTakes)
+// Shell completion offers the first column after --lang; every name and alias is taken.
+TEST_F(ConvertTest, ListLanguagesPrintsNamesAliasesAndExtensions)
 {
     const RunResult result = Run({"--list-languages"});
     EXPECT_EQ(result.nExitCode, 0);
-    std::string expected;
-    for (const Language& language : g_languages)
+    std::istringstream lines(result.strOut);
+    size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
     {
-        expected += std::string(language.pszName) + "\n";
-        EXPECT_EQ(Run({"--lang", language.pszName}, "x").nExitCode, 0) << language.pszName;
+        SCOPED_TRACE(line);
+        std::vector<std::string> columns;
+        std::istringstream fields(line);
+        for (std::string field; std::getline(fields, field, '\t');)
+            columns.push_back(field);
+        ASSERT_EQ(columns.size(), 4u);
+        ASSERT_LT(count, g_languages.size());
+        const Language& language = g_languages[count];
+        EXPECT_EQ(columns[0], language.pszName);
+        EXPECT_EQ(columns[2], language.pszDisplayName);
+        EXPECT_EQ(columns[3], *language.pszExtensions ? language.pszExtensions : "-");
+        std::istringstream names(columns[0] + (columns[1] == "-" ? "" : " " + columns[1]));
+        for (std::string name; names >> name;)
+            EXPECT_EQ(Run({"--lang", name}, "x").nExitCode, 0) << name;
     }
-    EXPECT_EQ(result.strOut, expected);
+    EXPECT_EQ(count, g_languages.size());
 }
 
 TEST_F(ConvertTest, ConfigurationsThatCannotBeHadAreErrors)

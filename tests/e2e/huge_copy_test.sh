@@ -9,7 +9,7 @@ for _ in $(seq 8); do sample+=$'\n'"$sample"; done
 while [ "$(stat -c %s input.cpp)" -lt $((50 << 20)) ]; do printf '%s\n' "$sample" >>input.cpp; done
 
 snipmark-convert() { "$(dirname "$SNIPMARK")/snipmark-convert" "$@"; }
-snipmark-convert <input.cpp >expected.html || fail "snipmark-convert failed"
+snipmark-convert --lang cpp <input.cpp >expected.html || fail "snipmark-convert failed"
 
 shown_note() {
     local text

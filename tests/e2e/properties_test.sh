@@ -22,7 +22,7 @@ MAIL_INT='<PRE><SPAN STYLE="color:#3770e2;font-weight:bold">int</SPAN> x;</PRE>'
 # A fresh install: the ready-made configurations work from the command line, and reading them
 # writes no store.
 expect_equal "fresh --config 'Mail (inline colours)'" \
-    "$(printf 'int x;' | "$CONVERT" --config 'Mail (inline colours)')" "$MAIL_INT"
+    "$(printf 'int x;' | "$CONVERT" --lang cpp --config 'Mail (inline colours)')" "$MAIL_INT"
 expect_equal "fresh --list-configs" "$("$CONVERT" --list-configs 2>list.err)" "$READY_MADE"
 grep -q ready-made list.err || fail "--list-configs does not mark the ready-made ones: $(cat list.err)"
 [ ! -e "$STORE" ] && [ ! -e "$OLD_STORE" ] || fail "reading the ready-made configurations wrote a store"
@@ -83,7 +83,7 @@ wait_for view_is '<PRE><B>int</SPAN> x;</PRE>' ||
 expect_equal "clipboard" "$(clipboard)" '<PRE><B>int</SPAN> x;</PRE>'
 
 expect_equal "configurations" "$("$CONVERT" --list-configs 2>/dev/null)" "Bold"$'\n'"$READY_MADE"
-expect_equal "snipmark-convert --config bold" "$(printf 'int x;' | "$CONVERT" --config bold)" \
+expect_equal "snipmark-convert --config bold" "$(printf 'int x;' | "$CONVERT" --lang cpp --config bold)" \
     '<PRE><B>int</SPAN> x;</PRE>'
 
 # The view remembers the configuration it took its settings from.
@@ -93,7 +93,7 @@ grep -qx 'Keyword=<B>' "$PROFILE" || fail "the profile lacks the new decoration:
 
 # A ready-made configuration, once saved, converts like any other.
 expect_equal "snipmark-convert --config 'Mail (inline colours)'" \
-    "$(printf 'int x;' | "$CONVERT" --config 'Mail (inline colours)')" "$MAIL_INT"
+    "$(printf 'int x;' | "$CONVERT" --lang cpp --config 'Mail (inline colours)')" "$MAIL_INT"
 
 # A store beside the program, as an older Snipmark wrote it, is what the dialog shows while the
 # data folder has none; a closing without a change writes nothing, one with a change moves every
@@ -115,7 +115,7 @@ quit_snipmark || fail "Snipmark quit with an error"
 expect_equal "configurations moved over" "$("$CONVERT" --list-configs 2>/dev/null)" \
     "$(printf '%s\n' Bold 'Dark block (inline colours)' 'Mail (inline colours)' Moved 'Web (CSS classes)')"
 cmp -s "$OLD_STORE" all.cfg || fail "the old store was changed"
-expect_equal "snipmark-convert --config bold, moved over" "$(printf 'int x;' | "$CONVERT" --config bold)" \
+expect_equal "snipmark-convert --config bold, moved over" "$(printf 'int x;' | "$CONVERT" --lang cpp --config bold)" \
     '<PRE><B>int</SPAN> x;</PRE>'
 
 # An empty store stays empty, byte for byte.

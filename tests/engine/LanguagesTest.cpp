@@ -2,6 +2,8 @@
 #include "engine/Conversion.h"
 #include "engine/CppConverter.h"
 #include "engine/DefConverter.h"
+#include "engine/Guess.h"
+#include "engine/GuessTable.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "engine/IdlConverter.h"
 #include "engine/Languages.h"
@@ -208,4 +210,28 @@ TEST(Languages, NoConverterReadsPastTheTextsEnd)
             }
         }
     }
+}
+
+// The guesser's table is learnt apart from the language table: each class it names is a row (or
+// no code), and each weight's class is one of its classes, so no score is read past an array.
+TEST(Languages, EveryClassTheGuesserNamesIsARow)
+{
+    ASSERT_LE(kGuessLanguageCount, kMaxGuessClasses);
+    ASSERT_GT(kGuessLanguageCount, 1);
+    std::set<std::string> classes;
+    for (int i = 0; i < kGuessLanguageCount; ++i)
+    {
+        const std::string_view name = kGuessLanguages[i];
+        EXPECT_TRUE(classes.insert(std::string(name)).second) << name;
+        if (name != kNoCode)
+            EXPECT_GE(FindLanguage(name), 0) << name;
+    }
+    EXPECT_TRUE(classes.contains(std::string(kNoCode)));
+    for (size_t i = 0; i < kGuessFeatureCount; ++i)
+    {
+        ASSERT_LT(kGuessFeatures[i].nHash, kGuessFeatures[i + 1].nHash) << i;
+        ASSERT_LE(kGuessFeatures[i].nFirstWeight, kGuessFeatures[i + 1].nFirstWeight) << i;
+    }
+    for (uint32_t i = 0; i < kGuessFeatures[kGuessFeatureCount].nFirstWeight; ++i)
+        ASSERT_LT(kGuessWeights[i] >> 11, kGuessLanguageCount) << i;
 }

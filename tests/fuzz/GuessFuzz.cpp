@@ -1,5 +1,6 @@
-// Any bytes as a copied text: the guess reaches its end with one of the table's names, and the
-// previous language (taken from the first byte) only ever turns one language into another.
+// Any bytes as a copied text: the guess reaches its end with one of the table's names (or
+// "binary"), and the previous language (taken from the first byte) only ever turns one language
+// into another.
 #include "engine/Guess.h"
 #include "engine/GuessTable.h"
 
@@ -16,13 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const LanguageGuess alone = GuessLanguage(text);
     const LanguageGuess after = GuessLanguage(text, previous);
     const auto known = [](std::string_view name) {
-        return std::find(kGuessLanguages, kGuessLanguages + kGuessLanguageCount, name) !=
-               kGuessLanguages + kGuessLanguageCount;
+        return name == kNoText || std::find(kGuessLanguages, kGuessLanguages + kGuessLanguageCount,
+                                            name) != kGuessLanguages + kGuessLanguageCount;
     };
     if (!known(alone.strLanguage) || alone.strLanguage != alone.strBest)
         std::abort();
     if (after.strLanguage != alone.strLanguage &&
-        (after.strLanguage != previous || alone.strLanguage == kNoCode || !alone.bClose))
+        (after.strLanguage != previous || alone.strLanguage == kNoCode ||
+         alone.strLanguage == kNoText || !alone.bClose))
         std::abort();
     return 0;
 }

@@ -50,7 +50,7 @@ expect() {
 }
 
 expect $'--lang\n--list-configs\n--list-languages' --l
-expect "$(snipmark-convert --list-languages | LC_ALL=C sort)" --lang ''
+expect "$(snipmark-convert --list-languages | cut -f1 | LC_ALL=C sort)" --lang ''
 expect vb --lang v
 expect idl --lang=i
 expect $'Web\\ \\(CSS\\ classes\\)\n\\$\\(touch\\ pwned\\)\nplain' --config ''

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -433,19 +434,25 @@ void SpyCycleTest::autoConvertsEachCopyInItsGuessedLanguage()
     QCOMPARE(cycle->GuessedLanguage(), -1);
 }
 
-// "return x;" alone looks most like C++, closely followed by JavaScript: after a
+// A statement too short to tell, another language best and JavaScript close to it: after a
 // JavaScript copy it stays JavaScript, and a secret or no code in between changes nothing.
 void SpyCycleTest::autoKeepsThePreviousLanguageWhenTheGuessIsClose()
 {
-    const std::string ambiguous = "return x;\n";
-    const LanguageGuess alone = GuessLanguage(ambiguous);
-    QCOMPARE(alone.strLanguage, "cpp");
-    QVERIFY(alone.bClose);
-    QCOMPARE(alone.strRunnerUp, "javascript");
+    // Which of them the learnt table finds close is its own: the first that is.
+    const std::string candidates[] = {"return x;\n", "return;\n", "return x + 1;\n", "i += 1;\n"};
+    const auto close = std::find_if(std::begin(candidates), std::end(candidates), [](const std::string& text) {
+        const LanguageGuess alone = GuessLanguage(text);
+        return alone.bClose && alone.strLanguage != "javascript" &&
+               GuessLanguage(text, "javascript").strLanguage == "javascript";
+    });
+    QVERIFY(close != std::end(candidates));
+    const std::string ambiguous = *close;
+    const int best = FindLanguage(GuessLanguage(ambiguous).strLanguage);
+    QVERIFY(best >= 0);
 
     const auto cycle = WatchingCycle(kAutoLanguage);
     m_clipboard.Copy(ambiguous);
-    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("cpp"));
+    QCOMPARE(cycle->GuessedLanguage(), best);
     m_clipboard.Copy(kJavaScript);
     QCOMPARE(cycle->GuessedLanguage(), FindLanguage("javascript"));
     m_clipboard.Copy("pw<1>", true);
@@ -457,7 +464,7 @@ void SpyCycleTest::autoKeepsThePreviousLanguageWhenTheGuessIsClose()
     // Choosing Auto again starts afresh.
     cycle->SetLanguage(kAutoLanguage);
     m_clipboard.Copy(ambiguous);
-    QCOMPARE(cycle->GuessedLanguage(), FindLanguage("cpp"));
+    QCOMPARE(cycle->GuessedLanguage(), best);
 }
 
 // The guess is part of the conversion, on its thread, the window free.

@@ -125,7 +125,7 @@ echo "activate hotkey0" >&3
 wait_for bells_are 1 || fail "the shortcut rang $(bells) bells, not 1"
 
 FRAGMENT=$'#include <vector>\nint main() { std::vector<int> v{1, 2}; return v[0] < 2 ? 0 : 1; } // a<b\n'
-printf '%s' "$FRAGMENT" | "$CONVERT" >"$WORK/expected.html" || fail "snipmark-convert failed"
+printf '%s' "$FRAGMENT" | "$CONVERT" --lang cpp >"$WORK/expected.html" || fail "snipmark-convert failed"
 copied_at=$(date +%s%N)
 printf '%s' "$FRAGMENT" | copy
 wait_for paste_is_file "$WORK/expected.html" ||
