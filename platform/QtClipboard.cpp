@@ -28,19 +28,23 @@ const QMimeData* Content()
 class CWrittenText : public QMimeData
 {
 public:
-    void Add(const QString& format, std::string bytes)
-    {
-        m_formats.append(format);
-        m_bytes.push_back(std::make_shared<const std::string>(std::move(bytes)));
-    }
+    explicit CWrittenText(CQtClipboard::Formats formats) : m_formats(std::move(formats)) {}
 
-    QStringList formats() const override { return m_formats; }
-    bool hasFormat(const QString& format) const override { return m_formats.contains(format); }
+    QStringList formats() const override
+    {
+        QStringList names;
+        for (const auto& [format, bytes] : m_formats)
+            names.append(format);
+        return names;
+    }
+    bool hasFormat(const QString& format) const override { return Bytes(format) != nullptr; }
     // Null when the format is not offered.
     std::shared_ptr<const std::string> Bytes(const QString& format) const
     {
-        const qsizetype index = m_formats.indexOf(format);
-        return index < 0 ? nullptr : m_bytes[static_cast<size_t>(index)];
+        for (const auto& [name, bytes] : m_formats)
+            if (name == format)
+                return bytes;
+        return nullptr;
     }
 
 protected:
@@ -53,8 +57,7 @@ protected:
     }
 
 private:
-    QStringList m_formats;
-    std::vector<std::shared_ptr<const std::string>> m_bytes;
+    CQtClipboard::Formats m_formats;
 };
 
 CQtClipboard::CQtClipboard(QObject* parent) : IClipboard(parent)
@@ -83,7 +86,15 @@ std::shared_ptr<const std::string> CQtClipboard::OurText() const
 
 std::shared_ptr<const std::string> CQtClipboard::WrittenBytes(const QString& format) const
 {
-    return m_pWritten ? m_pWritten->Bytes(format) : nullptr;
+    for (const auto& [name, bytes] : m_written)
+        if (name == format)
+            return bytes;
+    return nullptr;
+}
+
+const CQtClipboard::Formats& CQtClipboard::Written() const
+{
+    return m_written;
 }
 
 uint64_t CQtClipboard::BeginRead()
@@ -137,12 +148,18 @@ void CQtClipboard::Read()
     Report(nRead, std::move(content));
 }
 
+void CQtClipboard::KeepWrite(std::string text, std::string html)
+{
+    m_written.clear();
+    m_written.emplace_back(kTextFormat, std::make_shared<const std::string>(std::move(text)));
+    if (!html.empty())
+        m_written.emplace_back(kHtmlFormat, std::make_shared<const std::string>(std::move(html)));
+}
+
 void CQtClipboard::WriteText(std::string text, std::string html)
 {
-    auto* content = new CWrittenText;
-    content->Add(kTextFormat, std::move(text));
-    if (!html.empty())
-        content->Add(kHtmlFormat, std::move(html));
+    KeepWrite(std::move(text), std::move(html));
+    auto* content = new CWrittenText(m_written);
     QGuiApplication::clipboard()->setMimeData(content, QClipboard::Clipboard);
     m_pWritten = content;
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CWrittenText;
 class QMimeData;
@@ -32,14 +34,20 @@ public:
     static const QString kHtmlFormat;
     static const QString kPasswordManagerHint;
 
+    // The formats of a write, each with its bytes, in the order offered.
+    using Formats = std::vector<std::pair<QString, std::shared_ptr<const std::string>>>;
+
 protected:
+    // Takes the write over as ours, without handing it to Qt: the one place that makes its
+    // formats of what was written. WriteText does this, then hands it to Qt.
+    void KeepWrite(std::string text, std::string html);
+    const Formats& Written() const;
     // Qt's clipboard changed; emits Changed unless our write is still in place.
     virtual void OnQtDataChanged();
     // Our last write while it is the content; null once another copy replaced it.
     bool HoldsOurWrite() const;
     std::shared_ptr<const std::string> OurText() const;
-    // The bytes of our last write in a format, shared, while Qt still has that write; null when
-    // it does not offer the format.
+    // The bytes of our last write in a format, shared; null when it does not offer the format.
     std::shared_ptr<const std::string> WrittenBytes(const QString& format) const;
     // A read that supersedes every earlier one, and its report from the event loop: dropped when
     // a newer read has begun meanwhile. Report may be called from any thread.
@@ -50,7 +58,8 @@ protected:
     static ClipboardContent ReadQtContent();
 
 private:
-    // Our last write while it is on the clipboard; the clipboard deletes it when replaced.
+    Formats m_written;
+    // Our last write while it is on Qt's clipboard; the clipboard deletes it when replaced.
     QPointer<CWrittenText> m_pWritten;
     uint64_t m_nRead = 0;
 };

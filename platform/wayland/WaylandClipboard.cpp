@@ -381,9 +381,10 @@ void CWaylandClipboard::WriteText(std::string text, std::string html)
             m_earlierWrites.pop_back();
     }
     m_nReoffersBehind = 0;
-    CQtClipboard::WriteText(std::move(text), std::move(html));
+    // Offered through data control alone: a write to XWayland's clipboard too would make two
+    // owners, which the compositor's bridge between them copies into each other.
+    KeepWrite(std::move(text), std::move(html));
     m_pText = WrittenBytes(kTextFormat);
-    m_pHtml = WrittenBytes(kHtmlFormat);
     SeeOurWrite();
     OfferOurWrite();
     // As on X11, the change that our write causes is told at once, while the caller's cycle
@@ -395,11 +396,16 @@ void CWaylandClipboard::OfferOurWrite()
 {
     if (IsOpen())
     {
+        // The text in each of its types, the other formats as they are named.
         CSourceServer::Formats formats;
-        for (const char* mimeType : kTextMimeTypes)
-            formats.emplace_back(mimeType, m_pText);
-        if (m_pHtml)
-            formats.emplace_back(kHtmlFormat.toStdString(), m_pHtml);
+        for (const auto& [format, bytes] : Written())
+        {
+            if (format != kTextFormat)
+                formats.emplace_back(format.toStdString(), bytes);
+            else
+                for (const char* mimeType : kTextMimeTypes)
+                    formats.emplace_back(mimeType, bytes);
+        }
         m_pServer->Offer(m_pDevice, std::move(formats));
         Flush();
         // Ours from now on, before the compositor's news of it.

@@ -34,8 +34,8 @@ struct wl_proxy;
 // user who copies our result again later is converted again. A manager that lags a write
 // behind, putting an earlier write of ours back over the last, sees the last one offered again.
 //
-// Our write also goes to Qt's clipboard, which holds its bytes (shared with our data source) and
-// serves it to this process; Qt's own news of changes is not used, the compositor tells them all.
+// Our write goes to the compositor alone, never to Qt's clipboard (XWayland's), so that the
+// session has one owner of it; Qt's own news of changes is not used, the compositor tells them all.
 class CWaylandClipboard : public CQtClipboard
 {
     Q_OBJECT
@@ -104,10 +104,9 @@ private:
     uint64_t m_nReading = 0;
     std::shared_ptr<Selection> m_pReading;
 
-    // Our last write, its bytes shared with Qt's clipboard and with the data source that offers
-    // it, which m_pServer serves.
+    // The text of our last write, its bytes shared with the data source that offers it, which
+    // m_pServer serves.
     std::shared_ptr<const std::string> m_pText;
-    std::shared_ptr<const std::string> m_pHtml;
     std::unique_ptr<CSourceServer> m_pServer;
     // The hashes of the writes before, the latest first, and how often the last write was
     // offered again over one of them.

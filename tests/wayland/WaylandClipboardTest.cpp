@@ -2,7 +2,10 @@
 #include "platform/wayland/WaylandClipboard.h"
 #include "spy/SpyCycle.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -205,6 +208,10 @@ void WaylandClipboardTest::ourWriteIsServedInEveryTextFormat()
     clipboard.WriteText(text, html);
     // At once, inside our own write; the compositor's news of it later is none.
     QCOMPARE(changes.size(), 1);
+    // Offered through data control alone: Qt's clipboard, XWayland's in a session, is left
+    // alone, or the compositor's bridge would copy one owner's offer into the other's.
+    const QMimeData* qtContent = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(!qtContent || !qtContent->hasText());
     for (const char* mimeType : {"text/plain;charset=utf-8", "text/plain", "UTF8_STRING", "STRING", "TEXT"})
         QCOMPARE(Paste(mimeType), QByteArray::fromStdString(text));
     QCOMPARE(Paste("text/html"), QByteArray::fromStdString(html));

@@ -49,6 +49,7 @@ mkdir -m 700 "$RUNTIME" "$WORK/home"
 HOME_ENV=(HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share"
           XDG_CACHE_HOME="$WORK/home/.cache" XDG_STATE_HOME="$WORK/home/.local/state"
           XDG_RUNTIME_DIR="$RUNTIME")
+mkdir -p "$WORK/home/.config" "$WORK/home/.local/share" "$WORK/home/.cache" "$WORK/home/.local/state"
 BIN=$WORK/bin
 mkdir -m 755 "$BIN"
 COMPOSITOR_PID=
@@ -79,7 +80,7 @@ trap cleanup_compositor EXIT
 if [ "$(id -u)" -eq 0 ]; then
     id "$TEST_USER" >/dev/null 2>&1 ||
         useradd --system --no-create-home --shell /usr/sbin/nologin "$TEST_USER"
-    chown "$TEST_USER:" "$RUNTIME" "$WORK/home"
+    chown -R "$TEST_USER:" "$RUNTIME" "$WORK/home"
     USER_COMMAND=(setpriv --reuid="$TEST_USER" --regid="$(id -g "$TEST_USER")" --clear-groups)
 else
     USER_COMMAND=()

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The real Snipmark on sway or KWin ($1) beside what Wayland users run with a clipboard tool; $2
+# names the case:
+#   x11-focus-xlogo, x11-focus-snipmark: an X11 window (xlogo, or Snipmark's own) has the focus;
+#       a native copy and an X11 copy (xclip) are each converted once, and the compositor's
+#       descriptors stay few (XWayland's bridge must not loop between two owners of ours).
+#   manager-clipman, manager-wl-copy, manager-cat, manager-copyq: a clipboard manager watches
+#       (clipman, wl-paste --watch wl-copy, wl-paste --watch cat, CopyQ): one copy gives one
+#       conversion, the clipboard ends with it, and the next copy is converted too.
+#   quit: after Snipmark quits (SIGTERM), the last result still pastes, until the next copy.
+# Usage: desktop_test.sh COMPOSITOR CASE SNIPMARK
+set -euo pipefail
+COMPOSITOR=$1
+CASE=$2
+source "$(dirname "$0")/compositors.sh"
+{ read -r SNIPMARK; read -r CONVERT; } < <(shared_copy "$3" "$(dirname "$3")/snipmark-convert")
+
+paste() {
+    as_user timeout 5 wl-paste --no-newline 2>/dev/null || true
+}
+
+paste_is() {
+    [ "$(paste)" = "$1" ]
+}
+
+# The conversion of the text, as the command line makes it with the same fresh profile.
+converted() {
+    printf '%s' "$1" | as_user "$CONVERT"
+}
+
+# The compositor's own process (not the timeout or bus around it).
+compositor_process() {
+    local pid comm
+    while read -r pid comm; do
+        case $comm in sway | kwin_wayland) echo "$pid"; return 0 ;; esac
+    done < <(ps -o pid=,comm= -g "$COMPOSITOR_PID")
+    return 1
+}
+
+descriptors() {
+    ls "/proc/$(compositor_process)/fd" | wc -l
+}
+
+# The clipboard shows the conversion of $1 and keeps it (once converted, never twice).
+converted_once() {
+    local expected
+    expected=$(converted "$1")
+    wait_for paste_is "$expected" || fail "'$1' was not converted: the clipboard holds '$(paste)'"
+    local _
+    for _ in $(seq 20); do
+        paste_is "$expected" || fail "'$1' did not stay converted: the clipboard holds '$(paste)'"
+        sleep 0.1
+    done
+}
+
+# Several lines: the conversion ends them with CR LF, which some managers give back as LF.
+FIRST=$'int a<b;\nint c; // x\n'
+
+start_compositor "$COMPOSITOR"
+export_xwayland_display
+start_client "$SNIPMARK" >"$WORK/snipmark.out" 2>&1
+SNIPMARK_PID=${CLIENT_PIDS[-1]}
+wait_for test -S "$RUNTIME/snipmark-$WAYLAND_DISPLAY" || fail "Snipmark does not listen"
+[ "$(as_user "$SNIPMARK" --spy on)" = on ] || fail "snipmark --spy on did not answer on"
+
+case $CASE in
+x11-focus-xlogo | x11-focus-snipmark)
+    # Started last, xlogo has the focus; Snipmark's window has it when nothing came after it.
+    [ "$CASE" = x11-focus-xlogo ] && start_client xlogo >"$WORK/xlogo.out" 2>&1
+    sleep 1
+    printf "%s" "$FIRST" | start_client wl-copy --foreground
+    converted_once "$FIRST"
+    printf 'x<y' | start_client xclip -selection clipboard -quiet >/dev/null 2>&1
+    converted_once 'x<y'
+    [ "$(descriptors)" -lt 200 ] || fail "the compositor holds $(descriptors) descriptors"
+    ;;
+manager-*)
+    case $CASE in
+    manager-clipman) start_client wl-paste -t text --watch clipman store ;;
+    manager-wl-copy) start_client wl-paste --watch wl-copy ;;
+    manager-cat) start_client wl-paste --watch cat >/dev/null ;;
+    manager-copyq) start_client env QT_QPA_PLATFORM=wayland copyq >"$WORK/copyq.out" 2>&1 ;;
+    esac
+    sleep 1
+    printf "%s" "$FIRST" | start_client wl-copy --foreground
+    converted_once "$FIRST"
+    sleep 1
+    paste_is "$(converted "$FIRST")" || fail "the clipboard lost the result: '$(paste)'"
+    printf 'x<y' | start_client wl-copy --foreground
+    converted_once 'x<y'
+    ;;
+quit)
+    printf "%s" "$FIRST" | start_client wl-copy --foreground
+    converted_once "$FIRST"
+    kill "$SNIPMARK_PID"
+    wait "$SNIPMARK_PID" 2>/dev/null || true
+    sleep 0.5
+    paste_is "$(converted "$FIRST")" || fail "quitting lost the result: '$(paste)'"
+    # The next copy replaces it; what kept it then ends.
+    printf 'x<y' | start_client wl-copy --foreground
+    wait_for paste_is 'x<y' || fail "the next copy was not taken: '$(paste)'"
+    ;;
+*)
+    fail "unknown case $CASE"
+    ;;
+esac
+[ "$CASE" = quit ] || kill -0 "$SNIPMARK_PID" 2>/dev/null || fail "Snipmark ended"
+echo "ok ($COMPOSITOR $CASE)"
