@@ -4,6 +4,7 @@
 #include "platform/wayland/SourceServer.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <wayland-client.h>
 
@@ -25,10 +26,28 @@ constexpr std::chrono::seconds kConnectTimeout{2};
 const char* const kTextMimeTypes[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain",
                                       "STRING", "TEXT"};
 
-std::string_view TrimmedEnd(std::string_view text)
+// How long an empty text right after our write waits to be read again: a manager's re-offer
+// that was replaced before it was read gives one, and its replacement comes meanwhile.
+constexpr int kEmptyRereadDelayMs = 100;
+// How long the clipboard stays as a lagging manager left it before our write is offered again.
+constexpr int kSettleMs = 300;
+
+// The text as managers may give it back: CR LF, LF and CR alike as LF, without white space at
+// its end.
+std::string Normalised(std::string_view text)
 {
     const size_t end = text.find_last_not_of(" \t\r\n\v\f");
-    return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+    text = text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+    std::string normal;
+    normal.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '\r')
+            normal += text[i];
+        else if (i + 1 == text.size() || text[i + 1] != '\n')
+            normal += '\n';
+    }
+    return normal;
 }
 
 } // namespace
@@ -304,28 +323,11 @@ void CWaylandClipboard::OnFetched(const std::shared_ptr<Selection>& selection)
     // compositor's news of its replacement is then often waiting already.
     if (selection->bDeciding)
         DispatchWaiting();
+    // The first empty text after our write is read again, or its replacement decides.
+    if (selection->bDeciding && IsEmptyText(*selection->content) && !std::exchange(m_bEmptySeen, true))
+        return RereadLater(selection);
     if (std::exchange(selection->bDeciding, false) && selection == m_pSelection)
-    {
-        const bool bText = selection->content->kind == ClipboardContent::Kind::Text;
-        if (bText && (IsOurWrite(selection->content->text) || selection->content->text.empty()))
-        {
-            selection->bOurs = true;
-            SeeOurWrite();
-        }
-        else if (bText && m_nReoffersBehind < kMaxReoffersBehind &&
-                 std::find(m_earlierWrites.begin(), m_earlierWrites.end(),
-                           HashOf(selection->content->text)) != m_earlierWrites.end())
-        {
-            // A manager that lags behind put an earlier write of ours back over the last one:
-            // the last one is offered again rather than taken for a copy, which would be
-            // converted once more.
-            ++m_nReoffersBehind;
-            SeeOurWrite();
-            OfferOurWrite();
-        }
-        else
-            emit Changed();
-    }
+        Decide(*selection);
     // Held until it is reported, or while a Read() is still to come after Changed.
     if (selection == m_pReading)
     {
@@ -334,6 +336,60 @@ void CWaylandClipboard::OnFetched(const std::shared_ptr<Selection>& selection)
     }
     else if (selection->bOurs || selection != m_pSelection)
         selection->content.reset();
+}
+
+bool CWaylandClipboard::IsEmptyText(const ClipboardContent& content)
+{
+    return content.kind == ClipboardContent::Kind::Text && content.text.empty();
+}
+
+void CWaylandClipboard::RereadLater(const std::shared_ptr<Selection>& selection)
+{
+    selection->content.reset();
+    QTimer::singleShot(kEmptyRereadDelayMs, this, [this, weak = std::weak_ptr<Selection>(selection)] {
+        const std::shared_ptr<Selection> read = weak.lock();
+        // A newer selection is decided by itself; a read of this one still waits for it.
+        if (read && (read == m_pSelection || read == m_pReading))
+            Fetch(read);
+    });
+}
+
+void CWaylandClipboard::OfferOurWriteOnceSettled(const Selection& selection)
+{
+    // At once, it would race the manager, which is still reading the selection before and
+    // would put its stale copy back again.
+    QTimer::singleShot(kSettleMs, this, [this, offer = selection.offer] {
+        if (m_pSelection && m_pSelection->offer == offer)
+            OfferOurWrite();
+    });
+}
+
+void CWaylandClipboard::Decide(Selection& selection)
+{
+    const ClipboardContent& content = *selection.content;
+    const bool bText = content.kind == ClipboardContent::Kind::Text;
+    if (bText && IsOurWrite(content.text))
+    {
+        selection.bOurs = true;
+        SeeOurWrite();
+    }
+    else if (bText && (content.text.empty() ||
+                       std::find(m_earlierWrites.begin(), m_earlierWrites.end(),
+                                 HashOf(content.text)) != m_earlierWrites.end()))
+    {
+        // An empty text, read twice, took our write's place; or a manager that lags behind put
+        // an earlier write of ours, or the copy that our write converted, back over it. Neither
+        // is a copy to convert once more: our write is offered again, a few times at most, so
+        // that a manager that re-offers without end is not fought.
+        SeeOurWrite();
+        if (m_nReoffersBehind < kMaxReoffersBehind)
+        {
+            ++m_nReoffersBehind;
+            OfferOurWriteOnceSettled(selection);
+        }
+    }
+    else
+        emit Changed();
 }
 
 void CWaylandClipboard::Read()
@@ -353,17 +409,26 @@ void CWaylandClipboard::Read()
 
 void CWaylandClipboard::FinishRead(ClipboardContent content)
 {
+    if (content.kind == ClipboardContent::Kind::Text)
+        m_nLastRead = HashOf(content.text);
     Report(std::exchange(m_nReading, 0), std::move(content));
+}
+
+void CWaylandClipboard::RememberEarlier(size_t nHash)
+{
+    m_earlierWrites.push_front(nHash);
+    if (m_earlierWrites.size() > kEarlierWrites)
+        m_earlierWrites.pop_back();
 }
 
 bool CWaylandClipboard::IsOurWrite(const std::string& text) const
 {
-    return m_pText && TrimmedEnd(text) == TrimmedEnd(*m_pText);
+    return m_pText && Normalised(text) == m_ourNormalised;
 }
 
 size_t CWaylandClipboard::HashOf(const std::string& text)
 {
-    return std::hash<std::string_view>()(TrimmedEnd(text));
+    return std::hash<std::string>()(Normalised(text));
 }
 
 void CWaylandClipboard::SeeOurWrite()
@@ -373,18 +438,18 @@ void CWaylandClipboard::SeeOurWrite()
 
 void CWaylandClipboard::WriteText(std::string text, std::string html)
 {
-    // Of the earlier writes, only their hashes are kept.
+    // Of the earlier writes, and of the copy this one replaces, only their hashes are kept.
     if (m_pText)
-    {
-        m_earlierWrites.push_front(HashOf(*m_pText));
-        if (m_earlierWrites.size() > kEarlierWrites)
-            m_earlierWrites.pop_back();
-    }
+        RememberEarlier(std::hash<std::string>()(m_ourNormalised));
+    if (m_nLastRead)
+        RememberEarlier(std::exchange(m_nLastRead, 0));
     m_nReoffersBehind = 0;
+    m_bEmptySeen = false;
     // Offered through data control alone: a write to XWayland's clipboard too would make two
     // owners, which the compositor's bridge between them copies into each other.
     KeepWrite(std::move(text), std::move(html));
     m_pText = WrittenBytes(kTextFormat);
+    m_ourNormalised = Normalised(*m_pText);
     SeeOurWrite();
     OfferOurWrite();
     // As on X11, the change that our write causes is told at once, while the caller's cycle

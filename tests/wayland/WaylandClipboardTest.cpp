@@ -44,6 +44,8 @@ private slots:
     void secretIsNotReadAndItsClearIsNoText();
     void muteOwnerEndsUnreadableWithinItsBound();
     void cycleConvertsACopyOnceBesideAManager();
+    void cycleConvertsOnceWhateverAManagerGivesBack_data();
+    void cycleConvertsOnceWhateverAManagerGivesBack();
 
 private:
     // Runs wayland_peer with these arguments (its output into the file when one is named); an
@@ -362,6 +364,42 @@ void WaylandClipboardTest::cycleConvertsACopyOnceBesideAManager()
     QTest::qWait(CWaylandClipboard::kReofferDelayMs);
     QCOMPARE(ended.size(), 1);
     QCOMPARE(Paste(), "<PRE>a&lt;b</PRE>\n");
+}
+
+void WaylandClipboardTest::cycleConvertsOnceWhateverAManagerGivesBack_data()
+{
+    QTest::addColumn<QStringList>("manager");
+    QTest::addColumn<bool>("startedBeforeTheCopy");
+    QTest::addColumn<QByteArray>("pasted");
+    const QByteArray result = "<PRE>a&lt;b\r\nc</PRE>";
+    // Our CR LF line ends given back as LF, in one of our types.
+    QTest::newRow("line ends") << QStringList{"manager-lf", "current"} << false
+                               << QByteArray(result).replace("\r", "");
+    // Replaced before it was read: read again, then our write is offered again.
+    QTest::newRow("empty") << QStringList{"manager-empty", "current"} << false << result;
+    // The copy our write converted, put back over it.
+    QTest::newRow("lagging") << QStringList{"manager-lagging"} << true << result;
+}
+
+void WaylandClipboardTest::cycleConvertsOnceWhateverAManagerGivesBack()
+{
+    QFETCH(QStringList, manager);
+    QFETCH(bool, startedBeforeTheCopy);
+    QFETCH(QByteArray, pasted);
+    CWaylandClipboard clipboard;
+    CSpyCycle cycle(clipboard, [] { return SpySettings{true, 1, DecorationSet::Defaults(), true}; });
+    cycle.SetLanguage(0);
+    connect(&clipboard, &IClipboard::Changed, &cycle, &CSpyCycle::OnDrawClipboard);
+    QSignalSpy ended(&cycle, &CSpyCycle::CycleEnded);
+    if (startedBeforeTheCopy)
+        QVERIFY(Started(StartPeer(manager)));
+    QVERIFY(Started(StartPeer({"copy", "a<b\nc"})));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
+    if (!startedBeforeTheCopy)
+        QVERIFY(Started(StartPeer(manager)));
+    QTest::qWait(CWaylandClipboard::kReofferDelayMs + 500);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(Paste(), pasted);
 }
 
 QTEST_MAIN(WaylandClipboardTest)
