@@ -34,6 +34,10 @@ public:
     // Replaces every format on the clipboard with this text alone, or, when html is not empty,
     // with the text and html beside it as text/html, for rich editors. It takes both over.
     virtual void WriteText(std::string text, std::string html) = 0;
+    // At quitting, from the event loop's thread once it has ended: while the clipboard holds our
+    // write, keeps it pasteable after this process ends (a clipboard manager takes it over, or a
+    // process of ours serves it until another copy replaces it). Bounded in time.
+    virtual void HandOver() {}
 
 signals:
     // Every change of the content, also the one our own write causes; neither news that leaves

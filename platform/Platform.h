@@ -45,3 +45,8 @@ struct DesktopServices
 };
 
 DesktopServices CreateDesktopServices(PlatformKind kind = ChoosePlatform());
+
+// The keeper (snipmark --serve-clipboard), once the QGuiApplication exists: serves the write
+// that it reads from its standard input on the session's clipboard until another copy replaces
+// it, then returns 0; 2 when its input is no such write.
+int ServeKeptWrite();

@@ -1,15 +1,22 @@
 #include "platform/QtClipboard.h"
 
+#include "platform/ClipboardPolicy.h"
+
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QThread>
 
 #include <vector>
 
 const QString CQtClipboard::kTextFormat = QStringLiteral("text/plain");
 const QString CQtClipboard::kHtmlFormat = QStringLiteral("text/html");
-// How password managers (KeePassXC, KDE's) mark what the clipboard's history must not keep.
-const QString CQtClipboard::kPasswordManagerHint = QStringLiteral("x-kde-passwordManagerHint");
+const QString CQtClipboard::kPasswordManagerHint = QLatin1String(ClipboardPolicy::kSecretHint);
+const char CQtClipboard::kKeeperOption[] = "--serve-clipboard";
 
 namespace
 {
@@ -119,14 +126,14 @@ ClipboardContent CQtClipboard::ReadQtContent()
     if (!content)
         return {ClipboardContent::Kind::NoText, {}};
     if (content->hasFormat(kPasswordManagerHint) &&
-        content->data(kPasswordManagerHint).trimmed() == "secret")
+        ClipboardPolicy::IsSecretMark(content->data(kPasswordManagerHint).toStdString()))
         return {ClipboardContent::Kind::Secret, {}};
     if (!content->hasText() && !content->hasFormat(kUtf8TextFormat))
         return {ClipboardContent::Kind::NoText, {}};
     const QByteArray bytes =
         content->data(content->hasFormat(kUtf8TextFormat) ? kUtf8TextFormat : kTextFormat);
     // Qt gives an empty text as an empty array, a failed transfer as a null one.
-    if (bytes.isNull())
+    if (bytes.isNull() || size_t(bytes.size()) > ClipboardPolicy::kMaxTextBytes)
         return {ClipboardContent::Kind::Unreadable, {}};
     return {ClipboardContent::Kind::Text,
             std::string(bytes.constData(), static_cast<size_t>(bytes.size()))};
@@ -162,4 +169,71 @@ void CQtClipboard::WriteText(std::string text, std::string html)
     auto* content = new CWrittenText(m_written);
     QGuiApplication::clipboard()->setMimeData(content, QClipboard::Clipboard);
     m_pWritten = content;
+}
+
+namespace
+{
+// How long the keeper may take to take the clipboard over.
+constexpr int kKeeperStartMs = 2000;
+// The keeper's input: "snipmark-keep", then the text's and the html's sizes, a line each, then
+// their bytes.
+constexpr char kKeptMagic[] = "snipmark-keep\n";
+} // namespace
+
+std::optional<std::pair<std::string, std::string>> CQtClipboard::ReadKept(const std::string& bytes)
+{
+    if (bytes.rfind(kKeptMagic, 0) != 0)
+        return std::nullopt;
+    size_t at = sizeof kKeptMagic - 1;
+    size_t sizes[2];
+    for (size_t& size : sizes)
+    {
+        const size_t end = bytes.find('\n', at);
+        if (end == std::string::npos || end == at || end - at > 12)
+            return std::nullopt;
+        size = 0;
+        for (; at < end; ++at)
+        {
+            if (bytes[at] < '0' || bytes[at] > '9')
+                return std::nullopt;
+            size = size * 10 + static_cast<size_t>(bytes[at] - '0');
+        }
+        ++at;
+    }
+    if (bytes.size() - at != sizes[0] + sizes[1])
+        return std::nullopt;
+    return std::make_pair(bytes.substr(at, sizes[0]), bytes.substr(at + sizes[0]));
+}
+
+void CQtClipboard::StartKeeper(const std::function<bool()>& stillOurs) const
+{
+    const std::shared_ptr<const std::string> text = WrittenBytes(kTextFormat);
+    const std::shared_ptr<const std::string> html = WrittenBytes(kHtmlFormat);
+    if (!text)
+        return;
+    // The input is a file that only we can read, gone once the keeper has it open.
+    QTemporaryFile input;
+    if (!input.open())
+        return;
+    const QByteArray header = QByteArray(kKeptMagic) + QByteArray::number(qulonglong(text->size())) +
+                              '\n' + QByteArray::number(qulonglong(html ? html->size() : 0)) + '\n';
+    if (input.write(header) != header.size() ||
+        input.write(text->data(), qint64(text->size())) != qint64(text->size()) ||
+        (html && input.write(html->data(), qint64(html->size())) != qint64(html->size())) ||
+        !input.flush())
+        return;
+    QProcess keeper;
+    keeper.setProgram(QCoreApplication::applicationFilePath());
+    keeper.setArguments({QLatin1String(kKeeperOption)});
+    keeper.setStandardInputFile(input.fileName());
+    keeper.setStandardOutputFile(QProcess::nullDevice());
+    keeper.setStandardErrorFile(QProcess::nullDevice());
+    if (!keeper.startDetached())
+        return;
+    const QDeadlineTimer deadline(kKeeperStartMs);
+    while (stillOurs() && !deadline.hasExpired())
+    {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
 }

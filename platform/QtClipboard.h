@@ -6,7 +6,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,11 +39,20 @@ public:
     // The formats of a write, each with its bytes, in the order offered.
     using Formats = std::vector<std::pair<QString, std::shared_ptr<const std::string>>>;
 
+    // The keeper: the process of ours that serves a write after we quit (snipmark
+    // --serve-clipboard). It reads the write from its input, as WriteKept puts it; ReadKept
+    // gives the text and html of it, nothing when it is not such a write.
+    static const char kKeeperOption[];
+    static std::optional<std::pair<std::string, std::string>> ReadKept(const std::string& bytes);
+
 protected:
     // Takes the write over as ours, without handing it to Qt: the one place that makes its
     // formats of what was written. WriteText does this, then hands it to Qt.
     void KeepWrite(std::string text, std::string html);
     const Formats& Written() const;
+    // Starts the keeper with our write, then lets the event loop run until stillOurs turns false
+    // (the keeper took the clipboard over), two seconds at most.
+    void StartKeeper(const std::function<bool()>& stillOurs) const;
     // Qt's clipboard changed; emits Changed unless our write is still in place.
     virtual void OnQtDataChanged();
     // Our last write while it is the content; null once another copy replaced it.

@@ -1,5 +1,6 @@
 #include "platform/wayland/WaylandClipboard.h"
 
+#include "platform/ClipboardPolicy.h"
 #include "platform/wayland/PipeTransfer.h"
 #include "platform/wayland/SourceServer.h"
 
@@ -22,9 +23,9 @@ using namespace DataControlOpcode;
 
 constexpr std::chrono::seconds kConnectTimeout{2};
 
-// The text formats in the order we read them: raw UTF-8 first.
-const char* const kTextMimeTypes[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain",
-                                      "STRING", "TEXT"};
+using ClipboardPolicy::kTextTypes;
+// The secret mark's value is a word.
+constexpr size_t kMaxMarkBytes = 4096;
 
 // How long an empty text right after our write waits to be read again: a manager's re-offer
 // that was replaced before it was read gives one, and its replacement comes meanwhile.
@@ -66,7 +67,7 @@ struct CWaylandClipboard::Selection
     }
     const char* TextMimeType() const
     {
-        for (const char* mimeType : kTextMimeTypes)
+        for (const char* mimeType : kTextTypes)
             if (Offers(mimeType))
                 return mimeType;
         return nullptr;
@@ -79,6 +80,8 @@ struct CWaylandClipboard::Selection
     bool bOurs = false;
     // Read before Changed is told, to tell a re-offer of our write.
     bool bDeciding = false;
+    // The secret mark's value has been read, and was not "secret".
+    bool bMarkRead = false;
     CPipeTransfer* pTransfer = nullptr;
     // A finished read, until it is reported.
     std::optional<ClipboardContent> content;
@@ -279,9 +282,8 @@ std::optional<ClipboardContent> CWaylandClipboard::KnownContent(const Selection&
     using Kind = ClipboardContent::Kind;
     if (selection.bOurs && m_pText)
         return ClipboardContent{Kind::Text, *m_pText};
-    if (selection.Offers(kPasswordManagerHint.toStdString()))
-        return ClipboardContent{Kind::Secret, {}};
-    if (!selection.TextMimeType())
+    // The secret mark's value is read first.
+    if (!selection.TextMimeType() && !selection.Offers(ClipboardPolicy::kSecretHint))
         return ClipboardContent{Kind::NoText, {}};
     return std::nullopt;
 }
@@ -298,23 +300,38 @@ void CWaylandClipboard::Fetch(const std::shared_ptr<Selection>& selection)
             this, [this, selection] { OnFetched(selection); }, Qt::QueuedConnection);
         return;
     }
-    Receive(selection->offer, selection->TextMimeType(), fds[1]);
+    // The secret mark first, where there is one; then the text.
+    const bool bMark = selection->Offers(ClipboardPolicy::kSecretHint) && !selection->bMarkRead;
+    Receive(selection->offer, bMark ? ClipboardPolicy::kSecretHint : selection->TextMimeType(),
+            fds[1]);
     Flush();
     // Our copy of the writing end is passed on; the owner's closes it at the end.
     close(fds[1]);
     selection->pTransfer = new CPipeTransfer(
         fds[0],
-        [this, weak = std::weak_ptr<Selection>(selection)](std::optional<std::string> text) {
+        [this, bMark, weak = std::weak_ptr<Selection>(selection)](std::optional<std::string> bytes) {
             const std::shared_ptr<Selection> read = weak.lock();
             if (!read)
                 return;
             read->pTransfer->deleteLater();
             read->pTransfer = nullptr;
-            read->content = text ? ClipboardContent{ClipboardContent::Kind::Text, std::move(*text)}
-                                 : ClipboardContent{ClipboardContent::Kind::Unreadable, {}};
+            using Kind = ClipboardContent::Kind;
+            if (bMark)
+            {
+                read->bMarkRead = true;
+                if (bytes && ClipboardPolicy::IsSecretMark(*bytes))
+                    read->content = ClipboardContent{Kind::Secret, {}};
+                else if (!read->TextMimeType())
+                    read->content = ClipboardContent{Kind::NoText, {}};
+                else
+                    return Fetch(read);
+            }
+            else
+                read->content = bytes ? ClipboardContent{Kind::Text, std::move(*bytes)}
+                                      : ClipboardContent{Kind::Unreadable, {}};
             OnFetched(read);
         },
-        this);
+        this, bMark ? kMaxMarkBytes : ClipboardPolicy::kMaxTextBytes);
 }
 
 void CWaylandClipboard::OnFetched(const std::shared_ptr<Selection>& selection)
@@ -468,7 +485,7 @@ void CWaylandClipboard::OfferOurWrite()
             if (format != kTextFormat)
                 formats.emplace_back(format.toStdString(), bytes);
             else
-                for (const char* mimeType : kTextMimeTypes)
+                for (const char* mimeType : kTextTypes)
                     formats.emplace_back(mimeType, bytes);
         }
         m_pServer->Offer(m_pDevice, std::move(formats));
@@ -477,4 +494,15 @@ void CWaylandClipboard::OfferOurWrite()
         m_pSelection = std::make_shared<Selection>();
         m_pSelection->bOurs = true;
     }
+}
+
+void CWaylandClipboard::HandOver()
+{
+    // Our source is the selection still: a manager that re-offered it keeps it by itself.
+    const auto offering = [this] {
+        DispatchWaiting();
+        return IsOpen() && m_pServer->IsOffering();
+    };
+    if (m_pText && offering())
+        StartKeeper(offering);
 }

@@ -62,6 +62,7 @@ public:
 
     void Read() override;
     void WriteText(std::string text, std::string html) override;
+    void HandOver() override;
 
 private:
     struct Selection;

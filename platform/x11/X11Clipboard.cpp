@@ -1,5 +1,6 @@
 #include "platform/x11/X11Clipboard.h"
 
+#include "platform/ClipboardPolicy.h"
 #include "platform/x11/Xcb.h"
 
 #include <QClipboard>
@@ -20,11 +21,6 @@ constexpr qint64 kReofferDelayMs = 2000;
 // Once a client has done that, it is known as a manager and given longer, so that a slow one
 // cannot keep us converting either.
 constexpr qint64 kKnownManagerDelayMs = 30000;
-
-// Text formats in the order we take them: raw bytes first, as Qt's text/plain passes the text
-// through QString.
-constexpr const char* kTextTargets[] = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING",
-                                        "text/plain"};
 
 // XFixes' news of a selection's new owner, as the X protocol lays it out.
 struct XFixesSelectionNotify
@@ -52,11 +48,10 @@ ClipboardContent ReadForeignContent(CX11SelectionReader& reader)
     const std::optional<std::vector<uint32_t>> targets = reader.Targets();
     if (!targets)
         return {Kind::Unreadable, {}};
-    const uint32_t hint = reader.Atom(CQtClipboard::kPasswordManagerHint.toLatin1().constData());
-    if (Offers(*targets, hint) &&
-        QByteArray::fromStdString(reader.Read(hint).value_or("")).trimmed() == "secret")
+    const uint32_t hint = reader.Atom(ClipboardPolicy::kSecretHint);
+    if (Offers(*targets, hint) && ClipboardPolicy::IsSecretMark(reader.Read(hint).value_or("")))
         return {Kind::Secret, {}};
-    for (const char* pszName : kTextTargets)
+    for (const char* pszName : ClipboardPolicy::kTextTypes)
         if (const uint32_t target = reader.Atom(pszName); Offers(*targets, target))
         {
             std::optional<std::string> text = reader.Read(target);
@@ -173,7 +168,7 @@ void CX11Clipboard::OnQtDataChanged()
 {
     // Qt tells of another program's copy only when its time stamp is later than our last
     // write's, and managers often use the same: XFixes tells of those.
-    const uint32_t owner = OwnerWindow();
+    const uint32_t owner = OwnerWindow(m_nClipboardAtom);
     if (m_nOwnerNotifyEvent && (owner & m_nClientMask) != m_nOurWindows)
         return;
     OnOwnerChanged(owner);
@@ -235,16 +230,34 @@ uint64_t CX11Clipboard::ClientOf(uint32_t window) const
     return uint64_t{pid} << 32 | (window & m_nClientMask);
 }
 
-uint32_t CX11Clipboard::OwnerWindow() const
+uint32_t CX11Clipboard::OwnerWindow(uint32_t selection) const
 {
     auto* connection = static_cast<xcb_connection_t*>(m_pConnection);
-    if (!connection || m_nClipboardAtom == XCB_ATOM_NONE)
+    if (!connection || selection == XCB_ATOM_NONE)
         return XCB_NONE;
     const ReplyPtr<xcb_get_selection_owner_reply_t> reply(
-        xcb_get_selection_owner_reply(
-            connection, xcb_get_selection_owner(connection, m_nClipboardAtom), nullptr),
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection),
+                                      nullptr),
         &free);
     return reply ? reply->owner : uint32_t{XCB_NONE};
+}
+
+bool CX11Clipboard::WeOwn() const
+{
+    const uint32_t owner = OwnerWindow(m_nClipboardAtom);
+    return owner != XCB_NONE && (owner & m_nClientMask) == m_nOurWindows;
+}
+
+void CX11Clipboard::HandOver()
+{
+    if (!m_pConnection || !HoldsOurWrite() || !WeOwn())
+        return;
+    // A clipboard manager takes our write over through Qt's clipboard, which asks it to
+    // (SAVE_TARGETS of CLIPBOARD_MANAGER) as the application ends; else the keeper serves it.
+    auto* connection = static_cast<xcb_connection_t*>(m_pConnection);
+    if (OwnerWindow(InternAtom(connection, "CLIPBOARD_MANAGER")) != XCB_NONE)
+        return;
+    StartKeeper([this] { return WeOwn(); });
 }
 
 bool CX11Clipboard::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)

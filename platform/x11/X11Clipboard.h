@@ -31,6 +31,7 @@ public:
 
     void Read() override;
     void WriteText(std::string text, std::string html) override;
+    void HandOver() override;
 
 private:
     void OnQtDataChanged() override;
@@ -39,8 +40,10 @@ private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     // The X client of a window: its process and the window numbers it is given.
     uint64_t ClientOf(uint32_t window) const;
-    // The window that owns the clipboard now.
-    uint32_t OwnerWindow() const;
+    // The window that owns the selection now.
+    uint32_t OwnerWindow(uint32_t selection) const;
+    // Whether one of our windows owns the clipboard.
+    bool WeOwn() const;
     bool IsReofferOfOurWrite(uint64_t client);
     // The reading thread: takes the newest read asked for and reports what it found.
     void ReadLoop();

@@ -41,8 +41,9 @@ private slots:
     void ourWriteIsReadAtOnce();
     void ourWriteIsServedWhileTheEventLoopIsBlocked();
     void aManagerReofferingOurWriteSettles();
-    void secretIsNotReadAndItsClearIsNoText();
+    void secretsTextIsNotReadAndItsClearIsNoText();
     void muteOwnerEndsUnreadableWithinItsBound();
+    void transferPastItsSizeFails();
     void cycleConvertsACopyOnceBesideAManager();
     void cycleConvertsOnceWhateverAManagerGivesBack_data();
     void cycleConvertsOnceWhateverAManagerGivesBack();
@@ -306,7 +307,7 @@ void WaylandClipboardTest::aManagerReofferingOurWriteSettles()
     }
 }
 
-void WaylandClipboardTest::secretIsNotReadAndItsClearIsNoText()
+void WaylandClipboardTest::secretsTextIsNotReadAndItsClearIsNoText()
 {
     CWaylandClipboard clipboard;
     QSignalSpy changes(&clipboard, &IClipboard::Changed);
@@ -314,10 +315,17 @@ void WaylandClipboardTest::secretIsNotReadAndItsClearIsNoText()
     QVERIFY(Started(owner));
     QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 1, 5000);
     QCOMPARE(ReadOnce(clipboard).kind, Kind::Secret);
-    QCOMPARE(owner->readAllStandardOutput(), ""); // nothing read of it
+    // The mark's value alone, never the text.
+    QCOMPARE(owner->readAllStandardOutput(), "sent x-kde-passwordManagerHint\n");
+    // Another value of the mark makes no secret, as on X11.
+    QVERIFY(Started(StartPeer({"secret", "int x;", "no"})));
+    QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, 5000);
+    const ClipboardContent marked = ReadOnce(clipboard);
+    QCOMPARE(marked.kind, Kind::Text);
+    QCOMPARE(marked.text, "int x;");
 
     Run({"clear"});
-    QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 3, 5000);
     QCOMPARE(ReadOnce(clipboard).kind, Kind::NoText);
 }
 
@@ -337,11 +345,32 @@ void WaylandClipboardTest::muteOwnerEndsUnreadableWithinItsBound()
     const qint64 nElapsed = clock.elapsed() - 100; // ReadOnce's wait for a second answer
     QCOMPARE(content.kind, Kind::Unreadable);
     // Qt's timers may fire up to 5 % early.
-    QVERIFY2(nElapsed >= CPipeTransfer::kStepTimeout.count() * 95 / 100 - 50 &&
-                 nElapsed < CPipeTransfer::kStepTimeout.count() + 1000,
+    QVERIFY2(nElapsed >= ClipboardPolicy::kStepTimeout.count() * 95 / 100 - 50 &&
+                 nElapsed < ClipboardPolicy::kStepTimeout.count() + 1000,
              qPrintable(QString::number(nElapsed)));
     // The event loop ran meanwhile.
     QVERIFY2(nTicks > nElapsed / 20 / 2, qPrintable(QString::number(nTicks)));
+}
+
+void WaylandClipboardTest::transferPastItsSizeFails()
+{
+    // A text of the size bound passes; one byte more fails, while the writer still writes.
+    for (const size_t nExtra : {size_t{0}, size_t{1}})
+    {
+        int fds[2];
+        QVERIFY(pipe(fds) == 0);
+        const std::string text(100 + nExtra, 'x');
+        std::optional<std::optional<std::string>> result;
+        new CPipeTransfer(fds[0], [&result](std::optional<std::string> bytes) { result = bytes; },
+                          this, 100);
+        QCOMPARE(write(fds[1], text.data(), text.size()), ssize_t(text.size()));
+        if (nExtra == 0)
+            close(fds[1]);
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 5000);
+        QCOMPARE(result->has_value(), nExtra == 0);
+        if (nExtra != 0)
+            close(fds[1]);
+    }
 }
 
 void WaylandClipboardTest::cycleConvertsACopyOnceBesideAManager()

@@ -2,7 +2,8 @@
 //   wayland_peer copy TEXT [MIME...]  offers TEXT (as text/plain;charset=utf-8 and text/plain
 //                                     unless MIMEs are given) until replaced; says "sent MIME"
 //                                     for each read of it
-//   wayland_peer secret TEXT          the same, marked as a password manager's secret
+//   wayland_peer secret TEXT [MARK]   the same, marked as a password manager's secret (the
+//                                     mark's value MARK, "secret" unless given)
 //   wayland_peer mute                 offers text but never writes it, nor closes the pipe
 //   wayland_peer clear                empties the clipboard
 //   wayland_peer manager [SUFFIX [current]]
@@ -36,7 +37,6 @@ namespace
 {
 using namespace DataControlOpcode;
 constexpr std::chrono::seconds kTimeout{5};
-const std::string kSecretMark = "secret";
 
 struct Peer
 {
@@ -45,6 +45,7 @@ struct Peer
     wl_proxy* device = nullptr;
     wl_proxy* source = nullptr;
     std::string text;
+    std::string mark = "secret";
     bool bMute = false;
     bool bManager = false;
     // How a manager gives the text back: "" as it is with the suffix, "lf", "empty", "lagging".
@@ -132,7 +133,7 @@ const DataControlSourceEvents kSourceEvents{
         Say(std::string("sent ") + mimeType);
         // What password managers give for their mark.
         const std::string& bytes =
-            std::strcmp(mimeType, "x-kde-passwordManagerHint") == 0 ? kSecretMark : peer->text;
+            std::strcmp(mimeType, "x-kde-passwordManagerHint") == 0 ? peer->mark : peer->text;
         size_t sent = 0;
         while (sent < bytes.size())
         {
@@ -262,10 +263,14 @@ int main(int argc, char** argv)
         if (argc < 3)
             return Usage();
         peer.text = argv[2];
-        if (argc > 3)
-            mimeTypes.assign(argv + 3, argv + argc);
         if (command == "secret")
+        {
+            if (argc > 3)
+                peer.mark = argv[3];
             mimeTypes.emplace_back("x-kde-passwordManagerHint");
+        }
+        else if (argc > 3)
+            mimeTypes.assign(argv + 3, argv + argc);
         Offer(peer, mimeTypes);
     }
     else if (command == "mute")

@@ -45,6 +45,11 @@ compositor_process() {
     return 1
 }
 
+# No process serves our result any more (the keeper runs from this test's own copy of Snipmark).
+no_keeper() {
+    ! ps -eo args= | grep -q -F -x "$SNIPMARK --serve-clipboard"
+}
+
 descriptors() {
     ls "/proc/$(compositor_process)/fd" | wc -l
 }
@@ -117,9 +122,11 @@ quit)
     wait "$SNIPMARK_PID" 2>/dev/null || true
     sleep 0.5
     paste_is "$(converted "$FIRST")" || fail "quitting lost the result: '$(paste)'"
+    ! no_keeper || fail "no process of ours keeps the result"
     # The next copy replaces it; what kept it then ends.
     printf 'x<y' | start_client wl-copy --foreground
     wait_for paste_is 'x<y' || fail "the next copy was not taken: '$(paste)'"
+    wait_for no_keeper || fail "the process that kept the result did not end"
     ;;
 *)
     fail "unknown case $CASE"
