@@ -4,9 +4,13 @@
 #include "profile/Profile.h"
 #include "res/Version.h"
 
+#include <QContextMenuEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QSettings>
+#include <QTextDocumentFragment>
 
 namespace
 {
@@ -75,6 +79,34 @@ CSpyView::CSpyView(IClipboard& clipboard, IHotKey& hotKey, IBeep& beep,
 }
 
 CSpyView::~CSpyView() = default;
+
+void CSpyView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy))
+        return CopySelection();
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void CSpyView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String("edit-copy"))
+        {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, &CSpyView::CopySelection);
+        }
+    menu->exec(event->globalPos());
+}
+
+void CSpyView::CopySelection()
+{
+    const QString text = textCursor().selection().toPlainText();
+    if (text.isEmpty())
+        return;
+    m_clipboard.WriteText(text.toStdString(), {});
+    m_cycle.OnDrawClipboard();
+}
 
 void CSpyView::OnCreate()
 {

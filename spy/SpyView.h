@@ -118,7 +118,16 @@ signals:
     // nBytes is the size of the text read, 0 where none was.
     void CycleEnded(CycleOutcome outcome, size_t nBytes);
 
+protected:
+    // Copy (Ctrl+C, Ctrl+Ins, the context menu's Copy) goes through CopySelection.
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
+    // The selection, copied through the session's clipboard as any other program's copy is (Qt's
+    // own clipboard is XWayland's under Wayland, which native programs do not see): converted
+    // when spying.
+    void CopySelection();
     void OnResult(const std::string& strResult);
     void OnProperties();
     void OnSpy();
