@@ -129,12 +129,19 @@ QString ClipboardName(PlatformKind kind, const char* pszProtocol)
 
 // Under Wayland, the desktop portal's global shortcuts where it offers them (KDE, GNOME from
 // 48); else X11's grab, which there hears the keys only while an X11 window has the focus.
-std::unique_ptr<IHotKey> SessionHotKey()
+std::unique_ptr<IHotKey> SessionHotKey(CPortalProbe* pPortal)
 {
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("SNIPMARK_PLATFORM") != "x11" &&
-        PortalOffersGlobalShortcuts())
+    if (pPortal && pPortal->Offers())
         return std::make_unique<CPortalHotKey>(Translate("CTrayIcon", "Toggle spy"));
     return std::make_unique<CX11HotKey>();
+}
+
+// The portal is asked only under Wayland.
+std::unique_ptr<CPortalProbe> AskPortal()
+{
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("SNIPMARK_PLATFORM") == "x11")
+        return nullptr;
+    return std::make_unique<CPortalProbe>();
 }
 } // namespace
 
@@ -193,7 +200,9 @@ int ServeKeptWrite()
     return QCoreApplication::exec();
 }
 
-DesktopServices CreateDesktopServices(PlatformKind kind)
+namespace
+{
+DesktopServices BuildServices(PlatformKind kind, CPortalProbe* pPortal)
 {
     DesktopServices services;
     services.pBeep = std::make_unique<CQtBeep>();
@@ -205,7 +214,21 @@ DesktopServices CreateDesktopServices(PlatformKind kind)
         return services;
     }
     // Qt runs on X11 (XWayland under Wayland) beside either clipboard.
-    services.pHotKey = SessionHotKey();
+    services.pHotKey = SessionHotKey(pPortal);
     services.pLockKeys = std::make_unique<CX11LockKeys>();
     return services;
 }
+} // namespace
+
+DesktopServices CreateDesktopServices()
+{
+    // Asked first, it answers while the compositor is asked.
+    const std::unique_ptr<CPortalProbe> pPortal = AskPortal();
+    return BuildServices(ChoosePlatform(), pPortal.get());
+}
+
+DesktopServices CreateDesktopServices(PlatformKind kind)
+{
+    return BuildServices(kind, AskPortal().get());
+}
+
