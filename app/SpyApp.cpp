@@ -4,6 +4,7 @@
 #include "platform/QtClipboard.h"
 #include "res/Translations.h"
 #include "res/Version.h"
+#include "spy/SpyCycle.h"
 
 #include <QDeadlineTimer>
 #include <QLockFile>
@@ -13,6 +14,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -296,7 +298,7 @@ void CSpyApp::OnAbout()
 int CSpyApp::Run(int argc, char** argv)
 {
 #ifdef __GLIBC__
-    // The clipboard's reads and large conversions run on threads of their own. In arenas of
+    // The clipboard's reads and the conversions run on threads of their own. In arenas of
     // their own, glibc would keep the memory of a large copy once it is freed (it gives back
     // only the main arena's top); one arena for all gives it back.
     mallopt(M_ARENA_MAX, 1);
@@ -337,6 +339,17 @@ int CSpyApp::Run(int argc, char** argv)
     Meeting meeting = MeetRunningCopy(DisplayName(argc, argv), request, argv[0]);
     if (meeting.exitCode)
         return *meeting.exitCode;
-    CSpyApp app(argc, argv);
-    return app.Start(meeting.socketPath, std::move(meeting.pLock));
+    int nExitCode = 0;
+    {
+        CSpyApp app(argc, argv);
+        nExitCode = app.Start(meeting.socketPath, std::move(meeting.pLock));
+    }
+    // A conversion that still runs uses statics of the engine: the process ends under it, the
+    // profile and the clipboard's hand-over to a manager done.
+    if (CSpyCycle::RunningConversions() > 0)
+    {
+        std::fflush(nullptr);
+        std::_Exit(nExitCode);
+    }
+    return nExitCode;
 }

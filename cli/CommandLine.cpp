@@ -80,11 +80,16 @@ int LanguageOfFile(std::string_view path)
 }
 
 // The named configurations as the Properties dialog reads them, the ready-made ones where no
-// store exists; damage is reported.
+// store exists; damage and a store that cannot be read are reported, and fail.
 StoreContents ReadNamedConfigurations()
 {
     StoreContents contents = ReadStoreOrReadyMade(StoreLocations::Standard());
-    if (contents.bFailed)
+    if (contents.nError)
+    {
+        Report(contents.strPath, std::strerror(contents.nError));
+        contents.bFailed = true;
+    }
+    else if (contents.bFailed)
         Report(contents.strPath,
                CCommandLine::Tr("damaged configuration store: only the configurations before "
                                 "the damage could be read"));
@@ -208,16 +213,10 @@ private:
             if (!converter)
                 return Stopped;
             const Conversion conversion = ConvertText(converter, m_bPreformatted, m_decorations,
-                                                      input.Text().data(), !m_options.m_bBare);
+                                                      input.Text(), !m_options.m_bBare);
             if (conversion.outcome != Conversion::Converted)
             {
                 Report(DisplayName(path), FailureText(conversion.outcome));
-                return Skipped;
-            }
-            if (input.WasTruncated())
-            {
-                Report(DisplayName(path),
-                       CCommandLine::Tr("the file was shortened while being read"));
                 return Skipped;
             }
             return WriteResult(conversion.strResult) ? Converted : Stopped;

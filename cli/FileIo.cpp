@@ -2,53 +2,31 @@
 
 #include "engine/Buffer.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
+#include <limits>
 
-namespace
+// Read, not mapped: a mapping shows the file as it is at each look. A program that rewrites the
+// file meanwhile (an editor saving it: cut, then write) would change the text under the
+// converter, which looks at each byte more than once, and a cut leaves no trace but zeros.
+bool CInputText::Load(int fd)
 {
-// The mapping being read. Another program may shorten the file meanwhile: reading a lost page
-// raises SIGBUS, and the handler puts a page of zeros in its place, so the text just ends there.
-const char* volatile g_pMapStart = nullptr;
-const char* volatile g_pMapEnd = nullptr;
-volatile sig_atomic_t g_bMapTruncated = 0;
-
-void OnBusError(int, siginfo_t* info, void*)
-{
-    const auto* address = static_cast<const char*>(info->si_addr);
-    if (address < g_pMapStart || address >= g_pMapEnd)
-    {
-        // Not ours: the default action, when the access is made again.
-        signal(SIGBUS, SIG_DFL);
-        return;
-    }
-    const auto pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    void* page = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(address) & ~(pageSize - 1));
-    if (mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
-        MAP_FAILED)
-        signal(SIGBUS, SIG_DFL);
-    g_bMapTruncated = 1;
-}
-
-// Reads everything from fd into text; false with errno set on a read error.
-bool ReadAll(int fd, std::string& text)
-{
-    // A regular file is read into one buffer of its size; a pipe's buffer doubles as it fills.
+    // A regular file is read into one buffer of its size, and no further, so that a file that
+    // another program keeps appending to still ends; a pipe's buffer doubles as it fills.
     constexpr size_t kFirstPipeBuffer = 64 * 1024;
     struct stat info;
-    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    // One byte more, so that the read that finds the end does not grow the buffer.
-    ResizeBuffer(text, regular ? static_cast<size_t>(info.st_size) + 1 : kFirstPipeBuffer);
+    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+    const size_t limit = regular ? static_cast<size_t>(info.st_size) : std::numeric_limits<size_t>::max();
+    ResizeBuffer(m_strText, regular ? limit : kFirstPipeBuffer);
     size_t length = 0;
-    for (;;)
+    while (length < limit)
     {
-        if (length == text.size())
-            ResizeBuffer(text, text.size() * 2);
-        const ssize_t count = read(fd, text.data() + length, text.size() - length);
+        if (length == m_strText.size())
+            ResizeBuffer(m_strText, m_strText.size() * 2);
+        const ssize_t count = read(fd, m_strText.data() + length, std::min(m_strText.size(), limit) - length);
         if (count == 0)
             break;
         if (count < 0)
@@ -59,61 +37,8 @@ bool ReadAll(int fd, std::string& text)
         }
         length += static_cast<size_t>(count);
     }
-    text.resize(length);
+    m_strText.resize(length);
     return true;
-}
-
-void CatchBusErrors()
-{
-    struct sigaction action = {};
-    action.sa_sigaction = OnBusError;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGBUS, &action, nullptr);
-}
-} // namespace
-
-CInputText::~CInputText()
-{
-    if (!m_pMapped)
-        return;
-    g_pMapStart = nullptr;
-    g_pMapEnd = nullptr;
-    munmap(const_cast<char*>(m_pMapped), m_nMappedSize);
-}
-
-bool CInputText::Load(int fd)
-{
-    struct stat info;
-    const auto pageSize = static_cast<off_t>(sysconf(_SC_PAGESIZE));
-    // The bytes after the end of a file in its last page read as zeros: the text's NUL. A file
-    // that fills its last page exactly has no such byte and is read instead.
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size % pageSize != 0)
-    {
-        const auto size = static_cast<size_t>(info.st_size);
-        void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (mapped != MAP_FAILED)
-        {
-            CatchBusErrors();
-            m_pMapped = static_cast<const char*>(mapped);
-            m_nMappedSize = size;
-            g_bMapTruncated = 0;
-            g_pMapStart = m_pMapped;
-            g_pMapEnd = m_pMapped + (size + static_cast<size_t>(pageSize) - 1) / pageSize * pageSize;
-            return true;
-        }
-    }
-    return ReadAll(fd, m_strRead);
-}
-
-std::string_view CInputText::Text() const
-{
-    return m_pMapped ? std::string_view(m_pMapped, m_nMappedSize) : std::string_view(m_strRead);
-}
-
-bool CInputText::WasTruncated() const
-{
-    return m_pMapped && g_bMapTruncated;
 }
 
 bool WriteAll(int fd, std::string_view data)

@@ -3,27 +3,19 @@
 #include <string>
 #include <string_view>
 
-// A file's whole text with a NUL after it. A regular file is mapped, not copied; anything else
-// (a pipe, a terminal) is read.
+// A file's whole text, read into memory once: what the conversion reads stays as it was read,
+// whatever another program does to the file meanwhile. A regular file is read as far as it
+// reached when opened; anything else (a pipe, a terminal) to its end.
 class CInputText
 {
 public:
-    CInputText() = default;
-    ~CInputText();
-    CInputText(const CInputText&) = delete;
-    CInputText& operator=(const CInputText&) = delete;
-
     // False with errno set on a read error.
     bool Load(int fd);
 
-    std::string_view Text() const;
-    // True when the file was shortened while mapped: what it lost reads as NUL bytes.
-    bool WasTruncated() const;
+    std::string_view Text() const { return m_strText; }
 
 private:
-    std::string m_strRead;
-    const char* m_pMapped = nullptr;
-    size_t m_nMappedSize = 0;
+    std::string m_strText;
 };
 
 // Writes all of data to fd; false with errno set on a write error.

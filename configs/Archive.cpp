@@ -30,9 +30,20 @@ CFile& CFile::operator=(CFile&& other) noexcept
 CFile CFile::OpenForReading(const std::string& path)
 {
     CFile file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.IsOpen())
+        return file;
     struct stat status;
-    if (file.IsOpen() && (fstat(file.m_fd, &status) != 0 || !S_ISREG(status.st_mode)))
+    if (fstat(file.m_fd, &status) != 0)
+    {
+        const int error = errno;
         file.Close();
+        errno = error;
+    }
+    else if (!S_ISREG(status.st_mode))
+    {
+        file.Close();
+        errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    }
     return file;
 }
 

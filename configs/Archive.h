@@ -15,7 +15,8 @@ public:
     CFile(CFile&& other) noexcept;
     CFile& operator=(CFile&& other) noexcept;
 
-    // Not open when the file is missing, unreadable or no regular file (a FIFO would block).
+    // Not open, with errno set, when the file is missing, unreadable or no regular file (a FIFO
+    // would block): EISDIR for a directory, EINVAL for anything else.
     static CFile OpenForReading(const std::string& path);
 
     bool IsOpen() const { return m_fd >= 0; }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -116,10 +117,11 @@ bool ReadConfigurations(CArchive& archive, ConfigurationList& list)
         archive >> name;
         if (archive.Failed())
             break;
-        NamedConfiguration& entry = list.emplace_back(NamedConfiguration{std::move(name), {}});
-        // A record cut short keeps the usual tab size rather than none.
-        entry.set.m_nTabSize = DecorationSet::Defaults().m_nTabSize;
+        NamedConfiguration entry{std::move(name), {}};
         entry.set.Serialize(archive);
+        // A record cut short is no configuration anyone saved.
+        if (!archive.Failed())
+            list.push_back(std::move(entry));
     }
     return !archive.Failed();
 }
@@ -154,22 +156,79 @@ std::string StoreLocations::WritePath() const
     return strDataDir.empty() ? std::string() : strDataDir + kStoreFileName;
 }
 
+bool AnythingAt(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
 StoreContents ReadStore(const StoreLocations& locations)
 {
     StoreContents contents;
     for (const std::string* dir :
          {&locations.strDataDir, &locations.strCurrentDir, &locations.strProgramDir})
     {
-        CFile file = dir->empty() ? CFile() : CFile::OpenForReading(*dir + kStoreFileName);
-        if (!file.IsOpen())
+        if (dir->empty())
             continue;
+        const std::string path = *dir + kStoreFileName;
+        CFile file = CFile::OpenForReading(path);
+        const int error = errno;
+        if (!file.IsOpen() && !AnythingAt(path))
+            continue;
+        contents.strPath = path;
+        if (!file.IsOpen())
+        {
+            contents.nError = error;
+            break;
+        }
         CArchive archive(file, CArchive::load);
         contents.bFailed = !ReadConfigurations(archive, contents.list);
-        contents.strPath = *dir + kStoreFileName;
         SortConfigurations(contents.list);
         break;
     }
     return contents;
+}
+
+namespace
+{
+// The entries of from that other lacks; each entry of other stands for one entry of from only.
+ConfigurationList Unmatched(const ConfigurationList& from, const ConfigurationList& other)
+{
+    std::vector<bool> matched(other.size());
+    ConfigurationList unmatched;
+    for (const NamedConfiguration& entry : from)
+    {
+        size_t i = 0;
+        while (i < other.size() && (matched[i] || entry != other[i]))
+            ++i;
+        if (i < other.size())
+            matched[i] = true;
+        else
+            unmatched.push_back(entry);
+    }
+    return unmatched;
+}
+} // namespace
+
+ConfigurationList MergeChanges(const ConfigurationList& base, const ConfigurationList& edited,
+                               ConfigurationList current)
+{
+    for (const NamedConfiguration& removed : Unmatched(base, edited))
+    {
+        const auto same = std::find(current.begin(), current.end(), removed);
+        if (same != current.end())
+            current.erase(same);
+    }
+    for (const NamedConfiguration& added : Unmatched(edited, base))
+    {
+        const int index = FindConfiguration(current, added.strName);
+        if (index < 0)
+            current.push_back(added);
+        else
+            current[static_cast<size_t>(index)] = added;
+    }
+    SortConfigurations(current);
+    return current;
 }
 
 bool WriteStore(const ConfigurationList& list, const StoreLocations& locations)

@@ -15,6 +15,8 @@ struct NamedConfiguration
 {
     std::string strName;
     DecorationSet set;
+
+    bool operator==(const NamedConfiguration&) const = default;
 };
 using ConfigurationList = std::vector<NamedConfiguration>;
 
@@ -26,7 +28,8 @@ void SortConfigurations(ConfigurationList& list);
 int FindConfiguration(const ConfigurationList& list, std::string_view name);
 
 // The count, then each entry: its name and its set. Reading appends in file order and stops at the
-// first failure, keeping what it read, the entry being read included; it returns false then.
+// first failure, keeping the entries read whole, not the one it was reading; it returns false
+// then.
 bool ReadConfigurations(CArchive& archive, ConfigurationList& list);
 void WriteConfigurations(CArchive& archive, const ConfigurationList& list);
 
@@ -48,14 +51,27 @@ struct StoreLocations
 struct StoreContents
 {
     ConfigurationList list;  // sorted
-    std::string strPath;     // the file read; empty when no store was found
+    std::string strPath;     // the file read or found unreadable; empty when no store was found
+    int nError = 0;          // why a store that is there cannot be read (an errno); list is empty
     bool bFailed = false;    // the list holds only the entries before the damage
     bool bReadyMade = false; // no store exists: the list holds the ready-made sets
 };
 
+// True when anything is at path, also something that cannot be read or is no file.
+bool AnythingAt(const std::string& path);
+
 // From the data directory; while it has none, from the current directory, else the program's
-// directory, so that the first write moves an older store's configurations over.
+// directory, so that the first write moves an older store's configurations over. The first
+// place that holds anything decides: a store there that cannot be read (no permission, a
+// directory, a link to nothing) is reported, not passed over.
 StoreContents ReadStore(const StoreLocations& locations);
+
+// The store as it is now, current, with the changes that made edited of base, the list the store
+// gave before: a configuration added or changed replaces the first of its name in current,
+// ignoring case, or joins it; one removed leaves current where it is still as it was. What
+// another program saved meanwhile thus stays. Sorted.
+ConfigurationList MergeChanges(const ConfigurationList& base, const ConfigurationList& edited,
+                               ConfigurationList current);
 
 // Replaces the store in the data directory, creating that directory when missing; the previous
 // store stays whole when anything fails, and one that does not read cleanly is first copied to

@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -347,6 +348,9 @@ void CPropertiesDlg::OnInitDialog()
     DoDataExchange(false);
     // Where no store exists at all, the ready-made sets come in as if they had been saved.
     const StoreContents store = ReadStoreOrReadyMade(m_locations);
+    if (store.nError)
+        WarnOfUnreadableStore(store);
+    m_read = store.list;
     FillConfigurationList(store.list);
     // A damaged store keeps the entries read before the damage, but names none of them.
     if (store.bFailed)
@@ -494,10 +498,28 @@ void CPropertiesDlg::done(int result)
         OnDestroy();
 }
 
+void CPropertiesDlg::WarnOfUnreadableStore(const StoreContents& store)
+{
+    const QString text = tr("The named configurations cannot be read from %1: %2")
+                             .arg(Shown(store.strPath), QString::fromLocal8Bit(std::strerror(store.nError)));
+    m_cfgCombo->lineEdit()->setPlaceholderText(tr("Unreadable store"));
+    m_cfgCombo->setToolTip(text);
+    static QStringList s_warned;
+    if (s_warned.contains(text))
+        return;
+    s_warned.append(text);
+    Warn(this, text);
+}
+
 void CPropertiesDlg::OnDestroy()
 {
     m_bOpen = false;
-    if (WriteStore(TakeConfigurations(), m_locations))
+    const ConfigurationList edited = TakeConfigurations();
+    // An unchanged list leaves the store to what another Snipmark may have saved meanwhile.
+    if (edited == m_read)
+        return;
+    const StoreContents now = ReadStoreOrReadyMade(m_locations);
+    if (!now.nError && WriteStore(MergeChanges(m_read, edited, now.list), m_locations))
         return;
     const QString path = Shown(m_locations.WritePath());
     Warn(parentWidget(), tr("The named configurations could not be saved to %1.\n"

@@ -35,8 +35,8 @@ private:
 };
 
 // Edits a copy of the view's decorations and tab size, and keeps, recalls and deletes named
-// configurations. The store is read when the dialog shows and written back when it closes,
-// after OK and Cancel alike.
+// configurations. The store is read when the dialog shows; when it closes, after OK and Cancel
+// alike, the list's changes, if any, are merged into the store as it is then.
 class CPropertiesDlg : public QDialog
 {
     Q_OBJECT
@@ -73,6 +73,8 @@ private:
 
     void OnInitDialog();
     void OnDestroy();
+    // Once a run for each store and cause, so that every opening does not ask for a click.
+    void WarnOfUnreadableStore(const StoreContents& store);
     void OnSaveConfig();
     void OnDeleteConfig();
     void OnSelChangeConfig(int nIndex);
@@ -90,7 +92,8 @@ private:
     std::string EditedName() const;
 
     StoreLocations m_locations;
-    bool m_bOpen = false; // between OnInitDialog and OnDestroy
+    ConfigurationList m_read; // the list as the store gave it when the dialog opened
+    bool m_bOpen = false;     // between OnInitDialog and OnDestroy
     QLineEdit* m_pTabSizeEdit = nullptr;
     std::array<CByteEdit*, DecorationSet::kSlotCount> m_slotEdits{};
 };

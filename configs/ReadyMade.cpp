@@ -2,9 +2,6 @@
 
 #include "engine/InlineStyle.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <utility>
 
 namespace
@@ -38,12 +35,6 @@ const ClassStyles kDarkStyles = {
     {"CHARACTER", "color:#ed9820"},
     {"NUMBER", "color:#2fbeb2"},
 };
-
-bool Exists(const std::string& path)
-{
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
-}
 } // namespace
 
 ConfigurationList ReadyMadeConfigurations()
@@ -62,7 +53,7 @@ bool StoreExists(const StoreLocations& locations)
 {
     for (const std::string* dir :
          {&locations.strCurrentDir, &locations.strProgramDir, &locations.strDataDir})
-        if (!dir->empty() && Exists(*dir + kStoreFileName))
+        if (!dir->empty() && AnythingAt(*dir + kStoreFileName))
             return true;
     return false;
 }

@@ -52,7 +52,7 @@ std::string_view CConverter::CLiteral(char quote, DecorationSet::Slot slot)
         escaped = Peek() == '\\' && !escaped;
         Take();
         if (!escaped)
-            TakeWhile([quote](char c) { return c != quote && c != '\\' && c != '\0'; });
+            TakeWhile([quote](char c) { return c != quote && c != '\\'; });
     }
     if (!AtEnd())
         Take();
@@ -78,7 +78,7 @@ std::string_view CConverter::CSlash()
         while (!AtEnd() && !(Peek() == '/' && m_pCursor[-1] == '*'))
         {
             Take();
-            TakeWhile([](char c) { return c != '/' && c != '\0'; });
+            TakeWhile([](char c) { return c != '/'; });
         }
         if (!AtEnd())
             Take();

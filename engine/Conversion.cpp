@@ -1,7 +1,6 @@
 #include "engine/Conversion.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 // Not translated: it takes the place of the result on the clipboard and is pasted into documents
@@ -18,14 +17,14 @@ constexpr long long kMaxTabOutput = 64 * 1024;
 // ... and the tabs of a text this much together, so that a modest copy cannot fill the memory.
 constexpr long long kMaxTabsOutput = 256LL << 20;
 
-bool TabsTooWide(const char* text, int bPreformatted, int nTabSize)
+bool TabsTooWide(std::string_view text, int bPreformatted, int nTabSize)
 {
     const long long tabForm = (bPreformatted ? 1LL : 6LL) * std::max(nTabSize, 0);
     if (tabForm == 0)
         return false;
     const long long maxTabs = tabForm > kMaxTabOutput ? 0 : kMaxTabsOutput / tabForm;
     long long tabs = 0;
-    for (const char* tab = std::strchr(text, '\t'); tab; tab = std::strchr(tab + 1, '\t'))
+    for (size_t tab = text.find('\t'); tab != std::string_view::npos; tab = text.find('\t', tab + 1))
         if (++tabs > maxTabs)
             return true;
     return false;
@@ -58,12 +57,13 @@ Conversion Failure(Conversion::Outcome outcome)
 } // namespace
 
 Conversion ConvertText(CConverter* pConverter, int bPreformatted, const DecorationSet& decorations,
-                       const char* text, bool bWrap)
+                       std::string_view text, bool bWrap)
 {
     try
     {
         if (!pConverter)
             return Failure(Conversion::NoConverter);
+        text = UpToNul(text);
         if (TabsTooWide(text, bPreformatted, decorations.m_nTabSize))
             return Failure(Conversion::TabsTooWide);
         pConverter->Convert(text);

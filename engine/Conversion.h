@@ -25,11 +25,11 @@ struct Conversion
 };
 
 // The one conversion step of the spy and the command line: the converter's result for text (up
-// to its first NUL), wrapped in the "All" and "All2" decorations when bWrap. A tab grows into
-// its form in the mode bPreformatted; tabs that would grow past all bounds fail before the
-// converter runs.
+// to its first NUL; nothing past its end is read), wrapped in the "All" and "All2" decorations
+// when bWrap. A tab grows into its form in the mode bPreformatted; tabs that would grow past all
+// bounds fail before the converter runs.
 Conversion ConvertText(CConverter* pConverter, int bPreformatted, const DecorationSet& decorations,
-                       const char* text, bool bWrap = true);
+                       std::string_view text, bool bWrap = true);
 
 // The beginning of a result too long to show whole: at most nLimit bytes, cut after the last
 // line end within them where there is one, so that no line is shown in part.

@@ -57,7 +57,7 @@ std::string_view CConverter::LineComment()
 {
     OpenDecorated(DecorationSet::Comment);
     Take();
-    TakeWhile([](char c) { return c != '\r' && c != '\n' && c != '\0'; });
+    TakeWhile([](char c) { return c != '\r' && c != '\n'; });
     return CloseDecorated(DecorationSet::Comment);
 }
 
@@ -121,7 +121,7 @@ std::string_view CConverter::EmitRun(const CharSet& stoppers)
 {
     Take();
     TakeWhile([&stoppers](char c) {
-        return c != '\0' && !IsLetter(c) && !IsDigit(c) && !IsSpace(c) && !IsOneOf(c, stoppers);
+        return !IsLetter(c) && !IsDigit(c) && !IsSpace(c) && !IsOneOf(c, stoppers);
     });
     return EmitBare();
 }

@@ -13,8 +13,17 @@
 #include <string>
 #include <string_view>
 
-// Turns one NUL-terminated 8-bit text into HTML. The language classes scan; this class renders
-// characters, writes decorations and runs the driver around their NextToken.
+// The text a converter reads: up to its first NUL byte, or all of it when it holds none. Looks
+// at no byte past text's end, which need not be followed by a NUL.
+inline std::string_view UpToNul(std::string_view text)
+{
+    const void* nul = std::memchr(text.data(), '\0', text.size());
+    return nul ? text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data()))
+               : text;
+}
+
+// Turns one 8-bit text into HTML. The language classes scan; this class renders characters,
+// writes decorations and runs the driver around their NextToken.
 class CConverter
 {
 public:
@@ -23,8 +32,9 @@ public:
     CConverter(const CConverter&) = delete;
     CConverter& operator=(const CConverter&) = delete;
 
-    // The result stays in m_strResult until the next call.
-    virtual const std::string& Convert(const char* text) = 0;
+    // Converts UpToNul(text); no byte past its end is read. The result stays in m_strResult
+    // until the next call.
+    virtual const std::string& Convert(std::string_view text) = 0;
     // False when the last text was too long to highlight and came out escaped and laid out
     // only.
     virtual bool WasHighlighted() const { return true; }
@@ -44,21 +54,22 @@ protected:
     // What the scanners build on. A scanner looks at the cursor, takes characters into the
     // current token and emits the token, decorated or bare.
 
-    // Consumes the character at the cursor, never the terminating NUL, and returns its output.
+    // Consumes the character at the cursor, never past the end, and returns its output.
     std::string_view EmitChar();
 
     // The driver every language runs around its NextToken.
     template <class Scanner>
-    const std::string& Drive(const char* text, std::string_view (Scanner::*nextToken)());
+    const std::string& Drive(std::string_view text, std::string_view (Scanner::*nextToken)());
 
     // Passes white space to the result and starts an empty token; false at the end of the input.
     bool BeginToken();
-    char Peek() const { return *m_pCursor; }
-    char PeekNext() const { return m_pCursor[0] ? m_pCursor[1] : '\0'; }
-    bool AtEnd() const { return *m_pCursor == '\0'; }
+    // NUL at the end of the input: no character of the text is one.
+    char Peek() const { return AtEnd() ? '\0' : *m_pCursor; }
+    char PeekNext() const { return m_pEnd - m_pCursor > 1 ? m_pCursor[1] : '\0'; }
+    bool AtEnd() const { return m_pCursor == m_pEnd; }
 
     void Take();
-    // pred must be false for the terminating NUL, so that the run stops at the end of the input.
+    // Stops at the end of the input, whatever pred says.
     template <class Pred> void TakeWhile(Pred pred);
     // For characters that are all their own output form, such as those of words and numbers.
     template <class Pred> void TakePlainWhile(Pred pred);
@@ -85,6 +96,7 @@ protected:
     std::string_view NextCStyleToken();
 
     const char* m_pCursor = nullptr;
+    const char* m_pEnd = nullptr; // of the text being converted
 
 private:
     // The token classes of NextCStyleToken.
@@ -156,11 +168,11 @@ inline std::string_view CConverter::EmitChar()
     // A line break takes the other of CR and LF after it: CR LF and LF CR are one line break,
     // LF LF and CR CR are two, so that the blank lines of LF-only text stay.
     case '\n':
-        if (*m_pCursor == '\r')
+        if (Peek() == '\r')
             ++m_pCursor;
         return *m_pPreformatted ? "\r\n" : "<BR>\r\n";
     case '\r':
-        if (*m_pCursor == '\n')
+        if (Peek() == '\n')
             ++m_pCursor;
         return *m_pPreformatted ? "\r\n" : "<BR>\r\n";
     case ' ':
@@ -226,9 +238,8 @@ inline void CConverter::Take()
 // Inlined into each caller, so that pred is too: the scanners spend their time in this loop.
 template <class Pred> [[gnu::always_inline]] inline void CConverter::TakeWhile(Pred pred)
 {
-    assert(!pred('\0'));
     const char* cursor = m_pCursor;
-    while (pred(*cursor))
+    while (cursor != m_pEnd && pred(*cursor))
     {
         if (IsPlain(*cursor, m_nChangedChars))
         {
@@ -246,9 +257,8 @@ template <class Pred> [[gnu::always_inline]] inline void CConverter::TakeWhile(P
 // they stand, which is right only for characters that EmitChar returns unchanged.
 template <class Pred> [[gnu::always_inline]] inline void CConverter::TakePlainWhile(Pred pred)
 {
-    assert(!pred('\0'));
     const char* cursor = m_pCursor;
-    while (pred(*cursor))
+    while (cursor != m_pEnd && pred(*cursor))
     {
         assert(IsPlain(*cursor, m_nChangedChars));
         ++cursor;
@@ -271,15 +281,17 @@ inline bool CConverter::BeginToken()
 }
 
 template <class Scanner>
-const std::string& CConverter::Drive(const char* text, std::string_view (Scanner::*nextToken)())
+const std::string& CConverter::Drive(std::string_view text, std::string_view (Scanner::*nextToken)())
 {
+    text = UpToNul(text);
     // Most texts come out at less than twice their size: reallocating as the result grows
     // would copy it again and again.
     m_strResult.clear();
-    ReserveBuffer(m_strResult, 2 * std::strlen(text));
+    ReserveBuffer(m_strResult, 2 * text.size());
     m_pOut = m_pOutEnd = m_strResult.data();
-    m_pCursor = text;
-    m_pPlain = text;
+    m_pCursor = text.data();
+    m_pEnd = text.data() + text.size();
+    m_pPlain = text.data();
     m_nChangedChars = ChangedChars(*m_pPreformatted != 0);
     Scanner& scanner = static_cast<Scanner&>(*this);
     while (!(scanner.*nextToken)().empty())

@@ -1,6 +1,6 @@
 #include "engine/CppConverter.h"
 
-const std::string& CCppConverter::Convert(const char* text)
+const std::string& CCppConverter::Convert(std::string_view text)
 {
     return Drive(text, &CCppConverter::NextToken);
 }

@@ -1,6 +1,6 @@
 #include "engine/DefConverter.h"
 
-const std::string& CDefConverter::Convert(const char* text)
+const std::string& CDefConverter::Convert(std::string_view text)
 {
     return Drive(text, &CDefConverter::NextToken);
 }
@@ -42,7 +42,7 @@ std::string_view CDefConverter::String(char quote)
 {
     OpenDecorated(DecorationSet::String);
     Take();
-    TakeWhile([quote](char c) { return c != quote && c != '\0'; });
+    TakeWhile([quote](char c) { return c != quote; });
     if (!AtEnd())
         Take();
     return CloseDecorated(DecorationSet::String);

@@ -424,15 +424,15 @@ CGrammarConverter::~CGrammarConverter()
     ts_parser_delete(m_pParser);
 }
 
-const std::string& CGrammarConverter::Convert(const char* text)
+const std::string& CGrammarConverter::Convert(std::string_view text)
 {
-    const size_t length = std::strlen(text);
-    m_pText = text;
+    text = UpToNul(text);
+    m_pText = text.data();
     m_spans.clear();
     m_nNextSpan = 0;
-    m_bHighlighted = length <= kMaxHighlightedSize;
+    m_bHighlighted = text.size() <= kMaxHighlightedSize;
     if (m_bHighlighted)
-        FindSpans({text, length});
+        FindSpans(text);
     std::vector<Candidate>().swap(m_candidates);
     return Drive(text, &CGrammarConverter::NextToken);
 }

@@ -29,7 +29,7 @@ public:
                       const GrammarSource& grammar, int caseSensitive);
     ~CGrammarConverter() override;
 
-    const std::string& Convert(const char* text) override;
+    const std::string& Convert(std::string_view text) override;
     bool WasHighlighted() const override { return m_bHighlighted; }
 
     // A decorated range of the text: [nStart, nEnd) is of kind slot.

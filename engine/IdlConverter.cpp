@@ -1,6 +1,6 @@
 #include "engine/IdlConverter.h"
 
-const std::string& CIdlConverter::Convert(const char* text)
+const std::string& CIdlConverter::Convert(std::string_view text)
 {
     return Drive(text, &CIdlConverter::NextToken);
 }
@@ -20,7 +20,7 @@ void CIdlConverter::CopyInterfaceId()
     if (AtEnd())
         return;
     Take();
-    TakeWhile([](char c) { return c != ')' && c != '\0'; });
+    TakeWhile([](char c) { return c != ')'; });
     if (!AtEnd())
         Take();
 }

@@ -1,6 +1,6 @@
 #include "engine/VbConverter.h"
 
-const std::string& CVbConverter::Convert(const char* text)
+const std::string& CVbConverter::Convert(std::string_view text)
 {
     return Drive(text, &CVbConverter::NextToken);
 }
@@ -53,7 +53,7 @@ std::string_view CVbConverter::String()
         Take();
         if (closing)
             break;
-        TakeWhile([](char c) { return c != '"' && c != '\0'; });
+        TakeWhile([](char c) { return c != '"'; });
     }
     return CloseDecorated(DecorationSet::String);
 }

@@ -6,7 +6,7 @@ class CVbConverter : public CConverter
 {
 public:
     using CConverter::CConverter;
-    const std::string& Convert(const char* text) override;
+    const std::string& Convert(std::string_view text) override;
 
 private:
     std::string_view NextToken();

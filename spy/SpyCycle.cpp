@@ -3,7 +3,9 @@
 #include "engine/Guess.h"
 #include "engine/InlineStyle.h"
 
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <utility>
 
 #ifdef __GLIBC__
@@ -14,9 +16,10 @@ int g_bInSpyCycle = 0;
 
 namespace
 {
-// Texts from this size on are converted on a thread of their own, so that the window keeps
-// answering; smaller ones take some 20 ms at most.
-constexpr size_t kBackgroundSize = size_t{4} << 20;
+// A text from this size on gives its memory, and its result's, back to the system once done.
+constexpr size_t kLargeText = size_t{4} << 20;
+
+std::atomic<int> g_nRunningConversions = 0;
 
 // Gives the pages of a large text and its result back to the system.
 void ReleaseFreedMemory()
@@ -48,7 +51,7 @@ std::unique_ptr<CConverter> BuildConverter(const ConverterFactory& createConvert
 struct CSpyCycle::GuessedConverters
 {
     ConverterFactory createConverter;
-    SpySettings* pSettings;
+    std::shared_ptr<SpySettings> pSettings;
     std::map<int, std::unique_ptr<CConverter>> converters;
 
     // Null when the language's converter could not be built.
@@ -61,18 +64,20 @@ struct CSpyCycle::GuessedConverters
     }
 };
 
-// One conversion, in place or on its thread: the text in, the result (and its html) out. Under
-// Auto it first guesses the text's language; a text that is no code is not converted.
+// One conversion, on its thread: the text in, the result (and its html) out. Under Auto it first
+// guesses the text's language; a text that is no code is not converted. It holds everything it
+// uses, so that it may outlive its cycle.
 struct CSpyCycle::Job
 {
-    // The text: the read's, converted in place, or a copy of its own for its thread.
-    const std::string* pText;
-    std::string ownText;
+    std::string text;
+    std::shared_ptr<SpySettings> pSettings;
     std::shared_ptr<CConverter> pConverter;
-    const SpySettings& settings;
     std::shared_ptr<GuessedConverters> pGuessed;
     std::string strPrevious; // the language guessed for the copy before
     bool bOnRequest = false;
+    // A newer copy, or the end of the cycle, makes the result useless: the steps still to come
+    // are skipped.
+    std::atomic<bool> bOvertaken = false;
     Conversion conversion{};
     std::string html{};
     size_t nTextBytes = 0;
@@ -80,30 +85,34 @@ struct CSpyCycle::Job
     bool bNoCode = false;
     bool bHighlighted = true;
 
-    // Converts, then frees its own text.
+    // Told once the conversion is done, from the event loop; null once the cycle is gone.
+    std::mutex cycleMutex;
+    CSpyCycle* pCycle = nullptr;
+
+    // Converts, then frees the text.
     void Run()
     {
         // The converter sees the text up to its first NUL; so does the guess.
-        const std::string_view text(pText->c_str());
-        nTextBytes = pText->size();
+        const std::string_view until(text.c_str());
+        nTextBytes = text.size();
         CConverter* pUsed = pConverter.get();
         if (pGuessed)
         {
-            nGuessed = FindLanguage(GuessLanguage(text, strPrevious).strLanguage);
+            nGuessed = FindLanguage(GuessLanguage(until, strPrevious).strLanguage);
             bNoCode = nGuessed < 0;
             pUsed = bNoCode ? nullptr : pGuessed->Get(nGuessed);
         }
-        if (!bNoCode)
+        if (!bNoCode && !bOvertaken)
         {
-            conversion = ConvertText(pUsed, settings.bPreformatted, settings.decorations, text.data());
+            conversion = ConvertText(pUsed, pSettings->bPreformatted, pSettings->decorations, until);
             bHighlighted = conversion.outcome != Conversion::Converted || pUsed->WasHighlighted();
         }
-        pText = nullptr;
-        std::string().swap(ownText);
+        std::string().swap(text);
         try
         {
-            if (!bNoCode && settings.bRichPaste && conversion.strResult.size() <= kMaxRichPasteResult)
-                html = RichHtmlFlavour(conversion.strResult, settings.bPreformatted != 0);
+            if (!bNoCode && !bOvertaken && pSettings->bRichPaste &&
+                conversion.strResult.size() <= kMaxRichPasteResult)
+                html = RichHtmlFlavour(conversion.strResult, pSettings->bPreformatted != 0);
         }
         catch (...)
         {
@@ -111,20 +120,45 @@ struct CSpyCycle::Job
             std::string().swap(html);
         }
     }
+
+    // From the conversion's thread, once Run is done.
+    void TellCycle()
+    {
+        const std::lock_guard lock(cycleMutex);
+        if (pCycle)
+            QMetaObject::invokeMethod(pCycle, &CSpyCycle::OnConversionDone, Qt::QueuedConnection);
+    }
+
+    // The cycle is gone: the conversion runs on to its end, or stops early, and tells nobody.
+    void Orphan()
+    {
+        bOvertaken = true;
+        const std::lock_guard lock(cycleMutex);
+        pCycle = nullptr;
+    }
 };
 
 CSpyCycle::CSpyCycle(IClipboard& clipboard, std::function<SpySettings()> settings,
                      ConverterFactory createConverter)
     : m_clipboard(clipboard), m_settingsOf(std::move(settings)),
-      m_createConverter(std::move(createConverter))
+      m_createConverter(std::move(createConverter)), m_pSettings(std::make_shared<SpySettings>())
 {
     connect(&m_clipboard, &IClipboard::ReadDone, this, &CSpyCycle::OnReadDone);
 }
 
+// A conversion may run for long: waiting for it would keep the window, or the program, from
+// closing.
 CSpyCycle::~CSpyCycle()
 {
+    if (m_pJob)
+        m_pJob->Orphan();
     if (m_conversion.joinable())
-        m_conversion.join();
+        m_conversion.detach();
+}
+
+int CSpyCycle::RunningConversions()
+{
+    return g_nRunningConversions;
 }
 
 void CSpyCycle::SetLanguage(int nLanguage)
@@ -135,10 +169,10 @@ void CSpyCycle::SetLanguage(int nLanguage)
     if (nLanguage == kAutoLanguage)
     {
         m_pGuessed = std::make_shared<GuessedConverters>(
-            GuessedConverters{m_createConverter, &m_settings, {}});
+            GuessedConverters{m_createConverter, m_pSettings, {}});
         return;
     }
-    m_pConverter = BuildConverter(m_createConverter, nLanguage, m_settings);
+    m_pConverter = BuildConverter(m_createConverter, nLanguage, *m_pSettings);
 }
 
 void CSpyCycle::OnDrawClipboard()
@@ -159,7 +193,7 @@ void CSpyCycle::OnDrawClipboard()
     case State::Converting:
         // The newer copy wins over the result; it is read now, so that a secret among such
         // copies is known as one.
-        m_bOvertaken = true;
+        m_pJob->bOvertaken = true;
         m_newer.reset();
         Read();
         break;
@@ -243,25 +277,14 @@ void CSpyCycle::Decide(const ClipboardContent& content)
 
 void CSpyCycle::Convert(const SpySettings& settings, const std::string& text, bool bOnRequest)
 {
-    // The converter reads these while it runs; nothing changes them until it ends.
-    m_settings = settings;
-    auto job = std::make_unique<Job>(Job{&text, {}, m_pConverter, m_settings, m_pGuessed, {}, bOnRequest});
-    if (m_pGuessed && m_nGuessed >= 0)
-        job->strPrevious = g_languages[static_cast<size_t>(m_nGuessed)].pszName;
-    if (text.size() < kBackgroundSize)
-    {
-        job->Run();
-        Write(*job);
-        // Our large write before this one has just been freed.
-        if (std::exchange(m_bLargeWrite, false))
-            ReleaseFreedMemory();
-        return;
-    }
-    // The read's text lasts only as long as its report.
+    // The converters read these while the conversion runs; nothing changes them until it ends.
+    *m_pSettings = settings;
+    std::shared_ptr<Job> pJob;
     try
     {
-        job->ownText = text;
-        job->pText = &job->ownText;
+        // The read's text lasts only as long as its report.
+        pJob = std::make_shared<Job>();
+        pJob->text = text;
     }
     catch (const std::bad_alloc&)
     {
@@ -269,20 +292,30 @@ void CSpyCycle::Convert(const SpySettings& settings, const std::string& text, bo
         emit CycleEnded(CycleOutcome::Unreadable, 0);
         return;
     }
+    pJob->pSettings = m_pSettings;
+    pJob->pConverter = m_pConverter;
+    pJob->pGuessed = m_pGuessed;
+    if (m_pGuessed && m_nGuessed >= 0)
+        pJob->strPrevious = g_languages[static_cast<size_t>(m_nGuessed)].pszName;
+    pJob->bOnRequest = bOnRequest;
+    pJob->pCycle = this;
     m_state = State::Converting;
-    m_bOvertaken = false;
     m_newer.reset();
-    m_pJob = std::move(job);
+    m_pJob = pJob;
+    ++g_nRunningConversions;
     try
     {
-        m_conversion = std::thread([this, pJob = m_pJob.get()] {
+        m_conversion = std::thread([pJob]() mutable {
             pJob->Run();
-            QMetaObject::invokeMethod(this, &CSpyCycle::OnConversionDone, Qt::QueuedConnection);
+            pJob->TellCycle();
+            pJob.reset();
+            --g_nRunningConversions;
         });
     }
     catch (...)
     {
         // No thread to be had: convert here rather than leave the cycle's flag set for good.
+        --g_nRunningConversions;
         m_pJob->Run();
         OnConversionDone();
     }
@@ -292,25 +325,29 @@ void CSpyCycle::OnConversionDone()
 {
     if (m_conversion.joinable())
         m_conversion.join();
-    std::unique_ptr<Job> job = std::move(m_pJob);
-    if (!m_bOvertaken)
+    std::shared_ptr<Job> job = std::move(m_pJob);
+    const bool bOvertaken = job->bOvertaken;
+    const bool bLarge = job->nTextBytes >= kLargeText;
+    bool bReleaseMemory = bLarge;
+    if (!bOvertaken)
     {
         const bool bOnRequest = std::exchange(m_bOnRequest, false) || job->bOnRequest;
         if (m_settingsOf().bSpy || bOnRequest)
         {
             Write(*job);
-            m_bLargeWrite = true;
+            // Our large write before this one has just been freed.
+            if (std::exchange(m_bLargeWrite, bLarge))
+                bReleaseMemory = true;
         }
         else
             End();
-        job.reset();
-        ReleaseFreedMemory();
-        return;
     }
     job.reset();
-    ReleaseFreedMemory();
+    if (bReleaseMemory)
+        ReleaseFreedMemory();
+    if (!bOvertaken)
+        return;
     // The newer copy gets its cycle now: at once when it has been read, else once it is.
-    m_bOvertaken = false;
     if (m_newer)
     {
         m_state = State::Reading;

@@ -63,9 +63,10 @@ public:
 };
 
 // The spy cycle, free of widgets: on each clipboard change while spying it reads the content
-// once, decides, converts (a large text on a thread of its own) and writes the result back. A
-// newer copy wins over one whose read or conversion is pending. Each conversion takes the
-// view's settings as they are at its start, and keeps them until it ends.
+// once, decides, converts on a thread of its own (the guess under Auto and the rich-paste html
+// too, so that the window answers whatever the text) and writes the result back from the event
+// loop. A newer copy wins over one whose read or conversion is pending. Each conversion takes
+// the view's settings as they are at its start, and keeps them until it ends.
 class CSpyCycle : public QObject
 {
     Q_OBJECT
@@ -89,6 +90,11 @@ public:
     // Converts what the clipboard holds now, spying or not; a secret stays as it is.
     void ConvertNow();
 
+    // The conversions whose threads still run, those of cycles destroyed meanwhile among them:
+    // a cycle never waits for its conversion to end, and leaves it what it uses. A program that
+    // ends while one runs must skip the destruction of its statics (std::_Exit).
+    static int RunningConversions();
+
 signals:
     // The result, just before it goes to the clipboard.
     void ResultReady(const std::string& strResult);
@@ -102,7 +108,7 @@ private:
     {
         Idle,
         Reading,
-        Converting, // in the background
+        Converting, // on the conversion's thread
         Writing,
     };
 
@@ -117,9 +123,10 @@ private:
     IClipboard& m_clipboard;
     std::function<SpySettings()> m_settingsOf;
     ConverterFactory m_createConverter;
-    // The settings of the conversion that runs or ran last; the converter points to them.
-    SpySettings m_settings;
-    // Shared with a background conversion, which may outlive a change of language.
+    // The settings of the conversion that runs or ran last; the converters point to them.
+    // Shared with the conversion, which may outlive the cycle.
+    std::shared_ptr<SpySettings> m_pSettings;
+    // Shared with the conversion, which may outlive a change of language.
     std::shared_ptr<CConverter> m_pConverter;
     // Under Auto, the converters of the languages guessed so far; null otherwise.
     struct GuessedConverters;
@@ -132,11 +139,10 @@ private:
     std::optional<CSpyCycleFlag> m_flag;
     // The last copy was a password manager's secret: the next one may be its clearing.
     bool m_bAfterSecret = false;
-    // The background conversion and its thread; a copy came meanwhile, and what its read found
-    // once it is done.
-    std::unique_ptr<Job> m_pJob;
+    // The conversion and its thread; a copy came meanwhile, and what its read found once it is
+    // done.
+    std::shared_ptr<Job> m_pJob;
     std::thread m_conversion;
-    bool m_bOvertaken = false;
     bool m_bReadPending = false;
     std::optional<ClipboardContent> m_newer;
     // The clipboard holds a large result of ours: its memory is given back once replaced.

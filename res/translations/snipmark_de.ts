@@ -67,10 +67,6 @@
         <translation>Tabulatorweite %1 liegt nicht zwischen 0 und %2; --tab-size angeben</translation>
     </message>
     <message>
-        <source>the file was shortened while being read</source>
-        <translation>die Datei wurde während des Lesens gekürzt</translation>
-    </message>
-    <message>
         <source>out of memory</source>
         <translation>Speicher erschöpft</translation>
     </message>
@@ -545,6 +541,14 @@ Zwischenablage jetzt umwandeln</translation>
 The previous store is kept.</source>
         <translation>Die benannten Konfigurationen konnten nicht in %1 gespeichert werden.
 Die bisherige Datei bleibt erhalten.</translation>
+    </message>
+    <message>
+        <source>The named configurations cannot be read from %1: %2</source>
+        <translation>Die benannten Konfigurationen können nicht aus %1 gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Unreadable store</source>
+        <translation>Datei nicht lesbar</translation>
     </message>
 </context>
 <context>

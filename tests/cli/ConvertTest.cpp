@@ -10,11 +10,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 using ::testing::HasSubstr;
 
@@ -269,6 +272,89 @@ TEST_F(ConvertTest, ATextIsConvertedUpToItsFirstNul)
     EXPECT_THAT(result.strErr, HasSubstr("standard input: warning: NUL byte at offset 3"));
 }
 
+namespace
+{
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Changes the file at path in a loop on a thread of its own until destroyed.
+class FileChanger
+{
+public:
+    FileChanger(const std::string& path, std::function<void(int fd)> change)
+        : m_fd(open(path.c_str(), O_WRONLY | O_CLOEXEC)), m_thread([this, change] {
+              while (!m_bStop)
+              {
+                  change(m_fd);
+                  usleep(1);
+              }
+          })
+    {
+    }
+    ~FileChanger()
+    {
+        m_bStop = true;
+        m_thread.join();
+        close(m_fd);
+    }
+
+private:
+    int m_fd;
+    std::atomic<bool> m_bStop = false;
+    std::thread m_thread;
+};
+} // namespace
+
+// A file is read as far as it reached when opened: what another program appends meanwhile is no
+// part of it, and a cut ends it early. A write may grow the file a page at a time, so the text
+// is one of the file's beginnings, at least as long as the file ever was while read. Each run
+// starts afresh, so that the change happens while the file is read.
+TEST_F(ConvertTest, AFileChangingWhileReadGivesTheBytesItHad)
+{
+    const size_t kSize = 3 * 4096 + 100;
+    const size_t kCut = 5000;
+    const std::string original(kSize, 'a');
+    const std::string appended(1000, 'b');
+    struct Writer
+    {
+        const char* pszName;
+        std::function<void(int fd)> change;
+        size_t nShortest;
+    };
+    const Writer writers[] = {
+        {"appending",
+         [&](int fd) {
+             if (lseek(fd, 0, SEEK_END) < 2 << 20)
+                 EXPECT_EQ(write(fd, appended.data(), appended.size()), static_cast<ssize_t>(appended.size()));
+         },
+         kSize},
+        {"truncating",
+         [&](int fd) {
+             EXPECT_EQ(ftruncate(fd, kCut), 0);
+             usleep(1);
+             EXPECT_EQ(pwrite(fd, original.data() + kCut, kSize - kCut, kCut), static_cast<ssize_t>(kSize - kCut));
+         },
+         kCut},
+    };
+    for (const Writer& writer : writers)
+        for (int run = 0; run < 40; ++run)
+        {
+            Write("changing.cpp", original);
+            RunResult result;
+            {
+                const FileChanger changer(m_strDir + "/changing.cpp", writer.change);
+                result = Run({"--bare", "changing.cpp"});
+            }
+            const std::string content = ReadFile(m_strDir + "/changing.cpp");
+            ASSERT_EQ(result.nExitCode, 0) << writer.pszName << " run " << run << ": " << result.strErr;
+            EXPECT_TRUE(result.strOut.size() >= writer.nShortest && content.starts_with(result.strOut))
+                << writer.pszName << " run " << run << ": " << result.strOut.size() << " bytes";
+        }
+}
+
 TEST_F(ConvertTest, LargeInputsReadFromAPipeAndAFileAgree)
 {
     std::string text;
@@ -493,7 +579,8 @@ TEST_F(ConvertTest, ConfigurationsThatCannotBeHadAreErrors)
     EXPECT_THAT(tooWide.strErr, HasSubstr("configuration 'Wide': tab size 100000 is outside 0 to 256"));
     EXPECT_EQ(Run({"--config", "Wide", "--tab-size", "1"}, "\t").nExitCode, 0);
 
-    // Cut inside the second entry: the first can be listed, but nothing is taken from it.
+    // Cut inside the second entry: the first can be listed, but nothing is taken from it; the
+    // second is left out.
     std::filesystem::resize_file(m_strDir + "/Snipmark.cfg",
                                  std::filesystem::file_size(m_strDir + "/Snipmark.cfg") - 3);
     for (const std::vector<std::string>& args :
@@ -503,7 +590,36 @@ TEST_F(ConvertTest, ConfigurationsThatCannotBeHadAreErrors)
         EXPECT_EQ(result.nExitCode, 1) << ::testing::PrintToString(args);
         EXPECT_THAT(result.strErr, HasSubstr("./Snipmark.cfg: damaged configuration store"));
     }
-    EXPECT_EQ(Run({"--list-configs"}).strOut, "Web\nWide\n");
+    EXPECT_EQ(Run({"--list-configs"}).strOut, "Web\n");
+}
+
+// A store that is there but cannot be read is no empty store, nor one to pass over.
+TEST_F(ConvertTest, AnUnreadableStoreIsAnErrorNamingItsPathAndCause)
+{
+    SaveConfigurations({{"Web", {}}}); // an older store in the current directory
+    const std::string path = m_strDir + "/Snipmark/Snipmark.cfg";
+    std::filesystem::create_directories(path);
+    const std::pair<std::function<void()>, std::string> stores[] = {
+        {[] {}, "Is a directory"},
+        {[&] {
+             std::filesystem::remove(path);
+             std::filesystem::create_symlink(m_strDir + "/gone", path);
+         },
+         "No such file or directory"},
+    };
+    for (const auto& [make, cause] : stores)
+    {
+        make();
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--config", "Web"}, {"--list-configs"}})
+        {
+            const RunResult result = Run(args, "x");
+            EXPECT_EQ(result.nExitCode, 1) << cause << ::testing::PrintToString(args);
+            EXPECT_EQ(result.strOut, "") << cause << ::testing::PrintToString(args);
+            EXPECT_EQ(result.strErr, "snipmark-convert: " + path + ": " + cause + "\n")
+                << ::testing::PrintToString(args);
+        }
+    }
 }
 
 TEST_F(ConvertTest, GuessNamesTheLanguageOfEachFile)

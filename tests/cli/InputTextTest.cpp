@@ -34,7 +34,7 @@ protected:
 };
 } // namespace
 
-TEST_F(InputTextTest, GivesTheWholeTextWithANulAfterIt)
+TEST_F(InputTextTest, GivesTheWholeText)
 {
     const long page = sysconf(_SC_PAGESIZE);
     for (const size_t size : {size_t{0}, size_t{1}, size_t(page - 1), size_t(page), size_t(3 * page),
@@ -49,27 +49,20 @@ TEST_F(InputTextTest, GivesTheWholeTextWithANulAfterIt)
         ASSERT_TRUE(input.Load(fd));
         close(fd);
         EXPECT_EQ(input.Text(), content) << "size " << size;
-        EXPECT_EQ(input.Text().data()[size], '\0') << "size " << size;
-        EXPECT_FALSE(input.WasTruncated());
     }
 }
 
-TEST_F(InputTextTest, AFileShortenedWhileMappedEndsWhereItWasCut)
+TEST_F(InputTextTest, TheTextStaysAsItWasReadWhateverHappensToTheFile)
 {
-    const long page = sysconf(_SC_PAGESIZE);
-    Write(std::string(static_cast<size_t>(4 * page + 1), 'x'));
-    const int fd = open(m_strPath.c_str(), O_RDONLY);
+    const std::string content(3 * 4096 + 100, 'x');
+    Write(content);
+    const int fd = open(m_strPath.c_str(), O_RDWR);
     CInputText input;
     ASSERT_TRUE(input.Load(fd));
+    ASSERT_EQ(ftruncate(fd, 5000), 0);
+    ASSERT_EQ(pwrite(fd, "yy", 2, 4096), 2);
     close(fd);
-    ASSERT_EQ(truncate(m_strPath.c_str(), page), 0);
-
-    const std::string_view text = input.Text();
-    size_t length = 0;
-    while (text.data()[length] != '\0')
-        ++length;
-    EXPECT_EQ(length, static_cast<size_t>(page));
-    EXPECT_TRUE(input.WasTruncated());
+    EXPECT_EQ(input.Text(), content);
 }
 
 TEST_F(InputTextTest, ReadsAPipe)
@@ -82,5 +75,4 @@ TEST_F(InputTextTest, ReadsAPipe)
     ASSERT_TRUE(input.Load(pipeEnds[0]));
     close(pipeEnds[0]);
     EXPECT_EQ(input.Text(), "a<b");
-    EXPECT_FALSE(input.WasTruncated());
 }

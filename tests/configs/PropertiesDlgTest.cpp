@@ -106,7 +106,11 @@ private slots:
     void longValuesAreNotCut();
     void aFailedWriteIsWarnedAndKeepsThePreviousStore_data();
     void aFailedWriteIsWarnedAndKeepsThePreviousStore();
+    void aDamagedStoreKeepsWhatWasReadAndNamesNothing_data();
     void aDamagedStoreKeepsWhatWasReadAndNamesNothing();
+    void twoDialogsKeepEachOthersConfigurations();
+    void anUnreadableStoreIsWarnedOfOnceAndLeftAlone_data();
+    void anUnreadableStoreIsWarnedOfOnceAndLeftAlone();
     void withoutAnyStoreTheReadyMadeSetsComeAsIfSaved();
     void anExistingStoreGetsNoReadyMadeSets_data();
     void anExistingStoreGetsNoReadyMadeSets();
@@ -294,9 +298,9 @@ void PropertiesDlgTest::openingSelectsTheCurrentName()
     // The edits keep the view's values, whatever is selected.
     QCOMPARE(Shown(*dialog), kView);
     dialog->reject();
-    // Written back in the list's order.
-    QCOMPARE(StoreBytes(), StoreImage({{"apple", kWeb}, {"forum", kForum}, {"Forum2", kForum},
-                                       {"Web", kWeb}}));
+    // The list unchanged, the store is left as it was.
+    QCOMPARE(StoreBytes(), StoreImage({{"Web", kWeb}, {"forum", kForum}, {"Forum2", kForum},
+                                       {"apple", kWeb}}));
 }
 
 void PropertiesDlgTest::pickingAndOkTakesTheConfigurationAndItsName()
@@ -528,11 +532,11 @@ void PropertiesDlgTest::bytesThatAreNotUtf8SurviveUntouched()
     view.m_slots[DecorationSet::String] = "\xc3";
     Store({{name, latin1}, {"Web", kWeb}});
 
-    // Opened with the name, cancelled: every byte written back as it was read.
+    // Opened with the name, cancelled: the store is left as it was.
     const auto cancelled = Open(view, name);
     QCOMPARE(NameEdit(*cancelled)->text(), QString::fromUtf8(Bytes(name)));
     cancelled->reject();
-    QCOMPARE(StoreBytes(), StoreImage({{"Web", kWeb}, {name, latin1}}));
+    QCOMPARE(StoreBytes(), StoreImage({{name, latin1}, {"Web", kWeb}}));
 
     // OK without changes hands the view's bytes back; the values are not the stored ones.
     const auto unchanged = Open(view, name);
@@ -557,6 +561,7 @@ void PropertiesDlgTest::bytesThatAreNotUtf8SurviveUntouched()
     expected.m_slots[DecorationSet::Comment] = "caf\xc3\xa9";
     QCOMPARE(edited->m_decorations, expected);
     QCOMPARE(edited->m_strCfgName, "\xc3\xa9t\xc3\xa9");
+    // Written in the list's order, every byte of the others as it was read.
     QCOMPARE(StoreBytes(), StoreImage({{"Web", kWeb}, {"\xc3\xa9t\xc3\xa9", expected},
                                        {name, latin1}}));
 }
@@ -617,18 +622,105 @@ void PropertiesDlgTest::aFailedWriteIsWarnedAndKeepsThePreviousStore()
     QCOMPARE(StoreBytes(), StoreImage({{"Web", kWeb}}));
 }
 
+void PropertiesDlgTest::aDamagedStoreKeepsWhatWasReadAndNamesNothing_data()
+{
+    QTest::addColumn<QByteArray>("damaged");
+    std::string missing = StoreImage({{"Forum", kForum}, {"Web", kWeb}});
+    missing.replace(0, 4, Int32(3));
+    QTest::newRow("says three, holds two") << Bytes(missing);
+    const std::string three = StoreImage({{"Forum", kForum}, {"Web", kWeb}, {"Zed", kView}});
+    QTest::newRow("the last cut short") << Bytes(three.substr(0, three.size() - 30));
+}
+
 void PropertiesDlgTest::aDamagedStoreKeepsWhatWasReadAndNamesNothing()
 {
-    std::string damaged = StoreImage({{"Forum", kForum}, {"Web", kWeb}});
-    damaged.replace(0, 4, Int32(3)); // says three, holds two
-    Store(damaged);
+    QFETCH(QByteArray, damaged);
+    Store(damaged.toStdString());
     const auto dialog = Open(kView, "Web");
     QCOMPARE(Items(*dialog), QStringList({"Forum", "Web"}));
     QCOMPARE(NameEdit(*dialog)->text(), "");
     Click(*dialog, "okButton");
     QCOMPARE(dialog->m_strCfgName, "");
-    QCOMPARE(StoreBytes(), StoreImage({{"Forum", kForum}, {"Web", kWeb}}));
-    QVERIFY(QFile::exists(QString::fromStdString(StorePath() + ".bak")));
+    // Nothing changed: the store stays as it is.
+    QCOMPARE(Bytes(StoreBytes()), damaged);
+
+    // A change writes what was read whole, and keeps the damaged store beside it.
+    const auto changed = Open(kView);
+    Type(NameEdit(*changed), "New");
+    Click(*changed, "saveConfigButton");
+    Click(*changed, "cancelButton");
+    QCOMPARE(StoreBytes(), StoreImage({{"Forum", kForum}, {"New", kView}, {"Web", kWeb}}));
+    QFile backup(QString::fromStdString(StorePath() + ".bak"));
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    QCOMPARE(backup.readAll(), damaged);
+}
+
+// Two Snipmarks on one store (two displays of one user): each dialog's changes go into the
+// store as the other left it.
+void PropertiesDlgTest::twoDialogsKeepEachOthersConfigurations()
+{
+    Store({{"Forum", kForum}, {"Web", kWeb}});
+    const auto a = Open(kView, "Web");
+    const auto b = Open(kView);
+    Type(NameEdit(*b), "FromB");
+    Click(*b, "saveConfigButton");
+    Click(*b, "okButton");
+    const ConfigurationList withB = {{"Forum", kForum}, {"FromB", kView}, {"Web", kWeb}};
+    QCOMPARE(StoreBytes(), StoreImage(withB));
+    Click(*a, "cancelButton");
+    QCOMPARE(StoreBytes(), StoreImage(withB));
+
+    // One saves and deletes while the other changes a configuration.
+    const auto c = Open(kView);
+    const auto d = Open(kView);
+    Type(NameEdit(*c), "FromC");
+    Click(*c, "saveConfigButton");
+    Type(NameEdit(*c), "Forum");
+    Click(*c, "deleteConfigButton");
+    Type(NameEdit(*d), "Web");
+    Type(TabSizeEdit(*d), "7");
+    Click(*d, "saveConfigButton");
+    Click(*d, "okButton");
+    Click(*c, "okButton");
+    DecorationSet web7 = kView;
+    web7.m_nTabSize = 7;
+    QCOMPARE(StoreBytes(), StoreImage({{"FromB", kView}, {"FromC", kView}, {"Web", web7}}));
+}
+
+void PropertiesDlgTest::anUnreadableStoreIsWarnedOfOnceAndLeftAlone_data()
+{
+    QTest::addColumn<bool>("bLink");
+    QTest::newRow("a directory") << false;
+    QTest::newRow("a link to nothing") << true;
+}
+
+// Shown as an empty list it would be taken for one, and the next change written over it.
+void PropertiesDlgTest::anUnreadableStoreIsWarnedOfOnceAndLeftAlone()
+{
+    QFETCH(bool, bLink);
+    const QString path = QString::fromStdString(StorePath());
+    if (bLink)
+        QVERIFY(QFile::link(m_pDir->filePath("gone"), path));
+    else
+        QVERIFY(QDir().mkpath(path));
+    const QString cause = bLink ? "No such file or directory" : "Is a directory";
+    const CMessageBoxCloser closer;
+    for (int nOpening = 0; nOpening < 2; ++nOpening)
+    {
+        const auto dialog = Open(kView);
+        QCOMPARE(Items(*dialog), QStringList());
+        QCOMPARE(NameEdit(*dialog)->placeholderText(), "Unreadable store");
+        Type(NameEdit(*dialog), "Mine");
+        Click(*dialog, "saveConfigButton");
+        Click(*dialog, "okButton");
+    }
+    QTRY_COMPARE(closer.m_texts.size(), 3);
+    QCOMPARE(closer.m_texts[0], "The named configurations cannot be read from " + path + ": " + cause);
+    // The change cannot be merged into what cannot be read: it is not saved, at either closing.
+    QVERIFY2(closer.m_texts[1].contains("could not be saved"), qPrintable(closer.m_texts[1]));
+    QVERIFY2(closer.m_texts[2].contains("could not be saved"), qPrintable(closer.m_texts[2]));
+    QCOMPARE(QFileInfo(path).isSymLink(), bLink);
+    QCOMPARE(QFileInfo(path).isDir(), !bLink);
 }
 
 void PropertiesDlgTest::withoutAnyStoreTheReadyMadeSetsComeAsIfSaved()
@@ -643,9 +735,10 @@ void PropertiesDlgTest::withoutAnyStoreTheReadyMadeSetsComeAsIfSaved()
     Pick(*dialog, 0);
     QCOMPARE(Shown(*dialog), readyMade[0].set);
     Click(*dialog, "cancelButton");
-    QCOMPARE(StoreBytes(), StoreImage(readyMade));
+    QCOMPARE(StoreBytes(), "(no store)");
 
-    // From then on they are the store's, deleted like any other and not offered again.
+    // Closed unchanged, they are not written: the next opening offers them again. Changed, they
+    // are the store's from then on, deleted like any other and not offered again.
     const auto again = Open();
     Type(NameEdit(*again), "web (css classes)");
     Click(*again, "deleteConfigButton");

@@ -1,4 +1,5 @@
 #include "configs/ConfigStore.h"
+#include "configs/ReadyMade.h"
 #include "tests/configs/StoreFixtures.h"
 
 #include <signal.h>
@@ -199,7 +200,7 @@ TEST_F(StoreFile, DamagedStoreReadsWhatPrecedesTheDamage)
     const StoreContents contents = ReadStore(m_locations);
     EXPECT_TRUE(contents.bFailed);
     EXPECT_EQ(contents.strPath, InData());
-    EXPECT_EQ(Names(contents.list), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(Names(contents.list), (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(StoreFile, BackupThatCannotBeWrittenKeepsTheDamagedStore)
@@ -211,11 +212,40 @@ TEST_F(StoreFile, BackupThatCannotBeWrittenKeepsTheDamagedStore)
     EXPECT_EQ(ReadBytes(InData()), Damaged());
 }
 
-TEST_F(StoreFile, NonRegularFilesAreNoStore)
+// Something at the store's place that cannot be read is reported with its cause; an older store
+// elsewhere does not stand in for it, and the ready-made sets do not either. Mode 000 is read by
+// an unprivileged user, since permissions do not bind root.
+TEST_F(StoreFile, WhatCannotBeReadIsReportedNotPassedOver)
 {
+    struct Case
+    {
+        const char* pszWhat;
+        std::function<void(const std::string& path)> make;
+        int nError;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); chmod(path.c_str(), 0666); }, EINVAL},
+        {"a directory", [](const std::string& path) { std::filesystem::create_directory(path); }, EISDIR},
+        {"a link to nothing", [&](const std::string& path) { std::filesystem::create_symlink(m_root.Path() + "gone", path); }, ENOENT},
+        {"mode 000", [](const std::string& path) { WriteBytes(path, StoreBytes(Named("Locked"))); chmod(path.c_str(), 0); }, EACCES},
+    };
     std::filesystem::create_directories(m_locations.strDataDir);
-    ASSERT_EQ(mkfifo(InData().c_str(), 0600), 0);
-    std::filesystem::create_directories(InCwd());
+    chmod(m_root.Path().c_str(), 0755);
     WriteBytes(InBin(), StoreBytes(Named("Bin")));
-    EXPECT_EQ(ReadStore(m_locations).strPath, InBin());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        c.make(InData());
+        ExpectInChild([&] {
+            if (geteuid() == 0 && !Check(setgid(kNobody) == 0 && setuid(kNobody) == 0, "dropping root"))
+                return false;
+            for (const StoreContents& contents : {ReadStore(m_locations), ReadStoreOrReadyMade(m_locations)})
+                if (!Check(contents.strPath == InData() && contents.nError == c.nError &&
+                               contents.list.empty() && !contents.bReadyMade,
+                           c.pszWhat))
+                    return false;
+            return true;
+        });
+        std::filesystem::remove(InData());
+    }
 }

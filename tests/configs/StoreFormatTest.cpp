@@ -121,31 +121,20 @@ TEST(StoreReading, CountsAndEndings)
 }
 
 // The entry being read when the file ends is kept with what it got; the rest of it is empty.
-TEST(StoreReading, EntryCutShortKeepsWhatWasRead)
+// Written back, a record cut short would pass for a configuration someone saved.
+TEST(StoreReading, AnEntryCutShortIsLeftOut)
 {
     const ConfigurationList three = {
         {"One", Numbered("a", 1)}, {"Two", Numbered("b", 2)}, {"Three", Numbered("c", 3)}};
     const std::string bytes = StoreBytes(three);
     const size_t third = StoreBytes({three[0], three[1]}).size();
-
-    // Name, two slots, then half of the third slot.
-    const Reading inSlots = Read(bytes.substr(0, third + 6 + 3 + 3 + 2));
-    EXPECT_FALSE(inSlots.bOk);
-    ASSERT_EQ(Names(inSlots.list), (std::vector<std::string>{"One", "Two", "Three"}));
-    DecorationSet expected;
-    expected.m_slots[0] = "c0";
-    expected.m_slots[1] = "c1";
-    expected.m_nTabSize = 4;
-    EXPECT_EQ(inSlots.list[2].set, expected);
-    EXPECT_EQ(inSlots.list[1].set, three[1].set);
-
-    // Every string, but only half of the tab size.
-    const Reading inTabSize = Read(bytes.substr(0, bytes.size() - 2));
-    EXPECT_FALSE(inTabSize.bOk);
-    ASSERT_EQ(inTabSize.list.size(), 3u);
-    expected = three[2].set;
-    expected.m_nTabSize = 4;
-    EXPECT_EQ(inTabSize.list[2].set, expected);
+    // In its name; in its third slot; in its tab size.
+    for (const size_t cut : {third + 3, third + 6 + 3 + 3 + 2, bytes.size() - 2})
+    {
+        const Reading reading = Read(bytes.substr(0, cut));
+        EXPECT_FALSE(reading.bOk) << cut;
+        EXPECT_EQ(reading.list, (ConfigurationList{three[0], three[1]})) << cut;
+    }
 }
 
 TEST(StoreReading, EntriesOfOneNameAreAllKeptAndWrittenBack)
@@ -176,4 +165,34 @@ TEST(StoreList, FindsANameIgnoringCaseButNotAPrefix)
     EXPECT_EQ(FindConfiguration(list, "We"), -1);
     EXPECT_EQ(FindConfiguration(list, "Webs"), -1);
     EXPECT_EQ(FindConfiguration({}, ""), -1);
+}
+
+// The dialog's changes from the store it read, applied to the store as another Snipmark left it.
+TEST(StoreList, MergeKeepsWhatWasSavedMeanwhile)
+{
+    const auto set = [](int n) { return Numbered("x", n); };
+    struct Case
+    {
+        const char* pszWhat;
+        ConfigurationList base, edited, current, merged;
+    };
+    const Case cases[] = {
+        {"nothing changed here", {{"Web", set(1)}}, {{"Web", set(1)}},
+         {{"FromB", set(2)}, {"Web", set(1)}}, {{"FromB", set(2)}, {"Web", set(1)}}},
+        {"one added on each side", {{"Web", set(1)}}, {{"A", set(2)}, {"Web", set(1)}},
+         {{"B", set(3)}, {"Web", set(1)}}, {{"A", set(2)}, {"B", set(3)}, {"Web", set(1)}}},
+        {"deleted here", {{"Forum", set(1)}, {"Web", set(2)}}, {{"Forum", set(1)}},
+         {{"Forum", set(1)}, {"Web", set(2)}}, {{"Forum", set(1)}}},
+        {"deleted here, changed there", {{"Forum", set(1)}, {"Web", set(2)}}, {{"Forum", set(1)}},
+         {{"Forum", set(1)}, {"Web", set(3)}}, {{"Forum", set(1)}, {"Web", set(3)}}},
+        {"changed on both sides", {{"Web", set(1)}}, {{"Web", set(2)}}, {{"Web", set(3)}},
+         {{"Web", set(2)}}},
+        {"changed here, deleted there", {{"Web", set(1)}}, {{"Web", set(2)}}, {}, {{"Web", set(2)}}},
+        {"added on both sides, names equal but for case", {}, {{"NEW", set(1)}},
+         {{"new", set(2)}}, {{"NEW", set(1)}}},
+        {"one of two of a name deleted", {{"Dup", set(1)}, {"Dup", set(2)}}, {{"Dup", set(2)}},
+         {{"Dup", set(1)}, {"Dup", set(2)}}, {{"Dup", set(2)}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MergeChanges(c.base, c.edited, c.current), c.merged) << c.pszWhat;
 }

@@ -4,7 +4,10 @@
 //                                         change: KIND text (the text alone), all (every format)
 //                                         or changed (line breaks made spaces, a space added)
 //   clipboard_peer mute TEXT             takes the clipboard, then never answers
+//   clipboard_peer serve FILE            offers the file's bytes as text and prints "asked" at
+//                                         each request for them
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTimer>
@@ -19,6 +22,18 @@ void Ready()
     std::puts("ready");
     std::fflush(stdout);
 }
+
+// Tells of every program that asks for its content.
+class CTellingMimeData : public QMimeData
+{
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
+    {
+        std::puts("asked");
+        std::fflush(stdout);
+        return QMimeData::retrieveData(mimeType, type);
+    }
+};
 
 QMimeData* Reoffer(const QMimeData& content, const QString& kind)
 {
@@ -54,6 +69,17 @@ int main(int argc, char** argv)
             for (;;)
                 pause();
         QTimer::singleShot(args.value(3).toInt(), [clipboard] { clipboard->setText(QString()); });
+        return app.exec();
+    }
+    if (mode == "serve")
+    {
+        QFile file(args[2]);
+        if (!file.open(QIODevice::ReadOnly))
+            return 2;
+        auto* content = new CTellingMimeData;
+        content->setData("text/plain", file.readAll());
+        clipboard->setMimeData(content);
+        Ready();
         return app.exec();
     }
     if (mode == "manager")

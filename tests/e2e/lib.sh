@@ -238,11 +238,12 @@ icon_is_on() {
 }
 
 # Starts a test program that owns the clipboard, with these arguments; returns once it says it is
-# ready. It is ended with the other owners.
+# ready. It is ended with the other owners. OWNER_LOG is its output.
 start_owner() {
     local program=$1 log
     shift
     log=$(mktemp -p "$WORK")
+    OWNER_LOG=$log
     "$program" "$@" >"$log" 2>&1 &
     OWNER_PIDS+=($!)
     wait_for grep -q ready "$log" || fail "$(basename "$program") $1 did not start: $(cat "$log")"

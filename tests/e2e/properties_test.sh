@@ -96,15 +96,24 @@ expect_equal "snipmark-convert --config 'Mail (inline colours)'" \
     "$(printf 'int x;' | "$CONVERT" --config 'Mail (inline colours)')" "$MAIL_INT"
 
 # A store beside the program, as an older Snipmark wrote it, is what the dialog shows while the
-# data folder has none; its closing moves every configuration over, byte for byte.
+# data folder has none; a closing without a change writes nothing, one with a change moves every
+# configuration over.
 cp "$STORE" all.cfg
 mv "$STORE" "$OLD_STORE"
 expect_equal "configurations beside the program" "$("$CONVERT" --list-configs 2>/dev/null)" "Bold"$'\n'"$READY_MADE"
 start_snipmark
 open_properties
 cancel_properties
+[ ! -e "$STORE" ] || fail "closing the dialog without a change wrote a store"
+open_properties
+# From the tab size on to the list, a name, then the save button.
+xdotool key --clearmodifiers --delay 20 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool type --delay 20 'Moved'
+xdotool key --clearmodifiers --delay 20 Tab Tab Tab space
+cancel_properties
 quit_snipmark || fail "Snipmark quit with an error"
-cmp -s "$STORE" all.cfg || fail "the store moved over is not the old one: $(od -c "$STORE" | head -n 3)"
+expect_equal "configurations moved over" "$("$CONVERT" --list-configs 2>/dev/null)" \
+    "$(printf '%s\n' Bold 'Dark block (inline colours)' 'Mail (inline colours)' Moved 'Web (CSS classes)')"
 cmp -s "$OLD_STORE" all.cfg || fail "the old store was changed"
 expect_equal "snipmark-convert --config bold, moved over" "$(printf 'int x;' | "$CONVERT" --config bold)" \
     '<PRE><B>int</SPAN> x;</PRE>'

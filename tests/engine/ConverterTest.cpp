@@ -50,7 +50,7 @@ class CEmitCharProbe : public CConverter
 {
 public:
     using CConverter::CConverter;
-    const std::string& Convert(const char*) override { return Result(); }
+    const std::string& Convert(std::string_view) override { return Result(); }
 
     // The output form of the first character of text, and how many characters it consumed.
     std::pair<std::string, size_t> EmitFirst(const char* text)

@@ -1,4 +1,5 @@
 // The language table the desktop app and the command line share.
+#include "engine/Conversion.h"
 #include "engine/CppConverter.h"
 #include "engine/DefConverter.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -7,6 +8,9 @@
 #include "engine/VbConverter.h"
 
 #include "grammars/Grammars.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <set>
 #include <sstream>
@@ -141,5 +145,67 @@ TEST(Languages, TheShippedKeywordFilesAreFoundBesideTheProgram)
     {
         const std::unique_ptr<CConverter> converter = CreateConverter(static_cast<int>(i), &preformatted, &decorations);
         EXPECT_TRUE(converter->Keywords().contains(someKeyword[i])) << g_languages[i].pszKeywordFile;
+    }
+}
+
+namespace
+{
+// Room for a text that ends right before a page that cannot be read: a converter that looks
+// one byte past the text's end takes a segmentation fault.
+class GuardedText
+{
+public:
+    GuardedText() : m_nPage(static_cast<size_t>(sysconf(_SC_PAGESIZE)))
+    {
+        void* pages = mmap(nullptr, 2 * m_nPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        EXPECT_NE(pages, MAP_FAILED);
+        m_pPages = static_cast<char*>(pages);
+        EXPECT_EQ(mprotect(m_pPages + m_nPage, m_nPage, PROT_NONE), 0);
+    }
+    ~GuardedText() { munmap(m_pPages, 2 * m_nPage); }
+    GuardedText(const GuardedText&) = delete;
+    GuardedText& operator=(const GuardedText&) = delete;
+
+    std::string_view Place(std::string_view text)
+    {
+        char* start = m_pPages + m_nPage - text.size();
+        std::copy(text.begin(), text.end(), start);
+        return {start, text.size()};
+    }
+
+private:
+    size_t m_nPage;
+    char* m_pPages;
+};
+} // namespace
+
+// A mapped file has no NUL after it: every language stops at the text's end, whatever token it
+// ends in, and a NUL inside the text still ends it there.
+TEST(Languages, NoConverterReadsPastTheTextsEnd)
+{
+    const std::string_view endings[] = {
+        "int x",  "x = \"open", "/* open *", "// line", "a\r", "a\n", "a\n\r", "1.5e", "0x1F",
+        "'c",     "#inc",        "uuid",      "uuid(1", "x\t",  "a &", "a.",     ".",    "\\",
+        "Dim s = \"a\"\"", "Rem x", "; c", "EXPORTS", "<a href=", "$x", "`t", "a",
+    };
+    GuardedText guarded;
+    DecorationSet decorations = DecorationSet::Defaults();
+    for (size_t i = 0; i < g_languages.size(); ++i)
+    {
+        SCOPED_TRACE(g_languages[i].pszName);
+        for (int preformatted : {1, 0})
+        {
+            const std::unique_ptr<CConverter> converter =
+                CreateConverter(static_cast<int>(i), &preformatted, &decorations);
+            for (const std::string_view ending : endings)
+            {
+                const std::string terminated(ending);
+                const std::string expected = converter->Convert(terminated.c_str());
+                EXPECT_EQ(ConvertText(converter.get(), preformatted, decorations, guarded.Place(ending), false).strResult,
+                          expected)
+                    << testing::PrintToString(terminated);
+                EXPECT_EQ(converter->Convert(guarded.Place(terminated + std::string(1, '\0') + "int")), expected);
+            }
+        }
     }
 }

@@ -10,12 +10,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <memory>
 #include <string>
+#include <string_view>
 
 // Kept from one input to the next, as the desktop app keeps its converter.
 template <class T> struct FuzzedConverter
@@ -47,18 +46,15 @@ template <class T>
 int FuzzConverter(const uint8_t* data, size_t size, std::initializer_list<const char*> keywords, int caseSensitive)
 {
     static FuzzedConverter<T> fuzzed(keywords, caseSensitive);
-    // Exactly the input and its terminator, so that a read past the end is caught.
-    const std::unique_ptr<char[]> text(new char[size + 1]);
-    std::memcpy(text.get(), data, size);
-    text[size] = '\0';
+    // Exactly the input, no terminator after it, so that a read past the end is caught.
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (const int preformatted : {1, 0})
         for (const int tabSize : {4, 0, 1})
         {
             fuzzed.m_bPreformatted = preformatted;
             fuzzed.m_decorations = MarkerDecorations(tabSize);
-            const std::string& output = fuzzed.m_converter.Convert(text.get());
-            const MarkedConversion check =
-                CheckMarkedConversion(output, {text.get(), size}, preformatted != 0, tabSize);
+            const std::string& output = fuzzed.m_converter.Convert(text);
+            const MarkedConversion check = CheckMarkedConversion(output, text, preformatted != 0, tabSize);
             if (!check.error.empty())
             {
                 std::fprintf(stderr, "%s (preformatted %d, tab size %d)\n", check.error.c_str(), preformatted, tabSize);

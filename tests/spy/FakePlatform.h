@@ -4,8 +4,11 @@
 #include "platform/Clipboard.h"
 #include "platform/HotKey.h"
 #include "platform/LockKeys.h"
+#include "spy/SpyCycle.h"
 
 #include <QCoreApplication>
+#include <QTest>
+#include <QThread>
 
 #include <map>
 #include <optional>
@@ -30,6 +33,9 @@ public:
     void WriteText(std::string text, std::string html) override
     {
         ++m_nWrites;
+        // Ours: on the clipboard's own thread, within a spy cycle.
+        if (QThread::currentThread() == thread() && g_bInSpyCycle)
+            ++m_nWritesInCycle;
         m_text = std::move(text);
         m_bSecret = false;
         m_html = std::move(html);
@@ -37,13 +43,21 @@ public:
     }
 
     // Another program's copy, and the moment after it in which the event loop runs; nullopt is
-    // content with no text format, such as an image.
-    void Copy(std::optional<std::string> text, bool bSecret = false)
+    // content with no text format, such as an image. The cycle it starts may still run.
+    void StartCopy(std::optional<std::string> text, bool bSecret = false)
     {
         m_text = std::move(text);
         m_bSecret = bSecret;
         emit Changed();
         QCoreApplication::processEvents();
+    }
+    // The same, and the spy cycle it starts run to its end, as a user sees it a moment later;
+    // while reads are held, the cycle waits for them and this returns at once.
+    void Copy(std::optional<std::string> text, bool bSecret = false)
+    {
+        StartCopy(std::move(text), bSecret);
+        if (!m_bHoldReads)
+            QVERIFY2(QTest::qWaitFor([] { return g_bInSpyCycle == 0; }, 30000), "the spy cycle did not end");
     }
 
     // Answers the newest read held, from the event loop; an older one is never answered.
@@ -81,6 +95,7 @@ public:
     // As an owner that is slow to answer: reads wait for ReleaseRead.
     bool m_bHoldReads = false;
     int m_nWrites = 0;
+    int m_nWritesInCycle = 0;
     int m_nReads = 0;
 
 private:

@@ -4,10 +4,14 @@
 #include "engine/CppConverter.h"
 #include "engine/Guess.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 Q_DECLARE_METATYPE(CycleOutcome)
@@ -31,6 +35,58 @@ public:
     bool WasHighlighted() const override { return false; }
 };
 
+// What gated converters share: the test lets each conversion go, and sees where they ran.
+struct Gate
+{
+    QSemaphore go; // one permit a conversion
+    std::atomic<int> nConversions = 0; // begun
+    std::atomic<int> nWaiting = 0;
+    std::atomic<int> nConverters = 0; // alive
+    // The test's thread, the window's; whether a conversion, or a converter's build, ran on it.
+    const std::thread::id windowThread = std::this_thread::get_id();
+    std::atomic<bool> bConvertedOnWindowThread = false;
+    std::atomic<bool> bBuiltOnWindowThread = false;
+};
+
+// Converts as C++ does, once the gate lets it.
+class CGatedConverter : public CCppConverter
+{
+public:
+    CGatedConverter(int* pPreformatted, DecorationSet* pDecorations, Gate& gate)
+        : CCppConverter(pPreformatted, pDecorations), m_gate(gate)
+    {
+        LoadKeywords("cpp.txt", 1);
+        ++m_gate.nConverters;
+    }
+    ~CGatedConverter() override { --m_gate.nConverters; }
+
+    // Goes on after a while without a permit, so that a conversion on the test's own thread
+    // fails the test rather than hangs it.
+    const std::string& Convert(std::string_view text) override
+    {
+        if (std::this_thread::get_id() == m_gate.windowThread)
+            m_gate.bConvertedOnWindowThread = true;
+        ++m_gate.nConversions;
+        ++m_gate.nWaiting;
+        m_gate.go.tryAcquire(1, 10000);
+        --m_gate.nWaiting;
+        return CCppConverter::Convert(text);
+    }
+
+private:
+    Gate& m_gate;
+};
+
+// Builds gated converters, for every language, and notes where.
+ConverterFactory GatedConverters(Gate& gate)
+{
+    return [&gate](int, int* pPreformatted, DecorationSet* pDecorations) {
+        if (std::this_thread::get_id() == gate.windowThread)
+            gate.bBuiltOnWindowThread = true;
+        return std::make_unique<CGatedConverter>(pPreformatted, pDecorations, gate);
+    };
+}
+
 // One copy of a test's sequence.
 struct Copied
 {
@@ -38,6 +94,23 @@ struct Copied
     bool bSecret = false;
     bool bUnreadable = false;
 };
+
+// What the language's own converter makes of text, in the default settings.
+std::string ConvertedAs(const char* pszLanguage, const std::string& text)
+{
+    int bPreformatted = 1;
+    DecorationSet decorations = DecorationSet::Defaults();
+    const auto converter = CreateConverter(FindLanguage(pszLanguage), &bPreformatted, &decorations);
+    return ConvertText(converter.get(), bPreformatted, decorations, text.c_str()).strResult;
+}
+
+std::vector<CycleOutcome> Outcomes(const QSignalSpy& handled)
+{
+    std::vector<CycleOutcome> outcomes;
+    for (const QList<QVariant>& signal : handled)
+        outcomes.push_back(signal.at(0).value<CycleOutcome>());
+    return outcomes;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<Copied>)
@@ -51,10 +124,15 @@ class SpyCycleTest : public QObject
 
 private slots:
     void init();
+    void cleanup();
     void eachContent_data();
     void eachContent();
+    void aConversionRunsOffTheWindowThread_data();
+    void aConversionRunsOffTheWindowThread();
     void newerCopyDuringAPendingReadWins();
-    void newerCopyDuringABackgroundConversionWins();
+    void newerCopyDuringAConversionWins_data();
+    void newerCopyDuringAConversionWins();
+    void shutDownDuringAConversionLeavesItBehind();
     void spyingOffDuringAPendingReadWritesNothing();
     void settingsAreTakenAtTheStartOfEachConversion();
     void autoConvertsEachCopyInItsGuessedLanguage();
@@ -89,10 +167,17 @@ void SpyCycleTest::init()
 {
     m_clipboard.m_text.reset();
     m_clipboard.m_nWrites = 0;
+    m_clipboard.m_nWritesInCycle = 0;
     m_clipboard.m_nReads = 0;
     m_clipboard.m_bHoldReads = false;
     m_clipboard.m_bUnreadable = false;
     m_settings = {true, 1, DecorationSet::Defaults(), false};
+}
+
+// A conversion still running would outlive its test, and at the end the process's statics.
+void SpyCycleTest::cleanup()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(CSpyCycle::RunningConversions(), 0, 60000);
 }
 
 void SpyCycleTest::eachContent_data()
@@ -141,10 +226,65 @@ void SpyCycleTest::eachContent()
     const int nConverted = static_cast<int>(outcomes.count(CycleOutcome::Converted));
     QCOMPARE(m_clipboard.m_nWrites, nConverted);
     QCOMPARE(results.size(), nConverted);
-    // One read a copy, and none for our own write.
+    // Written from the window's thread within the cycle: one read a copy, and none for our own
+    // write.
+    QCOMPARE(m_clipboard.m_nWritesInCycle, nConverted);
     QCOMPARE(m_clipboard.m_nReads, static_cast<int>(copies.size()));
     if (outcomes.last() == CycleOutcome::Converted)
         QCOMPARE(handled.last().at(1).value<size_t>(), copies.back().text->size());
+}
+
+void SpyCycleTest::aConversionRunsOffTheWindowThread_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("C++") << 0;
+    QTest::newRow("Auto, the guess and its converter's build too") << kAutoLanguage;
+}
+
+// However small the text: the window's event loop runs on while it converts, and the cycle
+// holds until the result is written.
+void SpyCycleTest::aConversionRunsOffTheWindowThread()
+{
+    QFETCH(int, language);
+    Gate gate;
+    const auto cycle = WatchingCycle(language, GatedConverters(gate));
+    // C++'s converter is built when chosen, on the window's thread; Auto's when first guessed.
+    gate.bBuiltOnWindowThread = false;
+    m_clipboard.StartCopy(kCpp);
+    QTRY_COMPARE(gate.nWaiting, 1);
+    QVERIFY(!gate.bConvertedOnWindowThread);
+    QVERIFY(!gate.bBuiltOnWindowThread);
+    bool bTimerRan = false;
+    QTimer::singleShot(1, [&] { bTimerRan = true; });
+    QTRY_VERIFY(bTimerRan);
+    QCOMPARE(g_bInSpyCycle, 1);
+    QCOMPARE(m_clipboard.m_nWrites, 0);
+    gate.go.release();
+    QTRY_COMPARE(m_clipboard.m_nWrites, 1);
+    QCOMPARE(m_clipboard.m_text, ConvertedAs("cpp", kCpp));
+    QCOMPARE(m_clipboard.m_nWritesInCycle, 1);
+    QCOMPARE(g_bInSpyCycle, 0);
+    QCOMPARE(cycle->GuessedLanguage(), language == kAutoLanguage ? 0 : -1);
+}
+
+// The window closes at once while a conversion is held: the conversion ends on its own later,
+// frees what it used and writes nothing.
+void SpyCycleTest::shutDownDuringAConversionLeavesItBehind()
+{
+    Gate gate;
+    auto cycle = WatchingCycle(kAutoLanguage, GatedConverters(gate));
+    m_clipboard.StartCopy(kCpp);
+    QTRY_COMPARE(gate.nWaiting, 1);
+    cycle.reset();
+    QCOMPARE(gate.nWaiting, 1);
+    QCOMPARE(CSpyCycle::RunningConversions(), 1);
+    QCOMPARE(g_bInSpyCycle, 0);
+    gate.go.release();
+    QTRY_COMPARE(CSpyCycle::RunningConversions(), 0);
+    QCOMPARE(gate.nConverters, 0);
+    QTest::qWait(20);
+    QCOMPARE(m_clipboard.m_nWrites, 0);
+    QCOMPARE(m_clipboard.m_text, kCpp);
 }
 
 // An owner slow to answer: the copy after it wins, and the slow one's answer is never used.
@@ -165,21 +305,40 @@ void SpyCycleTest::newerCopyDuringAPendingReadWins()
     QCOMPARE(g_bInSpyCycle, 0);
 }
 
-void SpyCycleTest::newerCopyDuringABackgroundConversionWins()
+void SpyCycleTest::newerCopyDuringAConversionWins_data()
 {
-    const auto cycle = WatchingCycle();
+    QTest::addColumn<bool>("readAfterTheConversion");
+    QTest::newRow("read during the conversion") << false;
+    QTest::newRow("read after it, by a slow owner") << true;
+}
+
+// The conversion under way runs on, its result dropped; the newer copy's follows it.
+void SpyCycleTest::newerCopyDuringAConversionWins()
+{
+    QFETCH(bool, readAfterTheConversion);
+    Gate gate;
+    const auto cycle = WatchingCycle(0, GatedConverters(gate));
     QSignalSpy handled(cycle.get(), &CSpyCycle::CycleEnded);
-    m_clipboard.Copy(std::string(5 << 20, 'x'));
-    QCOMPARE(g_bInSpyCycle, 1);
-    // Read while the large text converts; a slow owner holds it past the conversion's end.
-    m_clipboard.m_bHoldReads = true;
-    m_clipboard.Copy("a<b");
-    QTest::qWait(300);
-    QCOMPARE(g_bInSpyCycle, 1);
-    m_clipboard.m_bHoldReads = false;
-    m_clipboard.ReleaseRead();
+    QSignalSpy results(cycle.get(), &CSpyCycle::ResultReady);
+    m_clipboard.StartCopy("old<");
+    QTRY_COMPARE(gate.nWaiting, 1);
+    m_clipboard.m_bHoldReads = readAfterTheConversion;
+    m_clipboard.StartCopy("a<b");
+    gate.go.release();
+    if (readAfterTheConversion)
+    {
+        QTRY_COMPARE(CSpyCycle::RunningConversions(), 0);
+        QTest::qWait(20);
+        QCOMPARE(g_bInSpyCycle, 1);
+        m_clipboard.m_bHoldReads = false;
+        m_clipboard.ReleaseRead();
+    }
+    QTRY_COMPARE(gate.nConversions, 2);
+    QCOMPARE(m_clipboard.m_nWrites, 0);
+    gate.go.release();
     QTRY_COMPARE(m_clipboard.m_nWrites, 1);
     QCOMPARE(m_clipboard.m_text, "<PRE>a&lt;b</PRE>");
+    QCOMPARE(results.size(), 1);
     QCOMPARE(handled.size(), 1);
     QCOMPARE(g_bInSpyCycle, 0);
 }
@@ -200,7 +359,7 @@ void SpyCycleTest::spyingOffDuringAPendingReadWritesNothing()
 }
 
 // The one way the settings reach a conversion: as they are when it starts, also for one that
-// runs in the background while they change.
+// runs while they change.
 void SpyCycleTest::settingsAreTakenAtTheStartOfEachConversion()
 {
     const auto cycle = WatchingCycle();
@@ -212,7 +371,7 @@ void SpyCycleTest::settingsAreTakenAtTheStartOfEachConversion()
     std::string large;
     while (large.size() < (5 << 20))
         large += "int a;\n";
-    m_clipboard.Copy(large);
+    m_clipboard.StartCopy(large);
     m_settings.decorations.m_slots[DecorationSet::All] = "<Q>";
     m_settings.bPreformatted = 1;
     cycle->SetLanguage(1);
@@ -222,25 +381,6 @@ void SpyCycleTest::settingsAreTakenAtTheStartOfEachConversion()
     QCOMPARE(m_clipboard.m_text, "<Q><SPAN CLASS=KEYWORD>Dim</SPAN> a</PRE>");
 }
 
-namespace
-{
-// What the language's own converter makes of text, in the default settings.
-std::string ConvertedAs(const char* pszLanguage, const std::string& text)
-{
-    int bPreformatted = 1;
-    DecorationSet decorations = DecorationSet::Defaults();
-    const auto converter = CreateConverter(FindLanguage(pszLanguage), &bPreformatted, &decorations);
-    return ConvertText(converter.get(), bPreformatted, decorations, text.c_str()).strResult;
-}
-
-std::vector<CycleOutcome> Outcomes(const QSignalSpy& handled)
-{
-    std::vector<CycleOutcome> outcomes;
-    for (const QList<QVariant>& signal : handled)
-        outcomes.push_back(signal.at(0).value<CycleOutcome>());
-    return outcomes;
-}
-} // namespace
 
 // Each copy in its own language, built when first needed; no code stays exactly as copied,
 // without a write.
@@ -320,7 +460,7 @@ void SpyCycleTest::autoKeepsThePreviousLanguageWhenTheGuessIsClose()
     QCOMPARE(cycle->GuessedLanguage(), FindLanguage("cpp"));
 }
 
-// The guess is part of the conversion: on its thread for a large text, the window free.
+// The guess is part of the conversion, on its thread, the window free.
 void SpyCycleTest::autoGuessesALargeTextOnItsThread()
 {
     const auto cycle = WatchingCycle(kAutoLanguage);
@@ -328,7 +468,7 @@ void SpyCycleTest::autoGuessesALargeTextOnItsThread()
     std::string python;
     while (python.size() < (5 << 20))
         python += kPython;
-    m_clipboard.Copy(python);
+    m_clipboard.StartCopy(python);
     QCOMPARE(g_bInSpyCycle, 1);
     QCOMPARE(m_clipboard.m_nWrites, 0);
     QTRY_COMPARE(m_clipboard.m_nWrites, 1);

@@ -4,7 +4,6 @@
 #include "spy/SpyView.h"
 
 #include "configs/PropertiesDlg.h"
-#include "configs/ReadyMade.h"
 #include "engine/InlineStyle.h"
 #include "profile/Profile.h"
 
@@ -25,7 +24,7 @@ class CThrowingConverter : public CConverter
 {
 public:
     using CConverter::CConverter;
-    const std::string& Convert(const char*) override { throw std::runtime_error("scanner bug"); }
+    const std::string& Convert(std::string_view) override { throw std::runtime_error("scanner bug"); }
 };
 
 QString Shown(const std::string& text)
@@ -41,6 +40,7 @@ class SpyViewTest : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void firstStartWithoutProfile();
     void shutDownWritesTheProfile();
     void emptyStoredValueStaysEmpty();
@@ -96,6 +96,12 @@ void SpyViewTest::init()
     m_clipboard.m_bSecret = false;
     m_clipboard.m_bUnreadable = false;
     m_clipboard.m_bHoldReads = false;
+}
+
+// A conversion still running would outlive its test, and at the end the process's statics.
+void SpyViewTest::cleanup()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(CSpyCycle::RunningConversions(), 0, 60000);
 }
 
 void SpyViewTest::firstStartWithoutProfile()
@@ -354,7 +360,7 @@ void SpyViewTest::largeTextConvertsInTheBackground()
     std::string text;
     while (text.size() < (5 << 20))
         text += "int a<b;\n";
-    m_clipboard.Copy(text);
+    m_clipboard.StartCopy(text);
     QCOMPARE(g_bInSpyCycle, 1);
     // Settings changed meanwhile take effect from the next copy on.
     view.m_decorations.m_slots[DecorationSet::All] = "<X>";
@@ -372,7 +378,7 @@ void SpyViewTest::copyDuringABackgroundConversionWins()
     CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
     view.SetSpy(1);
-    m_clipboard.Copy(std::string(5 << 20, 'x'));
+    m_clipboard.StartCopy(std::string(5 << 20, 'x'));
     m_clipboard.Copy("a<b");
     QTRY_COMPARE(m_clipboard.m_nWrites, 1);
     QCOMPARE(m_clipboard.m_text, "<PRE>a&lt;b</PRE>");
@@ -385,7 +391,7 @@ void SpyViewTest::secretAndItsClearingDuringABackgroundConversionAreLeftAlone()
     CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
     view.SetSpy(1);
-    m_clipboard.Copy(std::string(5 << 20, 'x'));
+    m_clipboard.StartCopy(std::string(5 << 20, 'x'));
     m_clipboard.Copy("hunter2<pw>", true);
     m_clipboard.Copy("");
     QTRY_COMPARE(g_bInSpyCycle, 0);
@@ -562,9 +568,8 @@ void SpyViewTest::propertiesHandsTheSettingsBackOnlyOnOk()
     view.SetSpy(1);
     m_clipboard.Copy("int\tx;");
     QCOMPARE(m_clipboard.m_text, "<PRE><B>int</SPAN> x;</PRE>");
-    // The store is written after Cancel and OK alike: here with the ready-made sets that the
-    // first opening brought, there being no store before.
-    QCOMPARE(ReadStore(view.m_storeLocations).list.size(), ReadyMadeConfigurations().size());
+    // Neither dialog changed the list of configurations: no store is written.
+    QCOMPARE(ReadStore(view.m_storeLocations).strPath, "");
 }
 
 void SpyViewTest::aTabTooWideForMemoryEndsInTheErrorText_data()
