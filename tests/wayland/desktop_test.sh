@@ -89,7 +89,9 @@ x11-focus-xlogo | x11-focus-snipmark)
     converted_once "$FIRST"
     printf 'x<y' | start_client xclip -selection clipboard -quiet >/dev/null 2>&1
     converted_once 'x<y'
-    [ "$(descriptors)" -lt 200 ] || fail "the compositor holds $(descriptors) descriptors"
+    count=$(descriptors)
+    echo "the compositor's descriptors after both copies: $count"
+    [ "$count" -lt 200 ] || fail "the compositor holds $count descriptors"
     ;;
 manager-*)
     LOOSE_LINE_ENDS=1
