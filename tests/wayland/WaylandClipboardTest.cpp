@@ -1,3 +1,4 @@
+#include "platform/ClipboardPolicy.h"
 #include "platform/wayland/PipeTransfer.h"
 #include "platform/wayland/WaylandClipboard.h"
 #include "spy/SpyCycle.h"
@@ -44,6 +45,7 @@ private slots:
     void secretsTextIsNotReadAndItsClearIsNoText();
     void muteOwnerEndsUnreadableWithinItsBound();
     void transferPastItsSizeFails();
+    void pastesServedAtOnceAreBounded();
     void cycleConvertsACopyOnceBesideAManager();
     void cycleConvertsOnceWhateverAManagerGivesBack_data();
     void cycleConvertsOnceWhateverAManagerGivesBack();
@@ -371,6 +373,21 @@ void WaylandClipboardTest::transferPastItsSizeFails()
         if (nExtra != 0)
             close(fds[1]);
     }
+}
+
+void WaylandClipboardTest::pastesServedAtOnceAreBounded()
+{
+    // Readers that never read hold their transfers until the step's bound: as many as the
+    // bound allows, then one more paste is refused, and served again once they are dropped.
+    CWaylandClipboard clipboard;
+    const std::string text(1024 * 1024, 'z'); // more than a pipe holds
+    clipboard.WriteText(text, {});
+    for (size_t i = 0; i < ClipboardPolicy::kMaxServedAtOnce; ++i)
+        QVERIFY(Started(StartPeer({"hold"})));
+    QTest::qWait(200);
+    QCOMPARE(Paste(), QByteArray());
+    QTest::qWait(ClipboardPolicy::kStepTimeout.count() + 500);
+    QVERIFY(Paste() == QByteArray::fromStdString(text));
 }
 
 void WaylandClipboardTest::cycleConvertsACopyOnceBesideAManager()
