@@ -23,6 +23,10 @@ constexpr uint32_t kMatchLimit = 4096;
 // The pattern's place in the order of the captures: the host's patterns before an injected
 // language's.
 constexpr uint32_t kLayerShift = 20;
+// What is done for a text with errors takes up to a few parses more: it is done for a copy of
+// this size at most, not for a long file (an SQL script whose client's commands are errors
+// throughout, say), which keeps the speed of one parse.
+constexpr size_t kMaxRepairedSize = 64 * 1024;
 
 // The kind of element a capture name stands for, or -1 for the plain ones. A name counts as
 // its prefix when the prefix ends at a dot: "keyword.return" is a "keyword".
@@ -133,6 +137,7 @@ struct CompiledGrammar
 {
     CompiledQuery highlights;
     CompiledQuery injections;
+    CompiledQuery errors;
 };
 
 std::string_view StringOf(const TSQuery* query, uint32_t id)
@@ -326,6 +331,7 @@ const CompiledGrammar& Compiled(const GrammarSource& grammar)
         compiled = std::make_unique<CompiledGrammar>();
         Compile(grammar.pfnLanguage(), DecoratingPatterns(grammar.pszHighlights), compiled->highlights);
         Compile(grammar.pfnLanguage(), grammar.pszInjections, compiled->injections);
+        Compile(grammar.pfnLanguage(), grammar.pszErrors, compiled->errors);
     }
     return *compiled;
 }
@@ -406,7 +412,8 @@ struct Injection
 
 CGrammarConverter::CGrammarConverter(int* pPreformatted, DecorationSet* pDecorations,
                                      const GrammarSource& grammar, int caseSensitive)
-    : CConverter(pPreformatted, pDecorations), m_grammar(grammar), m_bIgnoreCase(caseSensitive == 0),
+    : CConverter(pPreformatted, pDecorations), m_grammar(grammar), m_pActive(&grammar),
+      m_bIgnoreCase(caseSensitive == 0),
       m_pParser(ts_parser_new()), m_pQueryCursor(ts_query_cursor_new())
 {
     ts_query_cursor_set_match_limit(m_pQueryCursor, kMatchLimit);
@@ -431,7 +438,7 @@ const std::string& CGrammarConverter::Convert(std::string_view text)
     m_spans.clear();
     m_nNextSpan = 0;
     m_bHighlighted = text.size() <= kMaxHighlightedSize;
-    if (m_bHighlighted)
+    if (m_bHighlighted && UseGrammarOf(text))
         FindSpans(text);
     std::vector<Candidate>().swap(m_candidates);
     return Drive(text, &CGrammarConverter::NextToken);
@@ -493,6 +500,7 @@ size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offse
     if (!tree)
         return window.size();
     m_candidates.clear();
+    tree = ParseRepaired(tree, window);
     const TSNode root = ts_tree_root_node(tree);
     hasError = ts_node_has_error(root);
     size_t cut = window.size();
@@ -507,7 +515,9 @@ size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offse
     }
     try
     {
-        AddCaptures(m_grammar, tree, window, 0, 0);
+        AddCaptures(*m_pActive, tree, window, 0, 0);
+        if (hasError && window.size() <= kMaxRepairedSize)
+            AddFragmentCaptures(*m_pActive, ts_tree_root_node(tree), window);
     }
     catch (...)
     {
@@ -516,15 +526,17 @@ size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offse
     }
     ts_tree_delete(tree);
 
-    // Outer nodes before inner ones, and for one node the earliest pattern first. The first
-    // capture of a node decides its kind, plain or not; nothing inside a decorated node is
-    // decorated again.
+    // Outer nodes before inner ones, and for one node the earliest pattern first, of its
+    // captures the decorating one ("@comment @spell"). The first capture of a node decides its
+    // kind, plain or not; nothing inside a decorated node is decorated again.
     std::sort(m_candidates.begin(), m_candidates.end(), [](const Candidate& a, const Candidate& b) {
         if (a.nStart != b.nStart)
             return a.nStart < b.nStart;
         if (a.nEnd != b.nEnd)
             return a.nEnd > b.nEnd;
-        return a.nOrder < b.nOrder;
+        if (a.nOrder != b.nOrder)
+            return a.nOrder < b.nOrder;
+        return a.nSlot > b.nSlot;
     });
     uint32_t decoratedEnd = 0;
     uint32_t claimedStart = 0;
@@ -556,6 +568,19 @@ size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offse
     return cut;
 }
 
+namespace
+{
+// Whether the apostrophe at i may open a string left open at the end of a copy: not in a word
+// ("it's", "KDE's"), and not in Rust, whose apostrophe starts a lifetime ("&'static") or a
+// character, never open past its line.
+bool ApostropheMayOpen(const GrammarSource& grammar, std::string_view text, size_t i)
+{
+    if (std::string_view(grammar.pszName) == "rust")
+        return false;
+    return !(i > 0 && IsWordChar(text[i - 1]) && i + 1 < text.size() && IsWordChar(text[i + 1]));
+}
+} // namespace
+
 // What is copied often ends inside a string, which the grammar then takes for an error. On the
 // last line, an undecorated quote with no other of its kind after it opens a string that runs
 // to the end of the text, as the exact scanners decorate one. A quote after a backslash neither
@@ -580,7 +605,7 @@ void CGrammarConverter::DecorateOpenString(std::string_view text)
         const auto escaped = [text](size_t at) { return at > 0 && text[at - 1] == '\\'; };
         if (quote != '"' && quote != '\'' && quote != '`')
             continue;
-        if (escaped(i))
+        if (escaped(i) || (quote == '\'' && !ApostropheMayOpen(*m_pActive, text, i)))
             continue;
         size_t closing = text.find(quote, i + 1);
         while (closing != std::string_view::npos && escaped(closing))
@@ -713,5 +738,557 @@ std::string GrammarQueryError(const GrammarSource& grammar)
         return "highlights: " + compiled.highlights.strError;
     if (!compiled.injections.strError.empty())
         return "injections: " + compiled.injections.strError;
+    if (!compiled.errors.strError.empty())
+        return "errors: " + compiled.errors.strError;
     return compiled.highlights.pQuery ? "" : "no highlight query";
+}
+
+// =================================================================================================
+// Texts that are no whole file: a copy cut out of the middle of one.
+// =================================================================================================
+
+namespace
+{
+// A parse error's skipped text is parsed again on its own, and the errors in that parse too, so
+// deep at most.
+constexpr int kMaxErrorDepth = 3;
+// The captures of the errors query come after every pattern of the highlights.
+constexpr uint32_t kErrorLayer = (1U << (32 - kLayerShift)) - 1;
+
+// PHP's code without its opening tag "<?php" is read by the grammar of PHP alone.
+const GrammarSource& GrammarOfText(const GrammarSource& grammar, std::string_view text)
+{
+    if (std::string_view(grammar.pszName) == "php" && text.find("<?") == std::string_view::npos)
+        if (const GrammarSource* bare = FindGrammar("php_only"))
+            return *bare;
+    return grammar;
+}
+
+// Whether a parse error's text between its children holds more than white space.
+bool HoldsText(std::string_view text, uint32_t start, uint32_t end)
+{
+    for (uint32_t i = start; i < end; ++i)
+        if (!IsSpace(text[i]))
+            return true;
+    return false;
+}
+
+// The bytes of a tree that its errors leave unexplained: of each parse error, those outside its
+// children that parsed cleanly, and one for each token missing.
+uint64_t ErrorSize(TSNode root)
+{
+    uint64_t size = 0;
+    TSTreeCursor cursor = ts_tree_cursor_new(root);
+    bool down = true;
+    for (;;)
+    {
+        const TSNode current = ts_tree_cursor_current_node(&cursor);
+        if (down && ts_node_is_missing(current))
+            ++size;
+        else if (down && ts_node_is_error(current))
+        {
+            size += ts_node_end_byte(current) - ts_node_start_byte(current);
+            for (uint32_t i = 0; i < ts_node_child_count(current); ++i)
+            {
+                const TSNode child = ts_node_child(current, i);
+                if (ts_node_child_count(child) > 0 && !ts_node_has_error(child))
+                    size -= ts_node_end_byte(child) - ts_node_start_byte(child);
+            }
+        }
+        if (down && ts_node_has_error(current) && !ts_node_is_missing(current) && ts_tree_cursor_goto_first_child(&cursor))
+            continue;
+        down = ts_tree_cursor_goto_next_sibling(&cursor);
+        if (!down && !ts_tree_cursor_goto_parent(&cursor))
+            break;
+    }
+    ts_tree_cursor_delete(&cursor);
+    return size;
+}
+
+// The end of the comment or string at i, or i when none starts there: as far as a look at the
+// characters can tell, for the C family's comments and strings of one line in any quote.
+size_t SkipCommentOrString(std::string_view text, size_t i)
+{
+    const char c = text[i];
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (c == '/' && next == '/')
+        return std::min(text.find('\n', i), text.size());
+    if (c == '/' && next == '*')
+    {
+        const size_t end = text.find("*/", i + 2);
+        return end == std::string_view::npos ? text.size() : end + 2;
+    }
+    if (c != '"' && c != '\'' && c != '`')
+        return i;
+    for (++i; i < text.size() && text[i] != c && text[i] != '\n'; ++i)
+        if (text[i] == '\\')
+            ++i;
+    return std::min(i + 1, text.size());
+}
+
+// Whether the line of text at i holds nothing but closers and separators ("  });").
+bool OnlyClosersOnLine(std::string_view text, size_t i)
+{
+    const size_t start = text.rfind('\n', i) == std::string_view::npos ? 0 : text.rfind('\n', i) + 1;
+    const size_t end = std::min(text.find('\n', i), text.size());
+    return text.substr(start, end - start).find_first_not_of(" \t\r})];,") == std::string_view::npos;
+}
+
+// Turns the closing brackets that open nothing into spaces, those before the first opening one
+// and those on a line of closers alone: a copy cut from inside a block ends its block, and
+// those around it, with closers. False when there are none.
+bool BlankLeadingClosers(std::string& text)
+{
+    bool blanked = false;
+    bool opened = false;
+    std::string open;
+    for (size_t i = 0; i < text.size();)
+    {
+        const size_t next = SkipCommentOrString(text, i);
+        if (next != i)
+        {
+            i = next;
+            continue;
+        }
+        const char c = text[i];
+        const char opener = c == '}' ? '{' : c == ')' ? '(' : c == ']' ? '[' : '\0';
+        if (c == '{' || c == '(' || c == '[')
+        {
+            open += c;
+            opened = true;
+        }
+        else if (opener && open.find_last_of(opener) != std::string::npos)
+            open.resize(open.find_last_of(opener));
+        else if (opener && (!opened || OnlyClosersOnLine(text, i)))
+        {
+            text[i] = ' ';
+            blanked = true;
+        }
+        ++i;
+    }
+    return blanked;
+}
+
+
+// Whether line is an entry of Kotlin's "when": a condition, "->", what it gives.
+bool IsWhenEntry(std::string_view line)
+{
+    const size_t arrow = line.find(" -> ");
+    return arrow != std::string_view::npos && line.substr(0, arrow).find_first_of("{}()\"") == std::string_view::npos &&
+           line.find_first_not_of(" \t") < arrow;
+}
+
+// Whether line ends or starts an item of bash's "case": ";;", or a pattern and ")".
+bool IsCaseItem(std::string_view line)
+{
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return false;
+    line = line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
+    return line.starts_with(";;") ||
+           (line.size() > 1 && line.ends_with(')') && line.find_first_of("( \t$\"'") == std::string_view::npos);
+}
+
+// The place of the first bracket of text outside comments and strings, or npos.
+size_t FirstBracket(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const size_t next = SkipCommentOrString(text, i);
+        if (next != i)
+            i = next;
+        else if (std::string_view("{}()[]").find(text[i]) != std::string_view::npos)
+            return i;
+        else
+            ++i;
+    }
+    return std::string_view::npos;
+}
+
+// Turns [start, end) of text into spaces but for its line breaks, so that the lines stay.
+void Blank(std::string& text, size_t start, size_t end)
+{
+    for (size_t i = start; i < end; ++i)
+        if (text[i] != '\n' && text[i] != '\r')
+            text[i] = ' ';
+}
+
+// The end of the function body a copy starts inside: the first dollar quote ("$$", "$body$")
+// when its tag comes an odd number of times, and the rest of its statement ("LANGUAGE plpgsql;")
+// become spaces. False when there is none.
+bool BlankBodyEnd(std::string& text)
+{
+    size_t start = text.find('$');
+    size_t end = start;
+    while (start != std::string::npos)
+    {
+        end = start + 1;
+        if (end < text.size() && !IsDigit(text[end])) // "$1" is a parameter
+            while (end < text.size() && IsWordChar(text[end]))
+                ++end;
+        if (end < text.size() && text[end] == '$')
+            break;
+        start = text.find('$', start + 1);
+    }
+    if (start == std::string::npos)
+        return false;
+    const std::string tag = text.substr(start, end + 1 - start);
+    size_t count = 0;
+    for (size_t at = start; at != std::string::npos; at = text.find(tag, at + tag.size()))
+        ++count;
+    if (count % 2 == 0)
+        return false;
+    Blank(text, start, std::min(text.find(';', end), text.size() - 1) + 1);
+    return true;
+}
+
+// The kind of a line of SQL that a client reads, not the server: psql's commands ("\\echo",
+// "\\quit"), T-SQL's end of a batch ("GO") and MySQL's comments ("# ..."); -1 for any other.
+int KindOfClientLine(std::string_view line)
+{
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return -1;
+    line.remove_prefix(first);
+    if (line.starts_with('\\'))
+        return DecorationSet::Preprocessor;
+    if (line.starts_with('#'))
+        return DecorationSet::Comment;
+    const size_t last = line.find_last_not_of(" \t\r");
+    const std::string_view word = line.substr(0, last + 1);
+    if (word.size() == 2 && (word[0] == 'G' || word[0] == 'g') && (word[1] == 'O' || word[1] == 'o'))
+        return DecorationSet::Keyword;
+    return -1;
+}
+
+} // namespace
+
+// The blocks of text that each start a line, split before each line but the first for which
+// startsBlock (its start, its end), asked of every line in turn, holds; none when there is no
+// such line.
+template <class StartsBlock>
+std::vector<TSRange> BlocksOf(std::string_view text, StartsBlock startsBlock)
+{
+    std::vector<TSRange> blocks;
+    TSPoint point{0, 0};
+    uint32_t start = 0;
+    uint32_t row = 0;
+    for (size_t line = 0; line < text.size(); ++row)
+    {
+        const size_t end = std::min(text.find('\n', line), text.size());
+        if (startsBlock(line, end) && line > start)
+        {
+            blocks.push_back({point, {row, 0}, start, static_cast<uint32_t>(line)});
+            point = {row, 0};
+            start = static_cast<uint32_t>(line);
+        }
+        line = end + 1;
+    }
+    if (!blocks.empty())
+        blocks.push_back({point, {row, 0}, start, static_cast<uint32_t>(text.size())});
+    return blocks;
+}
+
+// YAML cut from inside a mapping starts indented deeper than lines after it, which the grammar
+// cannot read: a block is the lines indented at least as deep as its first one.
+std::vector<TSRange> IndentedBlocks(std::string_view text)
+{
+    size_t depth = std::string_view::npos;
+    return BlocksOf(text, [text, &depth](size_t line, size_t end) {
+        const size_t indent = text.find_first_not_of(' ', line) - line;
+        if (line + indent >= end || text[line + indent] == '#' || text[line + indent] == '\r')
+            return false;
+        const bool shallower = depth != std::string_view::npos && indent < depth;
+        if (shallower || depth == std::string_view::npos)
+            depth = indent;
+        return shallower;
+    });
+}
+
+// An SQL script holds statements the grammar does not know ("ALTER EXTENSION ... ADD TYPE"):
+// a block is a statement, ending with the line that ends with ";".
+std::vector<TSRange> Statements(std::string_view text)
+{
+    bool ended = false;
+    return BlocksOf(text, [text, &ended](size_t line, size_t end) {
+        const bool starts = ended;
+        const size_t last = text.find_last_not_of(" \t\r", end == 0 ? 0 : end - 1);
+        if (last != std::string_view::npos && last >= line)
+            ended = text[last] == ';';
+        return starts;
+    });
+}
+
+// Turns the lines of an SQL client in text into spaces and adds their decorations; false when
+// there are none.
+bool CGrammarConverter::BlankClientLines(std::string& text, std::vector<Candidate>& decorated)
+{
+    bool blanked = false;
+    for (size_t line = 0; line < text.size();)
+    {
+        const size_t end = std::min(text.find('\n', line), text.size());
+        const int kind = KindOfClientLine(std::string_view(text).substr(line, end - line));
+        if (kind >= 0)
+        {
+            const size_t first = text.find_first_not_of(" \t", line);
+            const size_t last = text.find_last_not_of(" \t\r", end - 1) + 1;
+            decorated.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(last), kErrorLayer << kLayerShift, kind});
+            Blank(text, line, end);
+            blanked = true;
+        }
+        line = end + 1;
+    }
+    return blanked;
+}
+
+bool CGrammarConverter::UseGrammarOf(std::string_view text)
+{
+    const GrammarSource& grammar = GrammarOfText(m_grammar, text);
+    if (&grammar == m_pActive)
+        return true;
+    m_pActive = &grammar;
+    return ts_parser_set_language(m_pParser, grammar.pfnLanguage());
+}
+
+// A copy cut from a file often holds what the grammar cannot read: an SQL script the lines of
+// its client, a text that starts inside a block the closers that open nothing, whose recovery
+// may lose the rest of the text, an SQL copy that starts inside a function's body the end of the
+// body. The text is parsed again with those read as spaces, the client's lines always, each
+// other repair where it leaves fewer errors; the client's lines are then decorated as their
+// kind. The copies change no offset. Takes tree over.
+TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text)
+{
+    if (text.size() > kMaxRepairedSize || !ts_node_has_error(ts_tree_root_node(tree)))
+        return tree;
+    const bool sql = std::string_view(m_pActive->pszName) == "sql";
+    std::string copy(text);
+    const auto parse = [this](const std::string& source) {
+        return ts_parser_parse_string(m_pParser, nullptr, source.data(), static_cast<uint32_t>(source.size()));
+    };
+    if (sql && BlankClientLines(copy, m_candidates))
+        if (TSTree* other = parse(copy))
+        {
+            ts_tree_delete(tree);
+            tree = other;
+        }
+    const auto attempt = [&](bool (*repair)(std::string&)) {
+        std::string repaired = copy;
+        if (!repair(repaired))
+            return;
+        TSTree* other = parse(repaired);
+        if (other && ErrorSize(ts_tree_root_node(other)) < ErrorSize(ts_tree_root_node(tree)))
+        {
+            std::swap(tree, other);
+            copy.swap(repaired);
+        }
+        ts_tree_delete(other);
+    };
+    attempt(BlankLeadingClosers);
+    if (sql)
+        attempt(BlankBodyEnd);
+    return tree;
+}
+
+// What the highlight query cannot see in a copy with errors: the blocks that parse cleanly on
+// their own (YAML's of one indentation, SQL's statements), a copy that starts inside a
+// construct, else the parse errors' insides.
+void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text)
+{
+    const std::string_view name = grammar.pszName;
+    const std::vector<TSRange> blocks = name == "yaml" ? IndentedBlocks(text)
+                                        : name == "sql" ? Statements(text)
+                                                        : std::vector<TSRange>();
+    if (!AddCleanBlocks(grammar, text, blocks) && !AddInContext(grammar, root, text, OpeningOf(grammar, text)))
+        AddErrorCaptures(grammar, root, text, 0);
+}
+
+// What a copy that starts inside a construct lacks at its start, or empty: the "<x " of a start
+// tag in XML or HTML whose attributes it starts with, the "when (x) {" of Kotlin's entries
+// ("A -> \"a\""), the "case x in" of bash's items (";;", "-v)"), the "try {" or "if (x) {" of a block whose first bracket closes it
+// ("} catch (e) {", "} else {").
+std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std::string_view text)
+{
+    const std::string_view name = grammar.pszName;
+    if (name == "xml" || name == "html")
+    {
+        const size_t close = text.find('>');
+        const bool inTag = close != std::string_view::npos && text.find('<') > close &&
+                           text.substr(0, close).find('=') != std::string_view::npos;
+        return inTag ? "<x " : "";
+    }
+    const size_t first = FirstBracket(text);
+    const std::string_view firstLine = text.substr(0, std::min(text.find('\n'), text.size()));
+    if (name == "kotlin" && IsWhenEntry(firstLine))
+        return "when (x) {";
+    if (name == "bash" && IsCaseItem(firstLine))
+        return "case x in\n";
+    if (first == std::string_view::npos || text[first] != '}')
+        return "";
+    const size_t word = text.find_first_not_of(" \t", first + 1);
+    if (word == std::string_view::npos)
+        return "";
+    const std::string_view rest = text.substr(word);
+    const bool bareCondition = name == "go" || name == "rust" || name == "swift";
+    if (rest.starts_with("catch") || rest.starts_with("finally"))
+        return name == "swift" ? "do {" : "try {";
+    if (rest.starts_with("else"))
+        return bareCondition ? "if x {" : "if (x) {";
+    return "";
+}
+
+// Parses the copy after opening, where there is one, repaired as the text was; where that
+// leaves fewer errors, its captures, moved back by the opening, take the place of the text's.
+bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, std::string_view text,
+                                     std::string_view opening)
+{
+    if (opening.empty())
+        return false;
+    const std::string inContext = std::string(opening) + std::string(text);
+    TSTree* tree = ts_parser_parse_string(m_pParser, nullptr, inContext.data(), static_cast<uint32_t>(inContext.size()));
+    if (!tree)
+        return false;
+    tree = ParseRepaired(tree, inContext);
+    if (ErrorSize(ts_tree_root_node(tree)) >= ErrorSize(root))
+    {
+        ts_tree_delete(tree);
+        return false;
+    }
+    m_candidates.clear();
+    AddTree(&grammar, tree, inContext, 0);
+    const auto shift = static_cast<uint32_t>(opening.size());
+    std::erase_if(m_candidates, [shift](const Candidate& candidate) { return candidate.nEnd <= shift; });
+    for (Candidate& candidate : m_candidates)
+    {
+        candidate.nStart = std::max(candidate.nStart, shift) - shift;
+        candidate.nEnd -= shift;
+    }
+    return true;
+}
+
+// Parses each block of text on its own; a block whose parse holds no error takes the place of
+// the captures found so far in it. False when none does.
+bool CGrammarConverter::AddCleanBlocks(const GrammarSource& grammar, std::string_view text,
+                                       const std::vector<TSRange>& blocks)
+{
+    std::vector<TSTree*> clean;
+    std::vector<TSRange> cleanRanges;
+    for (const TSRange& block : blocks)
+        if (TSTree* tree = ParseRange(block, text))
+        {
+            if (ts_node_has_error(ts_tree_root_node(tree)))
+                AddTree(nullptr, tree, text, 0);
+            else
+            {
+                clean.push_back(tree);
+                cleanRanges.push_back(block);
+            }
+        }
+    std::erase_if(m_candidates, [&cleanRanges](const Candidate& candidate) {
+        return std::any_of(cleanRanges.begin(), cleanRanges.end(), [&candidate](const TSRange& range) {
+            return candidate.nStart < range.end_byte && candidate.nEnd > range.start_byte;
+        });
+    });
+    for (TSTree* tree : clean)
+        AddTree(&grammar, tree, text, 0);
+    return !clean.empty();
+}
+
+// Each parse error under node, in the order of the text; a subtree without one is passed over.
+void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text,
+                                         int nDepth)
+{
+    TSTreeCursor cursor = ts_tree_cursor_new(node);
+    bool down = true;
+    for (;;)
+    {
+        const TSNode current = ts_tree_cursor_current_node(&cursor);
+        if (down && ts_node_is_error(current))
+        {
+            AddErrorTokens(grammar, current, text);
+            AddSkipped(grammar, current, text, nDepth);
+        }
+        if (down && ts_node_has_error(current) && ts_tree_cursor_goto_first_child(&cursor))
+            continue;
+        down = ts_tree_cursor_goto_next_sibling(&cursor);
+        if (!down && !ts_tree_cursor_goto_parent(&cursor))
+            break;
+    }
+    ts_tree_cursor_delete(&cursor);
+}
+
+// The tokens inside a parse error that the grammar's lexer recognised: its comments, strings,
+// numbers, as the errors query names them. A string's piece that runs past its line is the
+// lexer's guess after the error, not a string of the text.
+void CGrammarConverter::AddErrorTokens(const GrammarSource& grammar, TSNode error, std::string_view text)
+{
+    const CompiledQuery& query = Compiled(grammar).errors;
+    if (!query.pQuery)
+        return;
+    ts_query_cursor_exec(m_pQueryCursor, query.pQuery, error);
+    TSQueryMatch match;
+    while (NextMatch(m_pQueryCursor, query, text, match))
+        for (uint16_t i = 0; i < match.capture_count; ++i)
+        {
+            const TSNode node = match.captures[i].node;
+            const int slot = query.slots[match.captures[i].index];
+            if (slot == DecorationSet::String && TextOf(node, text).find('\n') != std::string_view::npos)
+                continue;
+            m_candidates.push_back({ts_node_start_byte(node), ts_node_end_byte(node),
+                                    kErrorLayer << kLayerShift | match.pattern_index, slot});
+        }
+}
+
+// The text a parse error passed over without a token (what follows an unmatched "}", say) is
+// parsed on its own, as a copy of just that text would be, and highlighted.
+void CGrammarConverter::AddSkipped(const GrammarSource& grammar, TSNode error, std::string_view text, int nDepth)
+{
+    if (nDepth >= kMaxErrorDepth)
+        return;
+    std::vector<TSRange> skipped;
+    TSPoint point = ts_node_start_point(error);
+    uint32_t start = ts_node_start_byte(error);
+    const auto add = [&](TSPoint endPoint, uint32_t end) {
+        if (HoldsText(text, start, end))
+            skipped.push_back({point, endPoint, start, end});
+    };
+    for (uint32_t i = 0; i < ts_node_child_count(error); ++i)
+    {
+        const TSNode child = ts_node_child(error, i);
+        add(ts_node_start_point(child), ts_node_start_byte(child));
+        point = ts_node_end_point(child);
+        start = std::max(start, ts_node_end_byte(child));
+    }
+    add(ts_node_end_point(error), ts_node_end_byte(error));
+    for (const TSRange& range : skipped)
+        if (TSTree* tree = ParseRange(range, text))
+            AddTree(&grammar, tree, text, nDepth + 1);
+}
+
+// The tree of the range of text parsed on its own, as a copy of just that text would be, or null.
+TSTree* CGrammarConverter::ParseRange(const TSRange& range, std::string_view text)
+{
+    TSTree* tree = nullptr;
+    if (ts_parser_set_included_ranges(m_pParser, &range, 1))
+        tree = ts_parser_parse_string(m_pParser, nullptr, text.data(), static_cast<uint32_t>(text.size()));
+    ts_parser_set_included_ranges(m_pParser, nullptr, 0);
+    return tree;
+}
+
+// Adds the captures of tree, unless grammar is null, and deletes it.
+void CGrammarConverter::AddTree(const GrammarSource* grammar, TSTree* tree, std::string_view text, int nDepth)
+{
+    try
+    {
+        if (grammar)
+        {
+            AddCaptures(*grammar, tree, text, 0, 0);
+            AddErrorCaptures(*grammar, ts_tree_root_node(tree), text, nDepth);
+        }
+    }
+    catch (...)
+    {
+        ts_tree_delete(tree);
+        throw;
+    }
+    ts_tree_delete(tree);
 }

@@ -8,6 +8,7 @@
 struct GrammarSource;
 struct TSNode;
 struct TSParser;
+struct TSRange;
 struct TSQueryCursor;
 struct TSTree;
 
@@ -53,6 +54,24 @@ private:
     void AddInjections(const GrammarSource& grammar, TSTree* tree, std::string_view text,
                        uint32_t nLayer, int nDepth);
 
+    // Texts that are no whole file. Has the parser read text with the grammar that fits it;
+    // false when the runtime cannot load that grammar.
+    bool UseGrammarOf(std::string_view text);
+    // The tree of text, or a better one of a repaired copy: takes tree over.
+    TSTree* ParseRepaired(TSTree* tree, std::string_view text);
+    struct Candidate;
+    static bool BlankClientLines(std::string& text, std::vector<Candidate>& decorated);
+    // Adds what the highlight query cannot see inside the parse errors under node.
+    void AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text, int nDepth);
+    void AddErrorTokens(const GrammarSource& grammar, TSNode error, std::string_view text);
+    void AddSkipped(const GrammarSource& grammar, TSNode error, std::string_view text, int nDepth);
+    void AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text);
+    bool AddCleanBlocks(const GrammarSource& grammar, std::string_view text, const std::vector<TSRange>& blocks);
+    static std::string_view OpeningOf(const GrammarSource& grammar, std::string_view text);
+    bool AddInContext(const GrammarSource& grammar, TSNode root, std::string_view text, std::string_view opening);
+    TSTree* ParseRange(const TSRange& range, std::string_view text);
+    void AddTree(const GrammarSource* grammar, TSTree* tree, std::string_view text, int nDepth);
+
     // A capture before the sweep that keeps the first one of each node and none inside a
     // decorated range.
     struct Candidate
@@ -64,6 +83,7 @@ private:
     };
 
     const GrammarSource& m_grammar;
+    const GrammarSource* m_pActive; // the grammar of the text being converted
     bool m_bIgnoreCase;
     bool m_bHighlighted = true;
     TSParser* m_pParser;

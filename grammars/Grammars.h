@@ -15,6 +15,8 @@ struct GrammarSource
     // The highlight query, and the injections query (empty when the grammar has none).
     const char* pszHighlights;
     const char* pszInjections;
+    // The query of the tokens that keep their kind inside a parse error (empty when none do).
+    const char* pszErrors = "";
 };
 
 // The grammar the language table calls name, or null.

@@ -44,9 +44,9 @@ READ_LIMIT = 64 * 1024
 
 # --- manifest and cache -------------------------------------------------------------------
 
-def read_manifest():
+def read_manifest(path=os.path.join(HERE, 'manifest.tsv')):
     rows = []
-    with open(os.path.join(HERE, 'manifest.tsv'), encoding='utf-8') as f:
+    with open(path, encoding='utf-8') as f:
         for line in f:
             if line.startswith('#') or not line.strip():
                 continue
@@ -60,9 +60,9 @@ def package_dir(cache, origin, package):
     return os.path.join(cache, origin, package.replace('/', '_'))
 
 
-def fetch(cache):
+def fetch(cache, rows=None):
     seen = set()
-    for row in read_manifest():
+    for row in rows or read_manifest():
         key = (row['origin'], row['package'], row['version'])
         if row['origin'] == 'own' or row['package'].startswith('*') or key in seen:
             continue

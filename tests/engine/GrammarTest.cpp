@@ -157,12 +157,12 @@ TEST(Grammars, PredicatesDecideWhetherAPatternMatches)
 TEST(Grammars, TheEarliestPatternOfANodeWinsAndNothingNests)
 {
     // A plain capture claims its node, not the nodes inside it; a decorated one its node and
-    // all inside it.
+    // all inside it. Of one pattern's captures of a node the decorating one decides.
     static const GrammarSource kSource = JsonWith(R"(
 (pair key: (_) @property)
 (pair value: (array) @comment)
 (string) @string
-(number) @number
+(number) @spell @number
 (string_content) @keyword
 )");
     Grammar json(kSource);

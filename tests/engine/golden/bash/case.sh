@@ -1,0 +1,10 @@
+            ;;
+        -q)
+            # no output at all
+            quiet=1
+            ;;
+        *)
+            echo "unknown option: $1" >&2
+            exit 2
+            ;;
+    esac

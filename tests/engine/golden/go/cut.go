@@ -1,0 +1,5 @@
+		}
+	}
+	// the flag's default value
+	return fmt.Sprintf("%s (default %q)", usage, 42)
+}

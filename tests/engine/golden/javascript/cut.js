@@ -1,0 +1,5 @@
+    }
+  }
+  // the router's next handler
+  return next(`route ${name}`, 404);
+};

@@ -1,0 +1,6 @@
+            return defaultOrigin
+        } catch (e: URISyntaxException) {
+            // the origin is the URI itself
+            throw IllegalArgumentException("Unable to set $uri as default origin header")
+        }
+    }

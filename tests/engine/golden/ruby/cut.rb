@@ -1,0 +1,7 @@
+      end
+    end
+    # the task's prerequisites
+    def prerequisites
+      @prerequisites ||= ["default", 'clean']
+    end
+  end

@@ -1,0 +1,6 @@
+        }
+      } else {
+        // no rear camera
+        return "none"
+      }
+    }

@@ -1,0 +1,7 @@
+    }
+  }
+  /** the subscriber's teardown */
+  unsubscribe(): void {
+    this.closed = true;
+  }
+}
