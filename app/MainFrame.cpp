@@ -38,26 +38,66 @@ struct ViewCommand
 // In toolbar order; the language commands follow.
 constexpr ViewCommand kViewCommands[] = {
     {kCommandSpy,
-     {"actionSpy", QT_TRANSLATE_NOOP("CMainFrame", "Spy clipboard"),
+     {"actionSpy", QT_TRANSLATE_NOOP("CMainFrame", "&Spy clipboard"),
       QT_TRANSLATE_NOOP("CMainFrame", "Spy clipboard\nSpy"), ":/icons/spy.svg"}},
     {kCommandProperties,
-     {"actionProperties", QT_TRANSLATE_NOOP("CMainFrame", "Properties"),
+     {"actionProperties", QT_TRANSLATE_NOOP("CMainFrame", "&Properties"),
       QT_TRANSLATE_NOOP("CMainFrame", "Properties\nProperties"), ":/icons/properties.svg"}},
     {kCommandPreformatted,
      {"actionPreformatted", QT_TRANSLATE_NOOP("CMainFrame", "Preformatted text"),
       QT_TRANSLATE_NOOP("CMainFrame", "Generate preformatte text\nPreformatted text"),
       ":/icons/pre.svg"}},
     {kCommandRichPaste,
-     {"actionRichPaste", QT_TRANSLATE_NOOP("CMainFrame", "Rich paste"),
+     {"actionRichPaste", QT_TRANSLATE_NOOP("CMainFrame", "&Rich paste"),
       QT_TRANSLATE_NOOP("CMainFrame", "Offer the result also as formatted text, in colour for rich "
                                       "editors\nRich paste"),
       nullptr}},
     {kCommandConvertNow,
-     {"actionConvertNow", QT_TRANSLATE_NOOP("CMainFrame", "Convert clipboard now"),
+     {"actionConvertNow", QT_TRANSLATE_NOOP("CMainFrame", "Convert clipboard &now"),
       QT_TRANSLATE_NOOP("CMainFrame", "Convert what the clipboard holds now, spying or not\n"
                                       "Convert clipboard now"),
       nullptr}},
+    {kCommandCopyResult,
+     {"actionCopyResult", QT_TRANSLATE_NOOP("CMainFrame", "&Copy result"),
+      QT_TRANSLATE_NOOP("CMainFrame", "Put the last result on the clipboard again, in the way "
+                                      "chosen\nCopy result"),
+      nullptr}},
+    {kCommandSaveHtml,
+     {"actionSaveHtml", QT_TRANSLATE_NOOP("CMainFrame", "Save as &HTML..."),
+      QT_TRANSLATE_NOOP("CMainFrame", "Save the last result as a complete HTML page\nSave as HTML"),
+      nullptr}},
 };
+
+// The ways a result goes to the clipboard, by the name the profile keeps.
+struct FlavourCommand
+{
+    const char* pszName;
+    CommandLook look;
+};
+constexpr FlavourCommand kFlavourCommands[] = {
+    {"html",
+     {"actionFlavourHtml", QT_TRANSLATE_NOOP("CMainFrame", "HTML &source"),
+      QT_TRANSLATE_NOOP("CMainFrame", "Paste the result as its HTML source, for HTML documents\n"
+                                      "HTML source"),
+      nullptr}},
+    {"code",
+     {"actionFlavourCode", QT_TRANSLATE_NOOP("CMainFrame", "&Highlighted code"),
+      QT_TRANSLATE_NOOP("CMainFrame", "Keep the copied text, and offer it in colour beside it for "
+                                      "word processors, mail and chat\nHighlighted code"),
+      nullptr}},
+};
+
+// The keys a command shows in its menu, where it has any.
+QKeySequence KeysOf(int nCommand)
+{
+    if (nCommand == kCommandSpy)
+        return QKeySequence(kHotKeys);
+    if (nCommand == kCommandCopyResult)
+        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
+    if (nCommand == kCommandSaveHtml)
+        return QKeySequence::Save;
+    return {};
+}
 
 // What the four exact languages keep of their own look; every other language's menu text is its
 // display name in g_languages, which is theirs too, written here for the translations.
@@ -190,13 +230,20 @@ void CMainFrame::CreateViewActions()
     auto addViewAction = [this](int nCommand, const CommandLook& look) {
         QAction* action = MakeAction(look.pszObjectName, look.pszText, look.pszString);
         action->setData(nCommand);
-        action->setCheckable(nCommand != kCommandProperties && nCommand != kCommandConvertNow);
+        action->setCheckable(nCommand != kCommandProperties && nCommand != kCommandConvertNow &&
+                             nCommand != kCommandCopyResult && nCommand != kCommandSaveHtml);
+        // The hot key works from any program: shown, not taken again here.
+        if (nCommand == kCommandSpy)
+            action->setText(action->text() + QLatin1Char('\t') + KeysOf(nCommand).toString(QKeySequence::NativeText));
+        else
+            action->setShortcut(KeysOf(nCommand));
         connect(action, &QAction::triggered, this, [this, action] { OnViewCommand(action); });
         m_viewActions.push_back(action);
     };
     for (const ViewCommand& command : kViewCommands)
         addViewAction(command.nCommand, command.look);
     CreateLanguageActions();
+    CreateFlavourActions();
     UpdateIcons();
 
     m_pExitAction = MakeAction("actionExit", QT_TR_NOOP("E&xit"),
@@ -236,7 +283,7 @@ void CMainFrame::CreateLanguageActions()
         connect(action, &QAction::triggered, this, [this, action] { OnViewCommand(action); });
         m_viewActions.push_back(action);
     };
-    auto* autoAction = new QAction(tr("Auto"), this);
+    auto* autoAction = new QAction(tr("&Auto"), this);
     autoAction->setObjectName(QStringLiteral("actionAuto"));
     autoAction->setStatusTip(tr("Convert each copy in the language guessed from its text; leave "
                                 "text that is no code alone"));
@@ -260,6 +307,21 @@ void CMainFrame::CreateLanguageActions()
     }
 }
 
+void CMainFrame::CreateFlavourActions()
+{
+    m_pFlavourGroup = new QActionGroup(this);
+    for (const FlavourCommand& command : kFlavourCommands)
+    {
+        QAction* action = MakeAction(command.look.pszObjectName, command.look.pszText, command.look.pszString);
+        action->setData(kCommandFlavour);
+        action->setProperty(kFlavourProperty, QLatin1String(command.pszName));
+        action->setCheckable(true);
+        m_pFlavourGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this, action] { OnViewCommand(action); });
+        m_viewActions.push_back(action);
+    }
+}
+
 void CMainFrame::CreateLanguagePicker()
 {
     m_pLanguagePicker = new QComboBox;
@@ -269,7 +331,7 @@ void CMainFrame::CreateLanguagePicker()
     // Typed keys stay with the view; the open list takes them while it shows.
     m_pLanguagePicker->setFocusPolicy(Qt::NoFocus);
     for (const QAction* action : m_pLanguageGroup->actions())
-        m_pLanguagePicker->addItem(action->text(), ChoiceOf(action));
+        m_pLanguagePicker->addItem(action->text().remove(QLatin1Char('&')), ChoiceOf(action));
     m_pLanguagePicker->setMaxVisibleItems(m_pLanguagePicker->count());
     connect(m_pLanguagePicker, &QComboBox::activated, this, [this](int nIndex) {
         m_view.OnCmdMsg(kCommandLanguage, m_pLanguagePicker->itemData(nIndex).toString());
@@ -288,17 +350,21 @@ QAction* CMainFrame::ViewAction(int nCommand) const
 
 void CMainFrame::CreateMenus()
 {
-    menuBar()->addMenu(tr("&File"))->addAction(m_pExitAction);
-    menuBar()->addMenu(tr("Spy"))->addAction(ViewAction(kCommandSpy));
+    QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
+    fileMenu->addAction(ViewAction(kCommandCopyResult));
+    fileMenu->addAction(ViewAction(kCommandSaveHtml));
+    fileMenu->addSeparator();
+    fileMenu->addAction(m_pExitAction);
+    menuBar()->addMenu(tr("&Spy"))->addAction(ViewAction(kCommandSpy));
 
-    QMenu* convertMenu = menuBar()->addMenu(tr("Convert"));
+    QMenu* convertMenu = menuBar()->addMenu(tr("&Convert"));
     QMenu* moreMenu = nullptr;
     for (QAction* action : m_pLanguageGroup->actions())
     {
         if (ChoiceOfName(ChoiceOf(action).toStdString()) >= kExactLanguageCount)
         {
             if (!moreMenu)
-                moreMenu = convertMenu->addMenu(tr("More languages"));
+                moreMenu = convertMenu->addMenu(tr("&More languages"));
             moreMenu->addAction(action);
         }
         else
@@ -307,6 +373,7 @@ void CMainFrame::CreateMenus()
     convertMenu->addSeparator();
     convertMenu->addAction(ViewAction(kCommandConvertNow));
     convertMenu->addSeparator();
+    convertMenu->addActions(m_pFlavourGroup->actions());
     convertMenu->addAction(ViewAction(kCommandRichPaste));
     convertMenu->addAction(ViewAction(kCommandProperties));
 
@@ -375,7 +442,8 @@ void CMainFrame::CreateStatusBar()
 
 void CMainFrame::OnViewCommand(QAction* item)
 {
-    m_view.OnCmdMsg(item->data().toInt(), ChoiceOf(item));
+    const int nCommand = item->data().toInt();
+    m_view.OnCmdMsg(nCommand, nCommand == kCommandFlavour ? item->property(kFlavourProperty).toString() : ChoiceOf(item));
     // The item toggled itself; the view's state decides.
     UpdateCommandStates();
 }

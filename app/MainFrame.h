@@ -51,6 +51,7 @@ private:
     void CreateViewActions();
     void CreateLanguageActions();
     void CreateLanguagePicker();
+    void CreateFlavourActions();
     QAction* ViewAction(int nCommand) const;
     void CreateMenus();
     void CreateToolBar();
@@ -76,6 +77,7 @@ private:
     std::vector<QAction*> m_viewActions; // in toolbar order, those in a menu only last
     // Auto, then each language of g_languages.
     QActionGroup* m_pLanguageGroup = nullptr;
+    QActionGroup* m_pFlavourGroup = nullptr;
     QComboBox* m_pLanguagePicker = nullptr;
     QAction* m_pExitAction = nullptr;
     QAction* m_pStatusBarAction = nullptr;

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -51,4 +52,32 @@ QIcon ThemedIcon(const QString& path, const QPalette& palette)
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+QIcon HaloedIcon(const QString& path, const QPalette& palette)
+{
+    const QIcon icon = ThemedIcon(path, palette);
+    const QColor halo = IsDarkPalette(palette) ? Qt::black : Qt::white;
+    QIcon haloed;
+    for (const int size : kSizes)
+    {
+        const QPixmap drawn = icon.pixmap(size, size);
+        QPixmap silhouette = drawn;
+        {
+            QPainter painter(&silhouette);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(silhouette.rect(), halo);
+        }
+        QPixmap pixmap(drawn.size());
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        const int width = std::max(1, size / 16);
+        for (int dx = -width; dx <= width; dx += width)
+            for (int dy = -width; dy <= width; dy += width)
+                painter.drawPixmap(dx, dy, silhouette);
+        painter.drawPixmap(0, 0, drawn);
+        painter.end();
+        haloed.addPixmap(pixmap);
+    }
+    return haloed;
 }

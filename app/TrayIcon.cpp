@@ -92,8 +92,8 @@ void CTrayIcon::Remove()
 
 void CTrayIcon::LoadIcons()
 {
-    m_hIconOn = ThemedIcon(QStringLiteral(":/icons/tray-on.svg"), QApplication::palette());
-    m_hIconOff = ThemedIcon(QStringLiteral(":/icons/tray-off.svg"), QApplication::palette());
+    m_hIconOn = HaloedIcon(QStringLiteral(":/icons/tray-on.svg"), QApplication::palette());
+    m_hIconOff = HaloedIcon(QStringLiteral(":/icons/tray-off.svg"), QApplication::palette());
 }
 
 void CTrayIcon::OnStateChanged()

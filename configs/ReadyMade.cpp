@@ -37,13 +37,18 @@ const ClassStyles kDarkStyles = {
 };
 } // namespace
 
+const ClassStyles& DarkClassStyles()
+{
+    return kDarkStyles;
+}
+
 ConfigurationList ReadyMadeConfigurations()
 {
     ConfigurationList list = {
         {"Web (CSS classes)", DecorationSet::Defaults()},
         {"Mail (inline colours)", InlineSet(DefaultClassStyles(), "<PRE>")},
         {"Dark block (inline colours)",
-         InlineSet(kDarkStyles, "<PRE STYLE=\"background:#1e1e1e;color:#d4d4d4;padding:8px\">")},
+         InlineSet(kDarkStyles, std::string("<PRE STYLE=\"background:") + kDarkBackground + ";color:" + kDarkText + ";padding:8px\">")},
     };
     SortConfigurations(list);
     return list;

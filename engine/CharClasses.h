@@ -36,6 +36,16 @@ inline bool IsSpace(char c) { return HasClass(c, kSpace); }
 inline bool IsWordChar(char c) { return HasClass(c, kLetter | kDigit | kUnderscore); }
 inline bool IsNumberChar(char c) { return HasClass(c, kDigit | kHexLetter); }
 
+// The text without the white space at its ends.
+inline std::string_view TrimSpace(std::string_view text)
+{
+    while (!text.empty() && IsSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 // A to Z become a to z; every other byte stays. The case rule of keywords, file extensions and
 // configuration names.
 inline char ToLower(char c)

@@ -25,15 +25,6 @@ struct Cursor
     void SkipSpace() { TakeWhile(IsSpace); }
 };
 
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && IsSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -83,7 +74,7 @@ std::string TakeUntil(Cursor& css, const CharSet& stoppers)
 // ".NAME" alone, the name of letters, digits, "-" and "_": the class, else empty.
 std::string_view ClassOfSelector(std::string_view selector)
 {
-    selector = Trim(selector);
+    selector = TrimSpace(selector);
     if (selector.size() < 2 || selector[0] != '.')
         return {};
     const std::string_view name = selector.substr(1);
@@ -106,8 +97,8 @@ std::string NormalizedDeclarations(std::string_view block)
         const size_t colon = declaration.find(':');
         if (colon == std::string_view::npos)
             continue;
-        const std::string_view property = Trim(declaration.substr(0, colon));
-        const std::string_view value = Trim(declaration.substr(colon + 1));
+        const std::string_view property = TrimSpace(declaration.substr(0, colon));
+        const std::string_view value = TrimSpace(declaration.substr(colon + 1));
         if (property.empty() || value.empty())
             continue;
         if (!declarations.empty())
@@ -234,7 +225,7 @@ ClassStyles ReadClassStyles(std::string_view text)
         ++css.pos;
         const std::string block = TakeUntil(css, kBlockEnd);
         ++css.pos;
-        if (Trim(prelude).starts_with('@'))
+        if (TrimSpace(prelude).starts_with('@'))
             continue;
         std::vector<std::string_view> classes;
         std::string_view selectors = prelude;

@@ -2,7 +2,12 @@
 
 #include <QObject>
 
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 // What one read of the clipboard found.
 struct ClipboardContent
@@ -18,6 +23,54 @@ struct ClipboardContent
     std::string text;
 };
 
+// The bytes of one format of our write: given, or made when a program first asks for them, once,
+// on whichever thread asks (a picture costs far more than the text, and is seldom pasted).
+class CFormatBytes
+{
+public:
+    explicit CFormatBytes(std::string bytes) : m_bytes(std::move(bytes)) {}
+    // Bytes that cannot be made (no memory) are empty.
+    explicit CFormatBytes(std::function<std::string()> make) : m_make(std::move(make)) {}
+    CFormatBytes(const CFormatBytes&) = delete;
+    CFormatBytes& operator=(const CFormatBytes&) = delete;
+
+    const std::string& Bytes() const
+    {
+        std::call_once(m_once, [this] {
+            if (!m_make)
+                return;
+            try
+            {
+                m_bytes = m_make();
+            }
+            catch (...)
+            {
+                std::string().swap(m_bytes);
+            }
+            m_make = nullptr;
+        });
+        return m_bytes;
+    }
+
+private:
+    mutable std::once_flag m_once;
+    mutable std::function<std::string()> m_make;
+    mutable std::string m_bytes;
+};
+
+// What we write to the clipboard: a text, offered in every text type, and other formats beside
+// it, each a MIME type with its bytes (text/html, text/rtf, image/png).
+struct WrittenContent
+{
+    std::shared_ptr<const CFormatBytes> text;
+    std::vector<std::pair<std::string, std::shared_ptr<const CFormatBytes>>> formats;
+
+    void Add(std::string mimeType, std::shared_ptr<const CFormatBytes> bytes)
+    {
+        formats.emplace_back(std::move(mimeType), std::move(bytes));
+    }
+};
+
 // The desktop's clipboard (the CLIPBOARD selection, never the primary selection).
 class IClipboard : public QObject
 {
@@ -31,9 +84,10 @@ public:
     // unless a newer Read() supersedes it (the older one is then abandoned and never reported).
     // Nothing waits on the calling thread; each step and the whole transfer are bounded in time.
     virtual void Read() = 0;
-    // Replaces every format on the clipboard with this text alone, or, when html is not empty,
-    // with the text and html beside it as text/html, for rich editors. It takes both over.
-    virtual void WriteText(std::string text, std::string html) = 0;
+    // Replaces every format on the clipboard with the content, which it takes over.
+    virtual void Write(WrittenContent content) = 0;
+    // The text alone, or, when html is not empty, with html beside it as text/html.
+    void WriteText(std::string text, std::string html);
     // At quitting, from the event loop's thread once it has ended: while the clipboard holds our
     // write, keeps it pasteable after this process ends (a clipboard manager takes it over, or a
     // process of ours serves it until another copy replaces it). Bounded in time.
@@ -45,3 +99,11 @@ signals:
     void Changed();
     void ReadDone(const ClipboardContent& content);
 };
+
+inline void IClipboard::WriteText(std::string text, std::string html)
+{
+    WrittenContent content{std::make_shared<const CFormatBytes>(std::move(text)), {}};
+    if (!html.empty())
+        content.Add("text/html", std::make_shared<const CFormatBytes>(std::move(html)));
+    Write(std::move(content));
+}

@@ -187,14 +187,14 @@ int ServeKeptWrite()
     if (!input.open(stdin, QIODevice::ReadOnly))
         return 2;
     const QByteArray bytes = input.readAll();
-    std::optional<std::pair<std::string, std::string>> kept = CQtClipboard::ReadKept(bytes.toStdString());
+    std::optional<WrittenContent> kept = CQtClipboard::ReadKept(bytes.toStdString());
     if (!kept)
         return 2;
     PlatformKind kind = ChoosePlatform();
     QString name;
     const std::unique_ptr<IClipboard> pClipboard = CreateClipboard(kind, name);
-    pClipboard->WriteText(std::move(kept->first), std::move(kept->second));
-    // The Changed of our own write came inside WriteText: the next is another copy's.
+    pClipboard->Write(std::move(*kept));
+    // The Changed of our own write came inside Write: the next is another copy's.
     QObject::connect(pClipboard.get(), &IClipboard::Changed, QCoreApplication::instance(),
                      &QCoreApplication::quit);
     return QCoreApplication::exec();

@@ -18,11 +18,12 @@ const QString CQtClipboard::kHtmlFormat = QStringLiteral("text/html");
 const QString CQtClipboard::kPasswordManagerHint = QLatin1String(ClipboardPolicy::kSecretHint);
 const char CQtClipboard::kKeeperOption[] = "--serve-clipboard";
 
-namespace
-{
 // In this process, Qt passes X11's UTF8_STRING through QString, which replaces invalid UTF-8; a
 // format named with its charset comes unconverted.
-const QString kUtf8TextFormat = QStringLiteral("text/plain;charset=utf-8");
+const QString CQtClipboard::kUtf8TextFormat = QStringLiteral("text/plain;charset=utf-8");
+
+namespace
+{
 
 const QMimeData* Content()
 {
@@ -30,28 +31,33 @@ const QMimeData* Content()
 }
 } // namespace
 
-// Our write: the bytes of each format once. Qt asks for a copy of them only where it serves
-// them itself: to this process, and on X11 in the formats that it converts.
+// Our write: the bytes of each format once, those made on request made when first asked for. Qt
+// asks for a copy of them only where it serves them itself: to this process, and on X11 in the
+// formats that it converts.
 class CWrittenText : public QMimeData
 {
 public:
-    explicit CWrittenText(CQtClipboard::Formats formats) : m_formats(std::move(formats)) {}
-
-    QStringList formats() const override
+    void Add(const QString& format, std::shared_ptr<const CFormatBytes> bytes)
     {
-        QStringList names;
-        for (const auto& [format, bytes] : m_formats)
-            names.append(format);
-        return names;
+        m_formats.append(format);
+        m_bytes.push_back(std::move(bytes));
     }
-    bool hasFormat(const QString& format) const override { return Bytes(format) != nullptr; }
+
+    QStringList formats() const override { return m_formats; }
+    bool hasFormat(const QString& format) const override { return m_formats.contains(format); }
     // Null when the format is not offered.
+    std::shared_ptr<const CFormatBytes> Format(const QString& format) const
+    {
+        const qsizetype index = m_formats.indexOf(format);
+        return index < 0 ? nullptr : m_bytes[static_cast<size_t>(index)];
+    }
+    // Made now where they are made on request.
     std::shared_ptr<const std::string> Bytes(const QString& format) const
     {
-        for (const auto& [name, bytes] : m_formats)
-            if (name == format)
-                return bytes;
-        return nullptr;
+        const std::shared_ptr<const CFormatBytes> bytes = Format(format);
+        if (!bytes)
+            return nullptr;
+        return {bytes, &bytes->Bytes()};
     }
 
 protected:
@@ -64,7 +70,8 @@ protected:
     }
 
 private:
-    CQtClipboard::Formats m_formats;
+    QStringList m_formats;
+    std::vector<std::shared_ptr<const CFormatBytes>> m_bytes;
 };
 
 CQtClipboard::CQtClipboard(QObject* parent) : IClipboard(parent)
@@ -93,13 +100,23 @@ std::shared_ptr<const std::string> CQtClipboard::OurText() const
 
 std::shared_ptr<const std::string> CQtClipboard::WrittenBytes(const QString& format) const
 {
-    for (const auto& [name, bytes] : m_written)
-        if (name == format)
+    const std::shared_ptr<const CFormatBytes> bytes = WrittenFormat(format);
+    if (!bytes)
+        return nullptr;
+    return {bytes, &bytes->Bytes()};
+}
+
+std::shared_ptr<const CFormatBytes> CQtClipboard::WrittenFormat(const QString& format) const
+{
+    if (format == kTextFormat)
+        return m_written.text;
+    for (const auto& [mimeType, bytes] : m_written.formats)
+        if (QString::fromStdString(mimeType) == format)
             return bytes;
     return nullptr;
 }
 
-const CQtClipboard::Formats& CQtClipboard::Written() const
+const WrittenContent& CQtClipboard::Written() const
 {
     return m_written;
 }
@@ -155,72 +172,95 @@ void CQtClipboard::Read()
     Report(nRead, std::move(content));
 }
 
-void CQtClipboard::KeepWrite(std::string text, std::string html)
+void CQtClipboard::KeepWrite(WrittenContent content)
 {
-    m_written.clear();
-    m_written.emplace_back(kTextFormat, std::make_shared<const std::string>(std::move(text)));
-    if (!html.empty())
-        m_written.emplace_back(kHtmlFormat, std::make_shared<const std::string>(std::move(html)));
+    m_written = std::move(content);
 }
 
-void CQtClipboard::WriteText(std::string text, std::string html)
+void CQtClipboard::Write(WrittenContent content)
 {
-    KeepWrite(std::move(text), std::move(html));
-    auto* content = new CWrittenText(m_written);
-    QGuiApplication::clipboard()->setMimeData(content, QClipboard::Clipboard);
-    m_pWritten = content;
+    KeepWrite(std::move(content));
+    auto* written = new CWrittenText;
+    written->Add(kTextFormat, m_written.text);
+    for (const auto& [mimeType, bytes] : m_written.formats)
+        written->Add(QString::fromStdString(mimeType), bytes);
+    QGuiApplication::clipboard()->setMimeData(written, QClipboard::Clipboard);
+    m_pWritten = written;
 }
 
 namespace
 {
 // How long the keeper may take to take the clipboard over.
 constexpr int kKeeperStartMs = 2000;
-// The keeper's input: "snipmark-keep", then the text's and the html's sizes, a line each, then
-// their bytes.
+// The keeper's input: "snipmark-keep", then each format of the write, the text first as
+// text/plain: its MIME type and its size, a line each, then its bytes.
 constexpr char kKeptMagic[] = "snipmark-keep\n";
+
+// The line at `at`, which it passes; nothing when there is no line end.
+std::optional<std::string> TakeLine(const std::string& bytes, size_t& at)
+{
+    const size_t end = bytes.find('\n', at);
+    if (end == std::string::npos)
+        return std::nullopt;
+    std::string line = bytes.substr(at, end - at);
+    at = end + 1;
+    return line;
+}
+
+std::optional<size_t> SizeOf(const std::string& line)
+{
+    if (line.empty() || line.size() > 15 || line.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stoull(line);
+}
 } // namespace
 
-std::optional<std::pair<std::string, std::string>> CQtClipboard::ReadKept(const std::string& bytes)
+std::optional<WrittenContent> CQtClipboard::ReadKept(const std::string& bytes)
 {
     if (bytes.rfind(kKeptMagic, 0) != 0)
         return std::nullopt;
-    size_t at = sizeof kKeptMagic - 1;
-    size_t sizes[2];
-    for (size_t& size : sizes)
+    WrittenContent content;
+    for (size_t at = sizeof kKeptMagic - 1; at < bytes.size();)
     {
-        const size_t end = bytes.find('\n', at);
-        if (end == std::string::npos || end == at || end - at > 12)
+        const std::optional<std::string> mimeType = TakeLine(bytes, at);
+        const std::optional<std::string> sizeLine = TakeLine(bytes, at);
+        const std::optional<size_t> size = sizeLine ? SizeOf(*sizeLine) : std::nullopt;
+        if (!mimeType || !size || *size > bytes.size() - at ||
+            (*mimeType == kTextFormat.toStdString()) != !content.text)
             return std::nullopt;
-        size = 0;
-        for (; at < end; ++at)
-        {
-            if (bytes[at] < '0' || bytes[at] > '9')
-                return std::nullopt;
-            size = size * 10 + static_cast<size_t>(bytes[at] - '0');
-        }
-        ++at;
+        auto format = std::make_shared<const CFormatBytes>(bytes.substr(at, *size));
+        at += *size;
+        if (!content.text)
+            content.text = std::move(format);
+        else
+            content.Add(*mimeType, std::move(format));
     }
-    if (bytes.size() - at != sizes[0] + sizes[1])
+    if (!content.text)
         return std::nullopt;
-    return std::make_pair(bytes.substr(at, sizes[0]), bytes.substr(at + sizes[0]));
+    return content;
 }
 
 void CQtClipboard::StartKeeper(const std::function<bool()>& stillOurs) const
 {
-    const std::shared_ptr<const std::string> text = WrittenBytes(kTextFormat);
-    const std::shared_ptr<const std::string> html = WrittenBytes(kHtmlFormat);
-    if (!text)
+    if (!m_written.text)
         return;
-    // The input is a file that only we can read, gone once the keeper has it open.
+    // The input is a file that only we can read, gone once the keeper has it open. The formats
+    // made on request are made now.
     QTemporaryFile input;
     if (!input.open())
         return;
-    const QByteArray header = QByteArray(kKeptMagic) + QByteArray::number(qulonglong(text->size())) +
-                              '\n' + QByteArray::number(qulonglong(html ? html->size() : 0)) + '\n';
-    if (input.write(header) != header.size() ||
-        input.write(text->data(), qint64(text->size())) != qint64(text->size()) ||
-        (html && input.write(html->data(), qint64(html->size())) != qint64(html->size())) ||
-        !input.flush())
+    const auto put = [&input](const std::string& mimeType, const CFormatBytes& format) {
+        const std::string& bytes = format.Bytes();
+        const QByteArray header = QByteArray::fromStdString(mimeType) + '\n' +
+                                  QByteArray::number(qulonglong(bytes.size())) + '\n';
+        return input.write(header) == header.size() &&
+               input.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+    };
+    bool bWritten = input.write(kKeptMagic) == qint64(sizeof kKeptMagic - 1) &&
+                    put(kTextFormat.toStdString(), *m_written.text);
+    for (const auto& [mimeType, bytes] : m_written.formats)
+        bWritten = bWritten && put(mimeType, *bytes);
+    if (!bWritten || !input.flush())
         return;
     QProcess keeper;
     keeper.setProgram(QCoreApplication::applicationFilePath());

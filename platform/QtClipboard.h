@@ -10,8 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 class CWrittenText;
 class QMimeData;
@@ -30,26 +28,24 @@ public:
 
     // Reads Qt's content at once and reports it from the event loop.
     void Read() override;
-    void WriteText(std::string text, std::string html) override;
+    void Write(WrittenContent content) override;
 
     static const QString kTextFormat;
+    static const QString kUtf8TextFormat;
     static const QString kHtmlFormat;
     static const QString kPasswordManagerHint;
 
-    // The formats of a write, each with its bytes, in the order offered.
-    using Formats = std::vector<std::pair<QString, std::shared_ptr<const std::string>>>;
-
     // The keeper: the process of ours that serves a write after we quit (snipmark
-    // --serve-clipboard). It reads the write from its input, as WriteKept puts it; ReadKept
-    // gives the text and html of it, nothing when it is not such a write.
+    // --serve-clipboard). It reads the write from its input, as StartKeeper puts it there;
+    // ReadKept gives it back, nothing when the input is no such write.
     static const char kKeeperOption[];
-    static std::optional<std::pair<std::string, std::string>> ReadKept(const std::string& bytes);
+    static std::optional<WrittenContent> ReadKept(const std::string& bytes);
 
 protected:
-    // Takes the write over as ours, without handing it to Qt: the one place that makes its
-    // formats of what was written. WriteText does this, then hands it to Qt.
-    void KeepWrite(std::string text, std::string html);
-    const Formats& Written() const;
+    // Takes the write over as ours without handing it to Qt; Write does this, then hands it to
+    // Qt. What the backends offer of it, they take from Written().
+    void KeepWrite(WrittenContent content);
+    const WrittenContent& Written() const;
     // Starts the keeper with our write, then lets the event loop run until stillOurs turns false
     // (the keeper took the clipboard over), two seconds at most.
     void StartKeeper(const std::function<bool()>& stillOurs) const;
@@ -60,6 +56,8 @@ protected:
     std::shared_ptr<const std::string> OurText() const;
     // The bytes of our last write in a format, shared; null when it does not offer the format.
     std::shared_ptr<const std::string> WrittenBytes(const QString& format) const;
+    // The same before its bytes are made, for a format made on request.
+    std::shared_ptr<const CFormatBytes> WrittenFormat(const QString& format) const;
     // A read that supersedes every earlier one, and its report from the event loop: dropped when
     // a newer read has begun meanwhile. Report may be called from any thread.
     uint64_t BeginRead();
@@ -69,7 +67,7 @@ protected:
     static ClipboardContent ReadQtContent();
 
 private:
-    Formats m_written;
+    WrittenContent m_written;
     // Our last write while it is on Qt's clipboard; the clipboard deletes it when replaced.
     QPointer<CWrittenText> m_pWritten;
     uint64_t m_nRead = 0;

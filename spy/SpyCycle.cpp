@@ -1,7 +1,6 @@
 #include "spy/SpyCycle.h"
 
 #include "engine/Guess.h"
-#include "engine/InlineStyle.h"
 
 #include <atomic>
 #include <map>
@@ -79,7 +78,10 @@ struct CSpyCycle::Job
     // are skipped.
     std::atomic<bool> bOvertaken = false;
     Conversion conversion{};
-    std::string html{};
+    // The copy, kept for the way that writes it, and what goes to the clipboard.
+    std::shared_ptr<const CFormatBytes> pCopied{};
+    std::shared_ptr<const CFormatBytes> pResult{};
+    WrittenContent written{};
     size_t nTextBytes = 0;
     int nGuessed = -1;
     bool bNoCode = false;
@@ -107,17 +109,33 @@ struct CSpyCycle::Job
             conversion = ConvertText(pUsed, pSettings->bPreformatted, pSettings->decorations, until);
             bHighlighted = conversion.outcome != Conversion::Converted || pUsed->WasHighlighted();
         }
-        std::string().swap(text);
         try
         {
-            if (!bNoCode && !bOvertaken && pSettings->bRichPaste &&
-                conversion.strResult.size() <= kMaxRichPasteResult)
-                html = RichHtmlFlavour(conversion.strResult, pSettings->bPreformatted != 0);
+            // Kept for the way that writes it, where it is small enough.
+            if (!bNoCode && !bOvertaken && text.size() <= kMaxRichPasteResult)
+                pCopied = std::make_shared<const CFormatBytes>(std::move(text));
         }
         catch (...)
         {
-            // No room for the second flavour: the text goes alone.
-            std::string().swap(html);
+            // No room to keep the copy: the highlighted code cannot be written.
+        }
+        std::string().swap(text);
+        if (bNoCode)
+            return;
+        pResult = std::make_shared<const CFormatBytes>(std::move(conversion.strResult));
+        const SpySettings& settings = *pSettings;
+        if (bOvertaken ||
+            (settings.flavour == Flavour::HighlightedCode && (!pCopied || conversion.outcome != Conversion::Converted)))
+            return;
+        try
+        {
+            written = WrittenResult(settings.flavour, settings.bRichPaste, pCopied, pResult,
+                                    {settings.bPreformatted != 0, settings.pictureFont, settings.nPictureScale});
+        }
+        catch (...)
+        {
+            // No room for the formats beside it: the text goes alone.
+            written = {settings.flavour == Flavour::HtmlSource ? pResult : pCopied, {}};
         }
     }
 
@@ -376,11 +394,17 @@ void CSpyCycle::Write(Job& job)
     CycleOutcome outcome = CycleOutcome::Failed;
     if (job.conversion.outcome == Conversion::Converted)
         outcome = job.bHighlighted ? CycleOutcome::Converted : CycleOutcome::Unhighlighted;
+    const bool bKept = job.pResult && job.pResult->Bytes().size() <= kMaxRichPasteResult;
+    m_pLastResult = bKept ? job.pResult : nullptr;
+    m_pLargeResult = job.pResult;
+    m_pLastCopied = job.pCopied;
     try
     {
-        // Shown first: the clipboard takes the result over.
-        emit ResultReady(job.conversion.strResult);
-        m_clipboard.WriteText(std::move(job.conversion.strResult), std::move(job.html));
+        // Shown first: the clipboard takes the result over. Highlighted code that failed leaves
+        // the copy as it is.
+        emit ResultReady(job.pResult->Bytes());
+        if (job.written.text)
+            m_clipboard.Write(std::move(job.written));
     }
     catch (const std::bad_alloc&)
     {
@@ -388,6 +412,34 @@ void CSpyCycle::Write(Job& job)
     }
     End();
     emit CycleEnded(outcome, job.nTextBytes);
+}
+
+bool CSpyCycle::CopyResult()
+{
+    const std::shared_ptr<const CFormatBytes> pResult = LastResult();
+    if (!pResult || m_state != State::Idle)
+        return false;
+    const SpySettings settings = m_settingsOf();
+    const Flavour flavour = m_pLastCopied ? settings.flavour : Flavour::HtmlSource;
+    m_state = State::Writing;
+    try
+    {
+        m_clipboard.Write(WrittenResult(flavour, settings.bRichPaste, m_pLastCopied, pResult,
+                                        {settings.bPreformatted != 0, settings.pictureFont, settings.nPictureScale}));
+    }
+    catch (const std::bad_alloc&)
+    {
+        // No room for the write: the clipboard stays as it is.
+    }
+    m_state = State::Idle;
+    return true;
+}
+
+void CSpyCycle::WriteOwn(std::string text)
+{
+    const State state = std::exchange(m_state, State::Writing);
+    m_clipboard.WriteText(std::move(text), {});
+    m_state = state;
 }
 
 void CSpyCycle::End()

@@ -4,6 +4,7 @@
 #include "engine/Conversion.h"
 #include "engine/DecorationSet.h"
 #include "engine/Languages.h"
+#include "spy/WrittenResult.h"
 
 #include <QObject>
 
@@ -16,11 +17,6 @@
 // Set while a spy cycle runs, from the read to the write, so that the change our own write
 // causes converts nothing.
 extern int g_bInSpyCycle;
-
-// Rich paste offers text/html for results up to this size; a larger one goes as text alone. Its
-// html, about twice as large again, would take the memory past all bounds, and rich editors
-// choke on far less.
-constexpr size_t kMaxRichPasteResult = size_t{8} << 20;
 
 // The view's choice of language that stands for Auto: each copy in the language guessed from
 // its text.
@@ -38,6 +34,10 @@ struct SpySettings
     int bPreformatted = 1;
     DecorationSet decorations;
     bool bRichPaste = false;
+    Flavour flavour = Flavour::HtmlSource;
+    // The picture's font and scale, taken on the window's thread.
+    QFont pictureFont;
+    qreal nPictureScale = 2;
 };
 
 // What a spy cycle did with a change of the clipboard's content.
@@ -89,6 +89,16 @@ public:
     void OnDrawClipboard();
     // Converts what the clipboard holds now, spying or not; a secret stays as it is.
     void ConvertNow();
+    // Puts the last result on the clipboard again, in the way now chosen; false when there is
+    // none. Our own write: it converts nothing.
+    bool CopyResult();
+    // The last result, or null before the first, and a large one once the clipboard let it go.
+    std::shared_ptr<const CFormatBytes> LastResult() const
+    {
+        return m_pLastResult ? m_pLastResult : m_pLargeResult.lock();
+    }
+    // Puts text on the clipboard as our own write, which converts nothing.
+    void WriteOwn(std::string text);
 
     // The conversions whose threads still run, those of cycles destroyed meanwhile among them:
     // a cycle never waits for its conversion to end, and leaves it what it uses. A program that
@@ -147,4 +157,10 @@ private:
     std::optional<ClipboardContent> m_newer;
     // The clipboard holds a large result of ours: its memory is given back once replaced.
     bool m_bLargeWrite = false;
+    // The last result and the copy it came from, where they are small enough to keep; a larger
+    // result only while the clipboard holds it, so that it is freed as soon as the next copy
+    // comes rather than held through the next conversion.
+    std::shared_ptr<const CFormatBytes> m_pLastResult;
+    std::weak_ptr<const CFormatBytes> m_pLargeResult;
+    std::shared_ptr<const CFormatBytes> m_pLastCopied;
 };

@@ -5,6 +5,7 @@
 namespace
 {
 constexpr std::string_view kAutoName = "auto";
+constexpr std::string_view kCodeFlavourName = "code";
 
 int CommandOf(const QAction* item)
 {
@@ -26,6 +27,16 @@ int ChoiceOfName(std::string_view name)
     return name == kAutoName ? kAutoLanguage : FindLanguage(name);
 }
 
+std::string FlavourName(Flavour flavour)
+{
+    return std::string(flavour == Flavour::HighlightedCode ? kCodeFlavourName : "html");
+}
+
+Flavour FlavourOfName(std::string_view name)
+{
+    return name == kCodeFlavourName ? Flavour::HighlightedCode : Flavour::HtmlSource;
+}
+
 void CSpyView::SetSpy(int bSpy)
 {
     m_bSpy = bSpy;
@@ -44,6 +55,15 @@ bool CSpyView::OnCmdMsg(int nCommand, const QString& extra)
         OnRichPaste();
     else if (nCommand == kCommandConvertNow)
         m_cycle.ConvertNow();
+    else if (nCommand == kCommandFlavour)
+    {
+        m_flavour = FlavourOfName(extra.toStdString());
+        emit StateChanged();
+    }
+    else if (nCommand == kCommandCopyResult)
+        m_cycle.CopyResult();
+    else if (nCommand == kCommandSaveHtml)
+        OnSaveHtml();
     else if (nCommand == kCommandLanguage && ChoiceOfName(extra.toStdString()) != -1)
         OnLanguage(extra);
     else
@@ -62,6 +82,11 @@ bool CSpyView::OnUpdateCmdUI(QAction* item) const
         OnUpdateRichPaste(item);
     else if (nCommand == kCommandLanguage)
         OnUpdateLanguage(item);
+    else if (nCommand == kCommandFlavour)
+        OnUpdateFlavour(item);
+    else if (nCommand == kCommandCopyResult || nCommand == kCommandSaveHtml)
+        // Enabled once there is a result.
+        return m_cycle.LastResult() != nullptr;
     else // enabled, without a check mark
         return nCommand == kCommandProperties || nCommand == kCommandConvertNow;
     return true;
@@ -122,4 +147,9 @@ void CSpyView::OnUpdateRichPaste(QAction* item) const
 void CSpyView::OnUpdateLanguage(QAction* item) const
 {
     item->setChecked(item->property(kLanguageProperty).toString().toStdString() == ChoiceName(m_nLanguage));
+}
+
+void CSpyView::OnUpdateFlavour(QAction* item) const
+{
+    item->setChecked(FlavourOfName(item->property(kFlavourProperty).toString().toStdString()) == m_flavour);
 }

@@ -3,14 +3,20 @@
 #include "configs/PropertiesDlg.h"
 #include "profile/Profile.h"
 #include "res/Version.h"
+#include "spy/FixedWidthFont.h"
+
+#include "engine/HtmlPage.h"
+#include "engine/InlineStyle.h"
 
 #include <QContextMenuEvent>
-#include <QFontDatabase>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSettings>
-#include <QTextDocumentFragment>
 
 namespace
 {
@@ -18,32 +24,12 @@ constexpr const char* kRichPasteKey = "RichPaste";
 // The language chosen last, by its ChoiceName; written once one other than C++ was chosen.
 constexpr const char* kLanguageKey = "Language";
 constexpr const char* kFirstLanguage = "cpp";
+constexpr const char* kFlavourKey = "Flavour";
 // The view shows at most this much of a result: a text document slows down far beyond it.
 constexpr size_t kShownSize = size_t{256} << 10;
 
-// The system's fixed-width font. Where fontconfig does not mark it as one (Noto Sans Mono), a
-// Latin family that it marks, and whose letters are all as wide.
-QFont FixedWidthFont()
-{
-    const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (QFontInfo(font).fixedPitch())
-        return font;
-    for (const QString& family : QFontDatabase::families(QFontDatabase::Latin))
-    {
-        if (!QFontDatabase::isFixedPitch(family) || QFontDatabase::isPrivateFamily(family))
-            continue;
-        QFont candidate = font;
-        candidate.setFamily(family);
-        const QFontMetrics metrics(candidate);
-        if (QFontInfo(candidate).fixedPitch() &&
-            metrics.horizontalAdvance(QLatin1Char('i')) == metrics.horizontalAdvance(QLatin1Char('W')))
-            return candidate;
-    }
-    return font;
-}
-
-// Kept word for word as Snipmark has always shown it, "raskbar" included: the source of its
-// translations; %1 is the version.
+// Kept word for word as Snipmark has always shown it, "raskbar" included, with what a copy
+// becomes in each way: the source of its translations; %1 is the version.
 const char* const kUsageText = QT_TRANSLATE_NOOP(
     "CSpyView",
     "Snipmark version %1\r\n\r\nUsage:\r\n1. Activate 'spy clipboard' option.\r\n2. Copy a "
@@ -51,6 +37,11 @@ const char* const kUsageText = QT_TRANSLATE_NOOP(
     "converted).\r\n\r\nYou can specify various options in the 'Properties' dialog.\r\nChoose "
     "language using Tool Bar.\r\n\r\nTip: you can toggle spy mode on and off using menu, "
     "toolbar, raskbar icon or Ctrl+Alt+Shift+S hot key.\r\n\r\n"
+    "What a copy becomes: under Convert > HTML source, the way at first, the clipboard's text is "
+    "the HTML, to paste into an HTML document. Under Convert > Highlighted code, the text stays "
+    "exactly as copied, and word processors, mail, web editors and chat programs paste it in "
+    "colour (as formatted text, RTF or a picture).\r\nUnder Auto, text that is no code, such as "
+    "a link or a sentence, is left alone.\r\n\r\n"
     "Please report problems with Snipmark on the project's issue tracker.");
 } // namespace
 
@@ -65,7 +56,10 @@ CSpyView::CSpyView(IClipboard& clipboard, IHotKey& hotKey, IBeep& beep,
     : QPlainTextEdit(parent), m_clipboard(clipboard), m_hotKey(hotKey), m_beep(beep),
       m_cycle(
           clipboard,
-          [this] { return SpySettings{m_bSpy != 0, m_bPreformatted, m_decorations, m_bRichPaste != 0}; },
+          [this] {
+              return SpySettings{m_bSpy != 0, m_bPreformatted, m_decorations, m_bRichPaste != 0,
+                                 m_flavour, font(), 2 * devicePixelRatioF()};
+          },
           std::move(createConverter))
 {
     // The HTML's indentation lines up, each line stays one line, and nothing typed lands in
@@ -80,42 +74,18 @@ CSpyView::CSpyView(IClipboard& clipboard, IHotKey& hotKey, IBeep& beep,
 
 CSpyView::~CSpyView() = default;
 
-void CSpyView::keyPressEvent(QKeyEvent* event)
-{
-    if (event->matches(QKeySequence::Copy))
-        return CopySelection();
-    QPlainTextEdit::keyPressEvent(event);
-}
-
-void CSpyView::contextMenuEvent(QContextMenuEvent* event)
-{
-    const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
-    for (QAction* action : menu->actions())
-        if (action->objectName() == QLatin1String("edit-copy"))
-        {
-            disconnect(action, &QAction::triggered, nullptr, nullptr);
-            connect(action, &QAction::triggered, this, &CSpyView::CopySelection);
-        }
-    menu->exec(event->globalPos());
-}
-
-void CSpyView::CopySelection()
-{
-    const QString text = textCursor().selection().toPlainText();
-    if (text.isEmpty())
-        return;
-    m_clipboard.WriteText(text.toStdString(), {});
-    m_cycle.OnDrawClipboard();
-}
 
 void CSpyView::OnCreate()
 {
     const auto profile = OpenProfile();
+    // A first start guesses, so that a link or a sentence copied is left alone.
+    const bool bFirstStart = profile->allKeys().isEmpty();
     ReadProfile(*profile, m_decorations, m_strCfgName);
     m_bRichPaste = ReadSwitch(*profile, kRichPasteKey) ? 1 : 0;
+    m_flavour = FlavourOfName(ReadName(*profile, kFlavourKey));
     // A name we do not know, or none, leaves C++; only the chosen converter is built.
     const int nChosen = ChoiceOfName(ReadName(*profile, kLanguageKey));
-    SetLanguage(nChosen != -1 ? nChosen : 0);
+    SetLanguage(nChosen != -1 ? nChosen : bFirstStart ? kAutoLanguage : 0);
     connect(&m_clipboard, &IClipboard::Changed, &m_cycle, &CSpyCycle::OnDrawClipboard);
     ShowText(UsageText());
     // Another program may hold the keys; the other ways still switch.
@@ -133,6 +103,7 @@ void CSpyView::OnDestroy(QSettings& profile)
 {
     WriteProfile(profile, m_decorations, m_strCfgName);
     WriteSwitch(profile, kRichPasteKey, m_bRichPaste != 0);
+    WriteName(profile, kFlavourKey, FlavourName(m_flavour), "html");
     if (m_nLanguage != -1)
         WriteName(profile, kLanguageKey, ChoiceName(m_nLanguage), kFirstLanguage);
     disconnect(&m_clipboard, &IClipboard::Changed, &m_cycle, &CSpyCycle::OnDrawClipboard);
@@ -185,4 +156,60 @@ void CSpyView::ShowText(const std::string& text)
     plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     setPlainText(note + plain);
+}
+
+void CSpyView::keyPressEvent(QKeyEvent* event)
+{
+    if (event == QKeySequence::Copy)
+        OnCopySelection();
+    else
+        QPlainTextEdit::keyPressEvent(event);
+}
+
+void CSpyView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu(event->pos());
+    // Qt names its copy item so.
+    if (QAction* copy = menu->findChild<QAction*>(QStringLiteral("edit-copy")))
+    {
+        disconnect(copy, &QAction::triggered, nullptr, nullptr);
+        connect(copy, &QAction::triggered, this, &CSpyView::OnCopySelection);
+    }
+    menu->exec(event->globalPos());
+    delete menu;
+}
+
+void CSpyView::OnCopySelection()
+{
+    QString selected = textCursor().selectedText();
+    if (selected.isEmpty())
+        return;
+    selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    if (m_flavour == Flavour::HighlightedCode)
+        return m_cycle.WriteOwn(selected.toStdString());
+    // The HTML source, through the session's clipboard as any other program's copy is (Qt's own
+    // clipboard is XWayland's under Wayland, which native programs do not see): converted when
+    // spying.
+    m_clipboard.WriteText(selected.toStdString(), {});
+    m_cycle.OnDrawClipboard();
+}
+
+// A complete page, as snipmark-convert --page writes it, titled after the file.
+void CSpyView::OnSaveHtml()
+{
+    const std::shared_ptr<const CFormatBytes> result = m_cycle.LastResult();
+    if (!result)
+        return;
+    const QString path = QFileDialog::getSaveFileName(window(), tr("Save as HTML"), QString(),
+                                                      tr("HTML pages (*.html *.htm);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    const std::string page = HtmlPageStart(QFileInfo(path).fileName().toStdString(), DefaultStyleSheet()) +
+                             result->Bytes() + std::string(HtmlPageEnd());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(page.data(), static_cast<qint64>(page.size())) != static_cast<qint64>(page.size()) ||
+        !file.flush())
+        QMessageBox::warning(window(), tr("Save as HTML"),
+                             tr("The page could not be saved to %1: %2").arg(path, file.errorString()));
 }

@@ -22,6 +22,11 @@ constexpr int kCommandProperties = 32772;
 constexpr int kCommandPreformatted = 32775;
 constexpr int kCommandRichPaste = 32790;
 constexpr int kCommandConvertNow = 32791;
+// The way a result goes to the clipboard; its extra names it (FlavourName).
+constexpr int kCommandFlavour = 32792;
+constexpr int kCommandCopyResult = 32793;
+constexpr int kCommandSaveHtml = 32794;
+constexpr const char* kFlavourProperty = "flavour";
 // One command chooses the language, whichever: its extra, and its item's property
 // kLanguageProperty, names the choice (ChoiceName).
 constexpr int kCommandLanguage = 32776;
@@ -31,6 +36,11 @@ constexpr const char* kLanguageProperty = "language";
 // "auto" for kAutoLanguage. ChoiceOfName gives -1 for a name that is neither.
 std::string ChoiceName(int nLanguage);
 int ChoiceOfName(std::string_view name);
+
+// A way of writing the result by name, as the profile's "Flavour" keeps it: "html" or "code";
+// any other name is the HTML source.
+std::string FlavourName(Flavour flavour);
+Flavour FlavourOfName(std::string_view name);
 
 // Ctrl+Alt+Shift+S toggles spying from any program.
 constexpr int kHotKeyId = 0;
@@ -96,11 +106,14 @@ public:
     void OnHotKey(int nId);
 
     const CSpyCycle& Cycle() const { return m_cycle; }
+    CSpyCycle& Cycle() { return m_cycle; }
 
     int m_bPreformatted = 1;
     // Each result goes to the clipboard also as text/html with its styles inline; kept in the
     // profile as a switch of our own.
     int m_bRichPaste = 0;
+    // How each result goes to the clipboard; kept in the profile as "Flavour".
+    Flavour m_flavour = Flavour::HtmlSource;
     DecorationSet m_decorations;
     std::string m_strCfgName;
     int m_bSpy = 0;
@@ -110,7 +123,7 @@ public:
     StoreLocations m_storeLocations = StoreLocations::Standard();
 
 signals:
-    // m_bSpy, m_bPreformatted, m_bRichPaste or m_nLanguage changed, whichever way.
+    // m_bSpy, m_bPreformatted, m_bRichPaste, m_flavour or m_nLanguage changed, whichever way.
     void StateChanged();
     // A spy cycle put this result on the clipboard.
     void ResultShown(const std::string& strResult);
@@ -119,16 +132,16 @@ signals:
     void CycleEnded(CycleOutcome outcome, size_t nBytes);
 
 protected:
-    // Copy (Ctrl+C, Ctrl+Ins, the context menu's Copy) goes through CopySelection.
+    // Copy (Ctrl+C, Ctrl+Ins, the context menu's Copy) goes through OnCopySelection.
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // The selection, copied through the session's clipboard as any other program's copy is (Qt's
-    // own clipboard is XWayland's under Wayland, which native programs do not see): converted
-    // when spying.
-    void CopySelection();
     void OnResult(const std::string& strResult);
+    // The selection, written through the session's clipboard, never Qt's alone: under
+    // "Highlighted code" as our own write, which converts nothing; else as any copy is.
+    void OnCopySelection();
+    void OnSaveHtml();
     void OnProperties();
     void OnSpy();
     void OnPreformatted();
@@ -138,6 +151,7 @@ private:
     void OnUpdatePreformatted(QAction* item) const;
     void OnUpdateRichPaste(QAction* item) const;
     void OnUpdateLanguage(QAction* item) const;
+    void OnUpdateFlavour(QAction* item) const;
     void ShowText(const std::string& text);
 
     IClipboard& m_clipboard;

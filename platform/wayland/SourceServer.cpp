@@ -214,21 +214,22 @@ bool CSourceServer::Write(Transfer& transfer, bool bReady, Clock::time_point now
 void CSourceServer::OnSend(void* data, wl_proxy* source, const char* mimeType, int32_t fd)
 {
     auto* self = static_cast<CSourceServer*>(data);
-    std::shared_ptr<const std::string> bytes;
+    std::shared_ptr<const CFormatBytes> format;
     {
         std::lock_guard lock(self->m_mutex);
-        const auto format =
+        const auto offered =
             std::find_if(self->m_formats.begin(), self->m_formats.end(),
                          [mimeType](const auto& offered) { return offered.first == mimeType; });
-        if (source == self->m_pCurrent && format != self->m_formats.end())
-            bytes = format->second;
+        if (source == self->m_pCurrent && offered != self->m_formats.end())
+            format = offered->second;
     }
     // Refused: nothing of ours, or more pastes at once than any desktop makes.
-    if (!bytes || self->m_transfers.size() >= ClipboardPolicy::kMaxServedAtOnce)
+    if (!format || self->m_transfers.size() >= ClipboardPolicy::kMaxServedAtOnce)
     {
         close(fd);
         return;
     }
+    std::shared_ptr<const std::string> bytes(format, &format->Bytes());
     self->m_callbacks.serving();
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     const Clock::time_point now = Clock::now();

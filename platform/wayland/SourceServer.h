@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clipboard.h"
 #include "platform/wayland/DataControl.h"
 
 #include <chrono>
@@ -27,8 +28,8 @@ struct wl_proxy;
 class CSourceServer
 {
 public:
-    // The formats offered, each with its bytes.
-    using Formats = std::vector<std::pair<std::string, std::shared_ptr<const std::string>>>;
+    // The formats offered, each with its bytes, those made on request made on this thread.
+    using Formats = std::vector<std::pair<std::string, std::shared_ptr<const CFormatBytes>>>;
     // Both are called on the serving thread: eventsRead after it read the compositor's events,
     // among which may be the default queue's, or found the connection broken; serving when it
     // starts to write to a reader.

@@ -453,7 +453,7 @@ void CWaylandClipboard::SeeOurWrite()
     m_nWriteSeenAt = m_clock.elapsed();
 }
 
-void CWaylandClipboard::WriteText(std::string text, std::string html)
+void CWaylandClipboard::Write(WrittenContent content)
 {
     // Of the earlier writes, and of the copy this one replaces, only their hashes are kept.
     if (m_pText)
@@ -464,7 +464,7 @@ void CWaylandClipboard::WriteText(std::string text, std::string html)
     m_bEmptySeen = false;
     // Offered through data control alone: a write to XWayland's clipboard too would make two
     // owners, which the compositor's bridge between them copies into each other.
-    KeepWrite(std::move(text), std::move(html));
+    KeepWrite(std::move(content));
     m_pText = WrittenBytes(kTextFormat);
     m_ourNormalised = Normalised(*m_pText);
     SeeOurWrite();
@@ -480,14 +480,9 @@ void CWaylandClipboard::OfferOurWrite()
     {
         // The text in each of its types, the other formats as they are named.
         CSourceServer::Formats formats;
-        for (const auto& [format, bytes] : Written())
-        {
-            if (format != kTextFormat)
-                formats.emplace_back(format.toStdString(), bytes);
-            else
-                for (const char* mimeType : kTextTypes)
-                    formats.emplace_back(mimeType, bytes);
-        }
+        for (const char* mimeType : kTextTypes)
+            formats.emplace_back(mimeType, Written().text);
+        formats.insert(formats.end(), Written().formats.begin(), Written().formats.end());
         m_pServer->Offer(m_pDevice, std::move(formats));
         Flush();
         // Ours from now on, before the compositor's news of it.

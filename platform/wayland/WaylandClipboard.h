@@ -2,6 +2,7 @@
 
 #include "platform/QtClipboard.h"
 #include "platform/wayland/DataControl.h"
+#include "platform/wayland/SourceServer.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -14,7 +15,6 @@
 #include <string>
 #include <vector>
 
-class CSourceServer;
 class QSocketNotifier;
 struct wl_display;
 struct wl_proxy;
@@ -61,7 +61,7 @@ public:
     QString ProtocolName() const;
 
     void Read() override;
-    void WriteText(std::string text, std::string html) override;
+    void Write(WrittenContent content) override;
     void HandOver() override;
 
 private:

@@ -86,7 +86,8 @@ CX11Clipboard::CX11Clipboard(QObject* parent) : CQtClipboard(parent)
     // The text's bytes as they stand, as Qt gives them in these formats.
     m_pServer = std::make_unique<CX11SelectionServer>(connection);
     m_servedTargets = {InternAtom(connection, "UTF8_STRING"),
-                       InternAtom(connection, kTextFormat.toStdString())};
+                       InternAtom(connection, kTextFormat.toStdString()),
+                       InternAtom(connection, kUtf8TextFormat.toStdString())};
     m_pReader = std::make_unique<CX11SelectionReader>();
     if (!m_pReader->IsOpen())
     {
@@ -310,11 +311,11 @@ bool CX11Clipboard::nativeEventFilter(const QByteArray& eventType, void* message
     return false;
 }
 
-void CX11Clipboard::WriteText(std::string text, std::string html)
+void CX11Clipboard::Write(WrittenContent content)
 {
     if (m_pServer)
         m_pServer->DropStalled();
     m_readers.clear();
     m_nReofferer = 0;
-    CQtClipboard::WriteText(std::move(text), std::move(html));
+    CQtClipboard::Write(std::move(content));
 }

@@ -30,7 +30,7 @@ public:
     ~CX11Clipboard() override;
 
     void Read() override;
-    void WriteText(std::string text, std::string html) override;
+    void Write(WrittenContent content) override;
     void HandOver() override;
 
 private:

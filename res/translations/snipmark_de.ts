@@ -197,18 +197,10 @@ konnte, 2 bei einem Fehler im Aufruf.
 <context>
     <name>CMainFrame</name>
     <message>
-        <source>Spy clipboard</source>
-        <translation>Zwischenablage überwachen</translation>
-    </message>
-    <message>
         <source>Spy clipboard
 Spy</source>
         <translation>Zwischenablage überwachen
 Überwachen</translation>
-    </message>
-    <message>
-        <source>Properties</source>
-        <translation>Eigenschaften</translation>
     </message>
     <message>
         <source>Properties
@@ -225,10 +217,6 @@ Eigenschaften</translation>
 Preformatted text</source>
         <translation>Vorformatierten Text erzeugen
 Vorformatierter Text</translation>
-    </message>
-    <message>
-        <source>Rich paste</source>
-        <translation>Formatiert einfügen</translation>
     </message>
     <message>
         <source>Offer the result also as formatted text, in colour for rich editors
@@ -317,14 +305,6 @@ About</source>
         <translation>&amp;Datei</translation>
     </message>
     <message>
-        <source>Spy</source>
-        <translation>Überwachung</translation>
-    </message>
-    <message>
-        <source>Convert</source>
-        <translation>Umwandeln</translation>
-    </message>
-    <message>
         <source>&amp;View</source>
         <translation>&amp;Ansicht</translation>
     </message>
@@ -377,10 +357,6 @@ About</source>
         <translation>Unverändert: der kopierte Text war nicht lesbar</translation>
     </message>
     <message>
-        <source>Convert clipboard now</source>
-        <translation>Zwischenablage jetzt umwandeln</translation>
-    </message>
-    <message>
         <source>Convert what the clipboard holds now, spying or not
 Convert clipboard now</source>
         <translation>Den Inhalt der Zwischenablage jetzt umwandeln, ob überwacht oder nicht
@@ -405,10 +381,6 @@ Zwischenablage jetzt umwandeln</translation>
     <message>
         <source>Choose the language of the copies, or Auto</source>
         <translation>Die Sprache der Kopien wählen, oder Automatisch</translation>
-    </message>
-    <message>
-        <source>More languages</source>
-        <translation>Weitere Sprachen</translation>
     </message>
     <message>
         <source>Auto: %1</source>
@@ -441,6 +413,78 @@ Zwischenablage jetzt umwandeln</translation>
     <message>
         <source>Def-file</source>
         <translation>DEF-Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Spy clipboard</source>
+        <translation>&amp;Zwischenablage überwachen</translation>
+    </message>
+    <message>
+        <source>&amp;Properties</source>
+        <translation>&amp;Eigenschaften</translation>
+    </message>
+    <message>
+        <source>&amp;Rich paste</source>
+        <translation>&amp;Formatiert einfügen</translation>
+    </message>
+    <message>
+        <source>Convert clipboard &amp;now</source>
+        <translation>Zwischenablage &amp;jetzt umwandeln</translation>
+    </message>
+    <message>
+        <source>&amp;Copy result</source>
+        <translation>Ergebnis &amp;kopieren</translation>
+    </message>
+    <message>
+        <source>Put the last result on the clipboard again, in the way chosen
+Copy result</source>
+        <translation>Das letzte Ergebnis wieder in die Zwischenablage legen, auf die gewählte Art
+Ergebnis kopieren</translation>
+    </message>
+    <message>
+        <source>Save as &amp;HTML...</source>
+        <translation>Als &amp;HTML speichern …</translation>
+    </message>
+    <message>
+        <source>Save the last result as a complete HTML page
+Save as HTML</source>
+        <translation>Das letzte Ergebnis als vollständige HTML-Seite speichern
+Als HTML speichern</translation>
+    </message>
+    <message>
+        <source>HTML &amp;source</source>
+        <translation>HTML-&amp;Quelltext</translation>
+    </message>
+    <message>
+        <source>Paste the result as its HTML source, for HTML documents
+HTML source</source>
+        <translation>Das Ergebnis als HTML-Quelltext einfügen, für HTML-Dokumente
+HTML-Quelltext</translation>
+    </message>
+    <message>
+        <source>&amp;Highlighted code</source>
+        <translation>&amp;Hervorgehobener Code</translation>
+    </message>
+    <message>
+        <source>Keep the copied text, and offer it in colour beside it for word processors, mail and chat
+Highlighted code</source>
+        <translation>Den kopierten Text behalten und ihn daneben farbig anbieten, für Textverarbeitungen, Mail und Chat
+Hervorgehobener Code</translation>
+    </message>
+    <message>
+        <source>&amp;Auto</source>
+        <translation>&amp;Automatisch</translation>
+    </message>
+    <message>
+        <source>&amp;Spy</source>
+        <translation>Ü&amp;berwachung</translation>
+    </message>
+    <message>
+        <source>&amp;Convert</source>
+        <translation>&amp;Umwandeln</translation>
+    </message>
+    <message>
+        <source>&amp;More languages</source>
+        <translation>&amp;Weitere Sprachen</translation>
     </message>
 </context>
 <context>
@@ -635,6 +679,14 @@ benannten Konfigurationen in $XDG_DATA_HOME/Snipmark/Snipmark.cfg (sonst ~/.loca
 <context>
     <name>CSpyView</name>
     <message>
+        <source>Snipmark: this result is too long to show whole. Below are its first %1 bytes; the other %2 bytes are not shown. The clipboard holds all %3 bytes.
+
+</source>
+        <translation>Snipmark: Dieses Ergebnis ist zu lang, um es ganz zu zeigen. Unten stehen seine ersten %1 Bytes; die übrigen %2 Bytes werden nicht gezeigt. Die Zwischenablage enthält alle %3 Bytes.
+
+</translation>
+    </message>
+    <message>
         <source>Snipmark version %1<byte value="xd"/>
 <byte value="xd"/>
 Usage:<byte value="xd"/>
@@ -646,6 +698,9 @@ You can specify various options in the &apos;Properties&apos; dialog.<byte value
 Choose language using Tool Bar.<byte value="xd"/>
 <byte value="xd"/>
 Tip: you can toggle spy mode on and off using menu, toolbar, raskbar icon or Ctrl+Alt+Shift+S hot key.<byte value="xd"/>
+<byte value="xd"/>
+What a copy becomes: under Convert &gt; HTML source, the way at first, the clipboard&apos;s text is the HTML, to paste into an HTML document. Under Convert &gt; Highlighted code, the text stays exactly as copied, and word processors, mail, web editors and chat programs paste it in colour (as formatted text, RTF or a picture).<byte value="xd"/>
+Under Auto, text that is no code, such as a link or a sentence, is left alone.<byte value="xd"/>
 <byte value="xd"/>
 Please report problems with Snipmark on the project&apos;s issue tracker.</source>
         <translation>Snipmark Version %1<byte value="xd"/>
@@ -660,15 +715,22 @@ Die Sprache wählen Sie in der Symbolleiste.<byte value="xd"/>
 <byte value="xd"/>
 Tipp: Die Überwachung lässt sich über das Menü, die Symbolleiste, das Symbol im Systembereich oder mit Strg+Alt+Umschalt+S ein- und ausschalten.<byte value="xd"/>
 <byte value="xd"/>
+Was aus einer Kopie wird: Unter Umwandeln &gt; HTML-Quelltext, der Art zu Beginn, ist der Text der Zwischenablage das HTML, zum Einfügen in ein HTML-Dokument. Unter Umwandeln &gt; Hervorgehobener Code bleibt der Text genau wie kopiert, und Textverarbeitungen, Mail, Web-Editoren und Chat-Programme fügen ihn farbig ein (als formatierten Text, RTF oder Bild).<byte value="xd"/>
+Unter Automatisch bleibt Text, der kein Code ist, etwa ein Link oder ein Satz, unverändert.<byte value="xd"/>
+<byte value="xd"/>
 Bitte melden Sie Probleme mit Snipmark im Issue-Tracker des Projekts.</translation>
     </message>
     <message>
-        <source>Snipmark: this result is too long to show whole. Below are its first %1 bytes; the other %2 bytes are not shown. The clipboard holds all %3 bytes.
-
-</source>
-        <translation>Snipmark: Dieses Ergebnis ist zu lang, um es ganz zu zeigen. Unten stehen seine ersten %1 Bytes; die übrigen %2 Bytes werden nicht gezeigt. Die Zwischenablage enthält alle %3 Bytes.
-
-</translation>
+        <source>Save as HTML</source>
+        <translation>Als HTML speichern</translation>
+    </message>
+    <message>
+        <source>HTML pages (*.html *.htm);;All files (*)</source>
+        <translation>HTML-Seiten (*.html *.htm);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>The page could not be saved to %1: %2</source>
+        <translation>Die Seite konnte nicht unter %1 gespeichert werden: %2</translation>
     </message>
 </context>
 <context>

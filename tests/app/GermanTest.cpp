@@ -29,6 +29,8 @@ private:
 void GermanTest::initTestCase()
 {
     QVERIFY(UseTemporaryHome(m_home));
+    // A profile of an earlier run, which keeps C++.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "Snipmark", "Snipmark").setValue("Configuration/Tabsize", 4);
     InstallTranslations();
     m_pFrame = CreateFrame(m_desktop);
 }
@@ -38,13 +40,16 @@ void GermanTest::menusPromptsAndTooltips()
     QStringList menus;
     for (const QAction* menu : m_pFrame->menuBar()->actions())
         menus.append(menu->text());
-    QCOMPARE(menus, QStringList({"&Datei", "Überwachung", "Umwandeln", "&Ansicht", "&Hilfe"}));
+    QCOMPARE(menus, QStringList({"&Datei", "Ü&berwachung", "&Umwandeln", "&Ansicht", "&Hilfe"}));
     const struct
     {
         const char* pszAction;
         QString text, prompt, tip;
     } kActions[] = {
-        {"actionSpy", "Zwischenablage überwachen", "Zwischenablage überwachen", "Überwachen"},
+        {"actionSpy", "&Zwischenablage überwachen\tStrg+Alt+Umschalt+S", "Zwischenablage überwachen", "Überwachen"},
+        {"actionFlavourCode", "&Hervorgehobener Code",
+         "Den kopierten Text behalten und ihn daneben farbig anbieten, für Textverarbeitungen, Mail und Chat",
+         "Hervorgehobener Code"},
         {"actionPreformatted", "Vorformatierter Text", "Vorformatierten Text erzeugen",
          "Vorformatierter Text"},
         {"actionDef", "DEF-Datei", "Syntaxhervorhebung für DEF-Dateien verwenden", "DEF-Datei"},

@@ -47,6 +47,34 @@ QImage Image(const QIcon& icon)
     return icon.pixmap(16, 16).toImage();
 }
 
+// The contrast of two colours, as WCAG reckons it.
+qreal Contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](qreal c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const qreal la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Whether a tenth of the image's opaque pixels at least stand out 3 to 1 against the panel.
+bool StandsOut(const QImage& image, const QColor& panel)
+{
+    int nOpaque = 0;
+    int nStandingOut = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+        {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() < 192)
+                continue;
+            ++nOpaque;
+            nStandingOut += Contrast(pixel, panel) >= 3;
+        }
+    return nOpaque > 0 && nStandingOut * 10 >= nOpaque;
+}
+
 QStringList LabelTexts(const QWidget& parent)
 {
     QStringList texts;
@@ -84,6 +112,7 @@ private slots:
     void exitWritesTheProfile();
     void previewShowsTheLastResult();
     void previewStaysFromOneRunToTheNext();
+    void previewFollowsTheApplicationsPalette();
     void aboutBox();
 
 private:
@@ -101,6 +130,8 @@ void MainFrameTest::initTestCase()
 
 void MainFrameTest::init()
 {
+    // A profile of an earlier run: a fresh one guesses the language.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "Snipmark", "Snipmark").setValue("Configuration/Tabsize", 4);
     m_desktop.lockKeys.m_state = {};
     m_desktop.beep.m_nBeeps = 0;
     m_pFrame = CreateFrame(m_desktop);
@@ -115,12 +146,12 @@ void MainFrameTest::menuAsInTheResource()
 {
     QCOMPARE(m_pFrame->windowTitle(), "Snipmark");
     const QList<QAction*> menus = m_pFrame->menuBar()->actions();
-    QCOMPARE(Texts(menus), QStringList({"&File", "Spy", "Convert", "&View", "&Help"}));
+    QCOMPARE(Texts(menus), QStringList({"&File", "&Spy", "&Convert", "&View", "&Help"}));
     const QList<QStringList> items = {
-        {"E&xit"},
-        {"Spy clipboard"},
-        {"Auto", "C++", "Visual Basic", "IDL/ODL", "Def-file", "More languages", "-",
-         "Convert clipboard now", "-", "Rich paste", "Properties"},
+        {"&Copy result", "Save as &HTML...", "-", "E&xit"},
+        {"&Spy clipboard\tCtrl+Alt+Shift+S"},
+        {"&Auto", "C++", "Visual Basic", "IDL/ODL", "Def-file", "&More languages", "-",
+         "Convert clipboard &now", "-", "HTML &source", "&Highlighted code", "&Rich paste", "&Properties"},
         {"&Toolbar", "&Status Bar", "&Preview"},
         {"&About Snipmark..."},
     };
@@ -268,7 +299,7 @@ void MainFrameTest::everyLanguageOfTheTableInOneRadioGroupAndThePicker()
         QStringList texts;
         for (const QAction* action : items)
             if (action->isChecked())
-                texts.append(action->text());
+                texts.append(action->text().remove('&'));
         return texts;
     };
     for (int i = 0; i < picker->count(); ++i)
@@ -498,8 +529,8 @@ void MainFrameTest::keysGoToTheViewAndF6DoesNothing()
 
 void MainFrameTest::trayIconFollowsTheView()
 {
-    const QImage on = Image(QIcon(":/icons/tray-on.svg"));
-    const QImage off = Image(QIcon(":/icons/tray-off.svg"));
+    const QImage on = Image(HaloedIcon(":/icons/tray-on.svg", QApplication::palette()));
+    const QImage off = Image(HaloedIcon(":/icons/tray-off.svg", QApplication::palette()));
     CTrayIcon& tray = m_pFrame->TrayIcon();
     QVERIFY(tray.isVisible());
     QCOMPARE(tray.toolTip(), "Toggle spy");
@@ -534,9 +565,57 @@ void MainFrameTest::iconsFollowTheApplicationsPalette()
     {
         QApplication::setPalette(palette);
         QCOMPARE(Image(pre->icon()), Image(ThemedIcon(":/icons/pre.svg", palette)));
-        QCOMPARE(Image(tray.icon()), Image(ThemedIcon(":/icons/tray-off.svg", palette)));
+        QCOMPARE(Image(tray.icon()), Image(HaloedIcon(":/icons/tray-off.svg", palette)));
+        // The tray's image reads on a light panel and on a dark one: some of its pixels stand
+        // out 3 to 1 against each.
+        for (const char* pszPath : {":/icons/tray-on.svg", ":/icons/tray-off.svg"})
+            for (const int size : {16, 22, 32})
+                for (const QColor panel : {QColor(Qt::white), QColor("#f0f0f0"), QColor(Qt::black), QColor("#303030")})
+                    QVERIFY2(StandsOut(HaloedIcon(pszPath, palette).pixmap(size, size).toImage(), panel),
+                             qPrintable(QString("%1 at %2 on %3").arg(pszPath).arg(size).arg(panel.name())));
     }
     QVERIFY(Image(ThemedIcon(":/icons/pre.svg", dark)) != Image(ThemedIcon(":/icons/pre.svg", light)));
+}
+
+// On a dark window the preview takes the dark block's colours and background, each readable on
+// it, in a fixed-pitch font; back on a light one, the stylesheet's again.
+void MainFrameTest::previewFollowsTheApplicationsPalette()
+{
+    const auto contrast = Contrast;
+    auto* preview = m_pFrame->findChild<CPreviewPane*>();
+    m_pFrame->show();
+    Action("actionPreview")->setChecked(true);
+    m_pFrame->View().SetSpy(1);
+    const QPalette light = QApplication::palette();
+    QPalette dark(QColor("#e6e6e6"), QColor("#2b2b2b"));
+    dark.setColor(QPalette::Window, QColor("#2b2b2b"));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    m_desktop.clipboard.Copy("#if X\nint x = 'c' + 1; // \"s\"");
+    const QColor background = preview->palette().color(QPalette::Base);
+    QCOMPARE(background, QColor("#1e1e1e"));
+    QVERIFY(contrast(preview->palette().color(QPalette::Text), background) >= 4.5);
+    QSet<QRgb> colours;
+    for (QTextBlock block = preview->document()->begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+        {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            // Every letter as wide: fontconfig marks some monospace families as none.
+            const QFontMetrics metrics(format.font().resolve(preview->document()->defaultFont()));
+            QCOMPARE(metrics.horizontalAdvance('i'), metrics.horizontalAdvance('W'));
+            if (format.hasProperty(QTextFormat::ForegroundBrush))
+            {
+                colours.insert(format.foreground().color().rgb());
+                QVERIFY2(contrast(format.foreground().color(), background) >= 4.5,
+                         qPrintable(format.foreground().color().name()));
+            }
+        }
+    QVERIFY(colours.contains(QColor("#83aaf8").rgb()));
+    QApplication::setPalette(light);
+    QTRY_COMPARE(preview->palette().color(QPalette::Base), light.color(QPalette::Base));
+    m_desktop.clipboard.Copy("int y;");
+    QVERIFY(preview->toPlainText() == "int y;");
+    QCOMPARE(preview->document()->begin().begin().fragment().charFormat().foreground().color(), QColor("#3770e2"));
 }
 
 void MainFrameTest::trayActivationsToggle()

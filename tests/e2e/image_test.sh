@@ -8,9 +8,9 @@ clipboard_is_picture() {
 
 start_snipmark
 usage=$(view_text)
-# The view is read-only: typing, Enter and Alt+C (no menu has C) change nothing in it.
+# The view is read-only: typing, Enter and Alt+Q (no menu has Q) change nothing in it.
 xdotool type --delay 20 'typed'
-xdotool key --clearmodifiers Return alt+c
+xdotool key --clearmodifiers Return alt+q
 expect_equal "view after typing into it" "$(view_text)" "$usage"
 toggle_spy
 

@@ -12,6 +12,12 @@ export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_RUNTIME_DIR=$WO
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 PROFILE=$XDG_CONFIG_HOME/Snipmark/Snipmark.ini
 cd "$WORK"
+# The profile of an earlier run, which keeps C++; a test of the first start (FIRST_START=1)
+# begins with none, which guesses.
+if [ -z "${FIRST_START:-}" ]; then
+    mkdir -p "$(dirname "$PROFILE")"
+    printf '[Configuration]\nTabsize=4\n' >"$PROFILE"
+fi
 
 SNIPMARK_PID=
 WINDOW=

@@ -30,16 +30,29 @@ public:
         if (!m_bHoldReads)
             ReleaseRead();
     }
-    void WriteText(std::string text, std::string html) override
+    void Write(WrittenContent content) override
     {
         ++m_nWrites;
         // Ours: on the clipboard's own thread, within a spy cycle.
         if (QThread::currentThread() == thread() && g_bInSpyCycle)
             ++m_nWritesInCycle;
-        m_text = std::move(text);
+        m_text = content.text->Bytes();
         m_bSecret = false;
-        m_html = std::move(html);
+        m_formats.clear();
+        for (auto& [mimeType, bytes] : content.formats)
+            m_formats[mimeType] = std::move(bytes);
+        const auto html = m_formats.find("text/html");
+        m_html = html == m_formats.end() ? std::string() : html->second->Bytes();
         emit Changed();
+    }
+
+    // The bytes of a format beside the text, made now; nullopt when it was not offered.
+    std::optional<std::string> Offered(const std::string& mimeType) const
+    {
+        const auto found = m_formats.find(mimeType);
+        if (found == m_formats.end())
+            return std::nullopt;
+        return found->second->Bytes();
     }
 
     // Another program's copy, and the moment after it in which the event loop runs; nullopt is
@@ -48,6 +61,7 @@ public:
     {
         m_text = std::move(text);
         m_bSecret = bSecret;
+        m_formats.clear();
         emit Changed();
         QCoreApplication::processEvents();
     }
@@ -89,6 +103,7 @@ public:
 
     std::optional<std::string> m_text;
     std::string m_html; // our write's text/html; empty when it offered none
+    std::map<std::string, std::shared_ptr<const CFormatBytes>> m_formats; // our write's, beside the text
     bool m_bSecret = false;
     // As an owner that never answers.
     bool m_bUnreadable = false;

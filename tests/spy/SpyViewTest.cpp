@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,6 +64,10 @@ private slots:
     void failedConverterConstructionYieldsTheErrorText();
     void commandsTheViewHandles();
     void richPasteOffersTheSameResultAsHtmlToo();
+    void flavourIsKeptInTheProfile_data();
+    void flavourIsKeptInTheProfile();
+    void highlightedCodeKeepsTheCopyAndOffersColoursBeside();
+    void highlightedCodeNeverConvertsOurOwnResultAgain();
     void propertiesHandsTheSettingsBackOnlyOnOk();
     void aTabTooWideForMemoryEndsInTheErrorText_data();
     void aTabTooWideForMemoryEndsInTheErrorText();
@@ -87,7 +92,9 @@ void SpyViewTest::initTestCase()
 
 void SpyViewTest::init()
 {
+    // A profile of an earlier run: a fresh one guesses the language.
     QFile::remove(ProfilePath());
+    QSettings(ProfilePath(), QSettings::IniFormat).setValue("Configuration/Tabsize", 4);
     m_clipboard.m_text.reset();
     m_clipboard.m_nWrites = 0;
     m_hotKey.m_registered.clear();
@@ -106,12 +113,22 @@ void SpyViewTest::cleanup()
 
 void SpyViewTest::firstStartWithoutProfile()
 {
+    QFile::remove(ProfilePath());
     CSpyView view(m_clipboard, m_hotKey, m_beep);
     view.OnCreate();
     QCOMPARE(view.m_decorations, DecorationSet::Defaults());
     QCOMPARE(view.m_strCfgName, "");
-    QCOMPARE(view.m_nLanguage, 0);
-    QVERIFY(view.Cycle().Converter());
+    // Guessed, so that a link or a sentence is left alone; the HTML source is the way.
+    QCOMPARE(view.m_nLanguage, kAutoLanguage);
+    QCOMPARE(view.m_flavour, Flavour::HtmlSource);
+    view.SetSpy(1);
+    for (const char* text : {"https://example.com/a?b=1&c=2", "Das ist ein ganz normaler Satz."})
+    {
+        m_clipboard.Copy(text);
+        QCOMPARE(m_clipboard.m_text, text);
+        QCOMPARE(m_clipboard.m_nWrites, 0);
+    }
+    view.SetSpy(0);
     QCOMPARE(view.m_bPreformatted, 1);
     QCOMPARE(view.m_bSpy, 0);
     QCOMPARE(view.toPlainText(), Shown(UsageText()));
@@ -524,6 +541,111 @@ void SpyViewTest::richPasteOffersTheSameResultAsHtmlToo()
     QVERIFY(view.OnCmdMsg(kCommandRichPaste));
     view.OnDestroy();
     QCOMPARE(QSettings(ProfilePath(), QSettings::IniFormat).value("Configuration/RichPaste").toInt(), 0);
+}
+
+void SpyViewTest::flavourIsKeptInTheProfile_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("absent") << QVariant() << int(Flavour::HtmlSource);
+    QTest::newRow("html") << QVariant("html") << int(Flavour::HtmlSource);
+    QTest::newRow("code") << QVariant("code") << int(Flavour::HighlightedCode);
+    QTest::newRow("unknown") << QVariant("picture") << int(Flavour::HtmlSource);
+    QTest::newRow("empty") << QVariant("") << int(Flavour::HtmlSource);
+}
+
+void SpyViewTest::flavourIsKeptInTheProfile()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, expected);
+    if (stored.isValid())
+        QSettings(ProfilePath(), QSettings::IniFormat).setValue("Configuration/Flavour", stored);
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
+    view.OnCreate();
+    QCOMPARE(int(view.m_flavour), expected);
+    // The menu's command switches; the next start has the choice.
+    QAction item;
+    item.setCheckable(true);
+    item.setData(kCommandFlavour);
+    item.setProperty(kFlavourProperty, "code");
+    QVERIFY(view.OnCmdMsg(kCommandFlavour, "code"));
+    QVERIFY(view.OnUpdateCmdUI(&item));
+    QVERIFY(item.isChecked());
+    view.OnDestroy();
+    QCOMPARE(QSettings(ProfilePath(), QSettings::IniFormat).value("Configuration/Flavour").toString(), "code");
+}
+
+void SpyViewTest::highlightedCodeKeepsTheCopyAndOffersColoursBeside()
+{
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
+    view.OnCreate();
+    QVERIFY(view.OnCmdMsg(kCommandFlavour, "code"));
+    view.SetSpy(1);
+    // Every byte as copied, line ends and bytes that are no UTF-8 included.
+    const std::string copied = "int x;\r\n// caf\xe9 {}\r\n";
+    m_clipboard.Copy(copied);
+    QCOMPARE(m_clipboard.m_nWrites, 1);
+    QCOMPARE(m_clipboard.m_text, copied);
+    const std::string result = "<PRE><SPAN CLASS=KEYWORD>int</SPAN> x;\r\n<SPAN CLASS=COMMENT>// caf\xe9 {}</SPAN></PRE>";
+    QCOMPARE(view.toPlainText(), Shown(result));
+    QCOMPARE(m_clipboard.Offered("text/html"), RichHtmlFlavour(result, true));
+    const std::optional<std::string> rtf = m_clipboard.Offered("text/rtf");
+    QVERIFY(rtf && rtf->starts_with("{\\rtf1"));
+    QVERIFY2(rtf->find("{\\cf1\\b int}") != std::string::npos, rtf->c_str());
+    QVERIFY2(rtf->find("\\i // caf\\u-3?") != std::string::npos, rtf->c_str());
+    QCOMPARE(m_clipboard.Offered("text/richtext"), rtf);
+    // The picture: twice the scale, two lines and the margins.
+    const std::optional<std::string> png = m_clipboard.Offered("image/png");
+    QVERIFY(png);
+    QImage picture;
+    QVERIFY(picture.loadFromData(QByteArray::fromStdString(*png), "PNG"));
+    const QFontMetrics metrics(view.font());
+    QVERIFY(picture.height() >= 2 * 2 * metrics.height());
+    QVERIFY(picture.height() < 2 * 4 * metrics.height());
+    QVERIFY(picture.width() > 2 * 13 * metrics.horizontalAdvance('M'));
+    QCOMPARE(picture.pixel(1, 1), qRgb(255, 255, 255));
+
+    // What cannot be converted leaves the copy as it is.
+    m_clipboard.Copy(std::string("a\tb"));
+    QCOMPARE(m_clipboard.m_nWrites, 2);
+    view.m_decorations.m_nTabSize = 1 << 30;
+    m_clipboard.Copy(std::string(64, '\t'));
+    QCOMPARE(view.toPlainText(), Shown(kConversionErrorText));
+    QCOMPARE(m_clipboard.m_nWrites, 2);
+    QCOMPARE(m_clipboard.m_text, std::string(64, '\t'));
+    view.OnDestroy();
+}
+
+void SpyViewTest::highlightedCodeNeverConvertsOurOwnResultAgain()
+{
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
+    view.OnCreate();
+    QAction copyResult;
+    copyResult.setData(kCommandCopyResult);
+    QVERIFY(!view.OnUpdateCmdUI(&copyResult));
+    QVERIFY(view.OnCmdMsg(kCommandFlavour, "code"));
+    view.SetSpy(1);
+    m_clipboard.Copy("int x;");
+    QCOMPARE(m_clipboard.m_nWrites, 1);
+    QVERIFY(view.OnUpdateCmdUI(&copyResult));
+
+    // The view's own copy of its HTML goes as it is.
+    view.selectAll();
+    QTest::keySequence(&view, QKeySequence::Copy);
+    QCOMPARE(m_clipboard.m_nWrites, 2);
+    QCOMPARE(m_clipboard.m_text, "<PRE><SPAN CLASS=KEYWORD>int</SPAN> x;</PRE>");
+
+    // Copy result puts the last one back, in the way now chosen.
+    QVERIFY(view.OnCmdMsg(kCommandCopyResult));
+    QCOMPARE(m_clipboard.m_nWrites, 3);
+    QCOMPARE(m_clipboard.m_text, "int x;");
+    QVERIFY(m_clipboard.Offered("image/png"));
+    QVERIFY(view.OnCmdMsg(kCommandFlavour, "html"));
+    QVERIFY(view.OnCmdMsg(kCommandCopyResult));
+    QCOMPARE(m_clipboard.m_nWrites, 4);
+    QCOMPARE(m_clipboard.m_text, "<PRE><SPAN CLASS=KEYWORD>int</SPAN> x;</PRE>");
+    QVERIFY(!m_clipboard.Offered("image/png"));
+    view.OnDestroy();
 }
 
 void SpyViewTest::propertiesHandsTheSettingsBackOnlyOnOk()

@@ -31,9 +31,10 @@ paste_is() {
     fi
 }
 
-# The conversion of the text, as the command line makes it with the same fresh profile.
+# The conversion of the text, as the command line makes it with the same fresh profile, in the
+# language guessed, as the window's first start chooses.
 converted() {
-    printf '%s' "$1" | as_user "$CONVERT"
+    printf '%s' "$1" | as_user "$CONVERT" --lang auto
 }
 
 # The compositor's own process (not the timeout or bus around it).

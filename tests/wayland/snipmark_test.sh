@@ -157,6 +157,30 @@ echo "activate hotkey0" >&3
 wait_for bells_are 2 || fail "the shortcut rang $(bells) bells, not 2"
 printf 'a<b' | copy
 wait_for paste_is '<PRE>a&lt;b</PRE>' || fail "the copy after the shortcut was not converted: '$(paste)'"
+# Highlighted code, from the next start (the profile's Flavour=code): a paste of the text gives the
+# copy byte for byte, CR LF included, with the RTF and the picture beside it.
+if [ "$COMPOSITOR" != mutter ]; then
+    kill "$SNIPMARK_PID"
+    wait "$SNIPMARK_PID" 2>/dev/null || true
+    as_user rm -f "$RUNTIME/snipmark-$WAYLAND_DISPLAY"
+    as_user sh -c 'mkdir -p "$HOME/.config/Snipmark" &&
+        printf "[Configuration]\nTabsize=4\nFlavour=code\n" >"$HOME/.config/Snipmark/Snipmark.ini"'
+    start_client "$SNIPMARK" >"$WORK/snipmark-code.out" 2>&1
+    SNIPMARK_PID=${CLIENT_PIDS[-1]}
+    wait_for test -S "$RUNTIME/snipmark-$WAYLAND_DISPLAY" || fail "Snipmark does not listen again"
+    [ "$(snipmark --spy on)" = on ] || fail "snipmark --spy on did not answer on"
+    # The native window has the focus again, which the new window took.
+    if [ "$COMPOSITOR" = sway ]; then
+        as_user env SWAYSOCK="$(echo "$RUNTIME"/sway-ipc.*.sock)" swaymsg '[app_id="foot"] focus' >/dev/null
+        wait_for focused_is_foot || fail "foot does not have the focus again"
+    fi
+    offers_rtf() { as_user timeout 5 wl-paste --list-types 2>/dev/null | grep -qx text/rtf; }
+    printf 'int z;\r\n' | copy
+    wait_for offers_rtf || fail "no text/rtf beside the copy: $(as_user timeout 5 wl-paste --list-types)"
+    cmp -s <(paste) <(printf 'int z;\r\n') || fail "the text is not the copy: '$(paste | od -c)'"
+    as_user timeout 5 wl-paste --type image/png >"$WORK/picture.png" || fail "no picture"
+    file "$WORK/picture.png" | grep -q 'PNG image data' || fail "the picture is $(file "$WORK/picture.png")"
+fi
 # A manager that re-offers every change without end: our result is never taken for a new copy
 # and converted again. (What the pair holds then is its own affair: its copies race each other,
 # and a copy made meanwhile may lose to a stale one of theirs.)
