@@ -208,7 +208,11 @@ void QuitOnTermination(QCoreApplication& app)
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_termFds) != 0)
         return;
     auto* notifier = new QSocketNotifier(g_termFds[1], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+        char byte;
+        [[maybe_unused]] const ssize_t n = read(g_termFds[1], &byte, 1);
+        app.quit();
+    });
     struct sigaction action = {};
     action.sa_handler = [](int) {
         const char byte = 0;

@@ -276,4 +276,7 @@ void CQtClipboard::StartKeeper(const std::function<bool()>& stillOurs) const
         QCoreApplication::processEvents();
         QThread::msleep(10);
     }
+    // Qt hears of it too, or it would hand the write to a clipboard manager once more as it ends.
+    QThread::msleep(20);
+    QCoreApplication::processEvents();
 }

@@ -4,7 +4,9 @@
 #include "platform/x11/Xcb.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QThread>
 
 #include <xcb/res.h>
 
@@ -21,6 +23,8 @@ constexpr qint64 kReofferDelayMs = 2000;
 // Once a client has done that, it is known as a manager and given longer, so that a slow one
 // cannot keep us converting either.
 constexpr qint64 kKnownManagerDelayMs = 30000;
+// How long a clipboard manager may take to save our write at quitting.
+constexpr int kManagerSaveMs = 2000;
 
 // XFixes' news of a selection's new owner, as the X protocol lays it out.
 struct XFixesSelectionNotify
@@ -253,12 +257,38 @@ void CX11Clipboard::HandOver()
 {
     if (!m_pConnection || !HoldsOurWrite() || !WeOwn())
         return;
-    // A clipboard manager takes our write over through Qt's clipboard, which asks it to
-    // (SAVE_TARGETS of CLIPBOARD_MANAGER) as the application ends; else the keeper serves it.
+    // A clipboard manager is asked to take our write over; where none runs, or it does not say
+    // in time that it has, the keeper serves it.
+    if (!ManagerSaved())
+        StartKeeper([this] { return WeOwn(); });
+}
+
+bool CX11Clipboard::ManagerSaved()
+{
     auto* connection = static_cast<xcb_connection_t*>(m_pConnection);
-    if (OwnerWindow(InternAtom(connection, "CLIPBOARD_MANAGER")) != XCB_NONE)
-        return;
-    StartKeeper([this] { return WeOwn(); });
+    const uint32_t manager = InternAtom(connection, "CLIPBOARD_MANAGER");
+    if (OwnerWindow(manager) == XCB_NONE)
+        return false;
+    // The standard handshake: SAVE_TARGETS of CLIPBOARD_MANAGER, answered to a window of ours
+    // once the manager has read every format (Qt's clipboard and we serve them meanwhile).
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    m_nSaveWindow = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_nSaveWindow, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    m_saved = SaveAnswer::Waiting;
+    xcb_convert_selection(connection, m_nSaveWindow, manager, InternAtom(connection, "SAVE_TARGETS"),
+                          InternAtom(connection, "_SNIPMARK_SAVED"), XCB_CURRENT_TIME);
+    xcb_flush(connection);
+    const QDeadlineTimer deadline(kManagerSaveMs);
+    while (m_saved == SaveAnswer::Waiting && !deadline.hasExpired())
+    {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    xcb_destroy_window(connection, m_nSaveWindow);
+    xcb_flush(connection);
+    m_nSaveWindow = XCB_NONE;
+    return m_saved == SaveAnswer::Saved;
 }
 
 bool CX11Clipboard::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
@@ -280,6 +310,14 @@ bool CX11Clipboard::nativeEventFilter(const QByteArray& eventType, void* message
                 this, [this, owner] { OnOwnerChanged(owner); }, Qt::QueuedConnection);
         }
         return false;
+    }
+    if (type == XCB_SELECTION_NOTIFY && m_nSaveWindow != XCB_NONE)
+    {
+        const auto* notify = static_cast<const xcb_selection_notify_event_t*>(message);
+        if (notify->requestor != m_nSaveWindow)
+            return false;
+        m_saved = notify->property != XCB_ATOM_NONE ? SaveAnswer::Saved : SaveAnswer::Refused;
+        return true;
     }
     if (type == XCB_SELECTION_REQUEST)
     {

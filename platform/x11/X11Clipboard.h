@@ -44,6 +44,8 @@ private:
     uint32_t OwnerWindow(uint32_t selection) const;
     // Whether one of our windows owns the clipboard.
     bool WeOwn() const;
+    // Asks a clipboard manager, where one runs, to save our write; true once it says it has.
+    bool ManagerSaved();
     bool IsReofferOfOurWrite(uint64_t client);
     // The reading thread: takes the newest read asked for and reports what it found.
     void ReadLoop();
@@ -81,4 +83,14 @@ private:
     qint64 m_nReofferedAt = 0;
     // Clients that have once re-offered our write: clipboard managers.
     std::set<uint64_t> m_managers;
+    // While a clipboard manager is asked to save our write: the window it answers to, and its
+    // answer.
+    enum class SaveAnswer
+    {
+        Waiting,
+        Saved,
+        Refused
+    };
+    uint32_t m_nSaveWindow = 0;
+    SaveAnswer m_saved = SaveAnswer::Waiting;
 };
