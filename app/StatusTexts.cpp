@@ -28,7 +28,7 @@ QString OutcomeText(CycleOutcome outcome, size_t nBytes, const QString& language
             return CStatusTexts::tr("%2 · converted %1 bytes").arg(bytes, language);
         return CStatusTexts::tr("Converted %1 bytes of %2").arg(bytes, language);
     case CycleOutcome::Unhighlighted:
-        return CStatusTexts::tr("Converted %1 bytes of %2 without highlighting: too large to highlight")
+        return CStatusTexts::tr("Converted %1 bytes of %2 without highlighting: too large or too complex to highlight")
             .arg(bytes, language);
     case CycleOutcome::NoCode:
         return CStatusTexts::tr("Auto: left alone, no code");

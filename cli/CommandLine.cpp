@@ -219,6 +219,9 @@ private:
                 Report(DisplayName(path), FailureText(conversion.outcome));
                 return Skipped;
             }
+            if (!converter->WasHighlighted())
+                Report(DisplayName(path), CCommandLine::Tr("warning: too large or too complex to highlight; "
+                                                           "converted without highlighting"));
             return WriteResult(conversion.strResult) ? Converted : Stopped;
         }
         catch (const std::bad_alloc&)

@@ -35,8 +35,8 @@ public:
     // Converts UpToNul(text); no byte past its end is read. The result stays in m_strResult
     // until the next call.
     virtual const std::string& Convert(std::string_view text) = 0;
-    // False when the last text was too long to highlight and came out escaped and laid out
-    // only.
+    // False when the last text was too long or too costly to highlight and came out escaped
+    // and laid out only.
     virtual bool WasHighlighted() const { return true; }
 
     // Looks for the file in the current directory, then the program's, then the installed data

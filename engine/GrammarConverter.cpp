@@ -1,5 +1,6 @@
 #include "engine/GrammarConverter.h"
 
+#include "engine/ParseBudget.h"
 #include "grammars/Grammars.h"
 
 #include <tree_sitter/api.h>
@@ -322,6 +323,7 @@ void Compile(const TSLanguage* language, std::string_view source, CompiledQuery&
 // every converter and thread from then on.
 const CompiledGrammar& Compiled(const GrammarSource& grammar)
 {
+    CParseBudget::InstallCountingAllocator();
     static std::mutex mutex;
     static std::map<const GrammarSource*, std::unique_ptr<CompiledGrammar>> cache;
     const std::lock_guard<std::mutex> lock(mutex);
@@ -408,13 +410,60 @@ struct Injection
     const GrammarSource* pGrammar;
     TSRange range;
 };
+
+// The text as the grammars read it. A lone CR is a line break as much as LF and CR LF are, but
+// the grammars know only these two: a lone CR is given as LF, in a copy when there is one, so
+// that every offset stays the same.
+std::string_view WithLfLineBreaks(std::string_view text, std::string& copy)
+{
+    const auto loneCr = [text](size_t from) {
+        for (size_t cr = text.find('\r', from); cr != std::string_view::npos; cr = text.find('\r', cr + 1))
+            if (cr + 1 == text.size() || text[cr + 1] != '\n')
+                return cr;
+        return std::string_view::npos;
+    };
+    size_t cr = loneCr(0);
+    if (cr == std::string_view::npos)
+        return text;
+    copy.assign(text);
+    for (; cr != std::string_view::npos; cr = loneCr(cr + 1))
+        copy[cr] = '\n';
+    return copy;
+}
+
+// The counting allocator is in place before the runtime first allocates.
+TSParser* NewParser()
+{
+    CParseBudget::InstallCountingAllocator();
+    return ts_parser_new();
+}
+
+// The runtime's reader of the text a std::string_view at payload holds: all of it from byte on.
+const char* ReadText(void* payload, uint32_t byte, TSPoint, uint32_t* bytesRead)
+{
+    const std::string_view text = *static_cast<const std::string_view*>(payload);
+    const size_t start = std::min<size_t>(byte, text.size());
+    *bytesRead = static_cast<uint32_t>(text.size() - start);
+    return text.data() + start;
+}
+
+// The runtime's progress callbacks: true stops the parse or the query.
+bool ParseExceeds(TSParseState* state)
+{
+    return static_cast<CParseBudget*>(state->payload)->Exceeded();
+}
+
+bool QueryExceeds(TSQueryCursorState* state)
+{
+    return static_cast<CParseBudget*>(state->payload)->Exceeded();
+}
 } // namespace
 
 CGrammarConverter::CGrammarConverter(int* pPreformatted, DecorationSet* pDecorations,
                                      const GrammarSource& grammar, int caseSensitive)
     : CConverter(pPreformatted, pDecorations), m_grammar(grammar), m_pActive(&grammar),
       m_bIgnoreCase(caseSensitive == 0),
-      m_pParser(ts_parser_new()), m_pQueryCursor(ts_query_cursor_new())
+      m_pParser(NewParser()), m_pQueryCursor(ts_query_cursor_new())
 {
     ts_query_cursor_set_match_limit(m_pQueryCursor, kMatchLimit);
     if (!ts_parser_set_language(m_pParser, grammar.pfnLanguage()))
@@ -439,7 +488,15 @@ const std::string& CGrammarConverter::Convert(std::string_view text)
     m_nNextSpan = 0;
     m_bHighlighted = text.size() <= kMaxHighlightedSize;
     if (m_bHighlighted && UseGrammarOf(text))
-        FindSpans(text);
+    {
+        CParseBudget budget(text.size());
+        m_pBudget = &budget;
+        std::string copy;
+        m_bHighlighted = FindSpans(WithLfLineBreaks(text, copy));
+        m_pBudget = nullptr;
+        if (!m_bHighlighted)
+            m_spans.clear();
+    }
     std::vector<Candidate>().swap(m_candidates);
     return Drive(text, &CGrammarConverter::NextToken);
 }
@@ -447,7 +504,7 @@ const std::string& CGrammarConverter::Convert(std::string_view text)
 // A long text is parsed in pieces, so that a syntax tree of one piece at most is in memory at a
 // time. A piece ends where a node of its tree ends, the outermost that ends in its second half;
 // the tree is of a little more text than the piece, so that the parser has seen what follows.
-void CGrammarConverter::FindSpans(std::string_view text)
+bool CGrammarConverter::FindSpans(std::string_view text)
 {
     bool hasError = false;
     for (size_t start = 0; start < text.size();)
@@ -456,9 +513,40 @@ void CGrammarConverter::FindSpans(std::string_view text)
         const bool last = rest.size() <= kPieceSize + kPieceSize / 4;
         start += HighlightPiece(last ? rest : rest.substr(0, kPieceSize + kPieceSize / 4),
                                 static_cast<uint32_t>(start), last, hasError);
+        if (m_pBudget->Exceeded())
+            return false;
     }
     if (hasError)
         DecorateOpenString(text);
+    KeepLineBreaksOutside(text);
+    return true;
+}
+
+// A grammar that ends a line at LF may end a range after the CR of a CR LF; the line break is
+// one and stays outside, as in a text of LFs.
+void CGrammarConverter::KeepLineBreaksOutside(std::string_view text)
+{
+    for (Span& span : m_spans)
+        if (span.nEnd < text.size() && text[span.nEnd - 1] == '\r' && text[span.nEnd] == '\n')
+            --span.nEnd;
+    std::erase_if(m_spans, [](const Span& span) { return span.nStart == span.nEnd; });
+}
+
+TSTree* CGrammarConverter::Parse(TSParser* parser, std::string_view text)
+{
+    const TSInput input{&text, ReadText, TSInputEncodingUTF8, nullptr};
+    TSTree* tree = ts_parser_parse_with_options(parser, nullptr, input, {m_pBudget, ParseExceeds});
+    if (!tree)
+        ts_parser_reset(parser); // else the next parse would resume this one
+    return tree;
+}
+
+void CGrammarConverter::ExecQuery(const TSQuery* query, TSNode node)
+{
+    // The cursor keeps the options' address until the next exec.
+    static thread_local TSQueryCursorOptions options;
+    options = {m_pBudget, QueryExceeds};
+    ts_query_cursor_exec_with_options(m_pQueryCursor, query, node, &options);
 }
 
 namespace
@@ -496,7 +584,7 @@ uint32_t PieceBoundary(TSNode root, uint32_t minimum, uint32_t limit)
 // when it is the last; returns the piece's length. hasError tells whether its tree holds an error.
 size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offset, bool last, bool& hasError)
 {
-    TSTree* tree = ts_parser_parse_string(m_pParser, nullptr, window.data(), static_cast<uint32_t>(window.size()));
+    TSTree* tree = Parse(m_pParser, window);
     if (!tree)
         return window.size();
     m_candidates.clear();
@@ -626,7 +714,7 @@ void CGrammarConverter::AddCaptures(const GrammarSource& grammar, TSTree* tree, 
     const CompiledQuery& query = compiled.highlights;
     if (query.pQuery)
     {
-        ts_query_cursor_exec(m_pQueryCursor, query.pQuery, ts_tree_root_node(tree));
+        ExecQuery(query.pQuery, ts_tree_root_node(tree));
         TSQueryMatch match;
         while (NextMatch(m_pQueryCursor, query, text, match))
         {
@@ -650,7 +738,7 @@ void CGrammarConverter::AddInjections(const GrammarSource& grammar, TSTree* tree
     const CompiledQuery& query = Compiled(grammar).injections;
     std::vector<Injection> injections;
     // The highlights' matches are all taken: the converter's cursor is free again.
-    ts_query_cursor_exec(m_pQueryCursor, query.pQuery, ts_tree_root_node(tree));
+    ExecQuery(query.pQuery, ts_tree_root_node(tree));
     TSQueryMatch match;
     while (NextMatch(m_pQueryCursor, query, text, match))
     {
@@ -672,13 +760,13 @@ void CGrammarConverter::AddInjections(const GrammarSource& grammar, TSTree* tree
     }
     if (injections.empty())
         return;
-    TSParser* parser = ts_parser_new();
+    TSParser* parser = NewParser();
     for (const Injection& injection : injections)
     {
         TSTree* injectedTree = nullptr;
         if (ts_parser_set_language(parser, injection.pGrammar->pfnLanguage()) &&
             ts_parser_set_included_ranges(parser, &injection.range, 1))
-            injectedTree = ts_parser_parse_string(parser, nullptr, text.data(), static_cast<uint32_t>(text.size()));
+            injectedTree = Parse(parser, text);
         if (!injectedTree)
             continue;
         try
@@ -1062,9 +1150,7 @@ TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text)
         return tree;
     const bool sql = std::string_view(m_pActive->pszName) == "sql";
     std::string copy(text);
-    const auto parse = [this](const std::string& source) {
-        return ts_parser_parse_string(m_pParser, nullptr, source.data(), static_cast<uint32_t>(source.size()));
-    };
+    const auto parse = [this](const std::string& source) { return Parse(m_pParser, source); };
     if (sql && BlankClientLines(copy, m_candidates))
         if (TSTree* other = parse(copy))
         {
@@ -1144,7 +1230,7 @@ bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, 
     if (opening.empty())
         return false;
     const std::string inContext = std::string(opening) + std::string(text);
-    TSTree* tree = ts_parser_parse_string(m_pParser, nullptr, inContext.data(), static_cast<uint32_t>(inContext.size()));
+    TSTree* tree = Parse(m_pParser, inContext);
     if (!tree)
         return false;
     tree = ParseRepaired(tree, inContext);
@@ -1202,6 +1288,8 @@ void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode no
     for (;;)
     {
         const TSNode current = ts_tree_cursor_current_node(&cursor);
+        if (m_pBudget->Exceeded())
+            break;
         if (down && ts_node_is_error(current))
         {
             AddErrorTokens(grammar, current, text);
@@ -1224,7 +1312,7 @@ void CGrammarConverter::AddErrorTokens(const GrammarSource& grammar, TSNode erro
     const CompiledQuery& query = Compiled(grammar).errors;
     if (!query.pQuery)
         return;
-    ts_query_cursor_exec(m_pQueryCursor, query.pQuery, error);
+    ExecQuery(query.pQuery, error);
     TSQueryMatch match;
     while (NextMatch(m_pQueryCursor, query, text, match))
         for (uint16_t i = 0; i < match.capture_count; ++i)
@@ -1251,17 +1339,24 @@ void CGrammarConverter::AddSkipped(const GrammarSource& grammar, TSNode error, s
         if (HoldsText(text, start, end))
             skipped.push_back({point, endPoint, start, end});
     };
-    for (uint32_t i = 0; i < ts_node_child_count(error); ++i)
+    // A cursor walks the children in linear time; ts_node_child's index is linear in itself.
+    TSTreeCursor cursor = ts_tree_cursor_new(error);
+    for (bool more = ts_tree_cursor_goto_first_child(&cursor); more; more = ts_tree_cursor_goto_next_sibling(&cursor))
     {
-        const TSNode child = ts_node_child(error, i);
+        const TSNode child = ts_tree_cursor_current_node(&cursor);
         add(ts_node_start_point(child), ts_node_start_byte(child));
         point = ts_node_end_point(child);
         start = std::max(start, ts_node_end_byte(child));
     }
+    ts_tree_cursor_delete(&cursor);
     add(ts_node_end_point(error), ts_node_end_byte(error));
     for (const TSRange& range : skipped)
+    {
+        if (m_pBudget->Exceeded())
+            return;
         if (TSTree* tree = ParseRange(range, text))
             AddTree(&grammar, tree, text, nDepth + 1);
+    }
 }
 
 // The tree of the range of text parsed on its own, as a copy of just that text would be, or null.
@@ -1269,7 +1364,7 @@ TSTree* CGrammarConverter::ParseRange(const TSRange& range, std::string_view tex
 {
     TSTree* tree = nullptr;
     if (ts_parser_set_included_ranges(m_pParser, &range, 1))
-        tree = ts_parser_parse_string(m_pParser, nullptr, text.data(), static_cast<uint32_t>(text.size()));
+        tree = Parse(m_pParser, text);
     ts_parser_set_included_ranges(m_pParser, nullptr, 0);
     return tree;
 }

@@ -5,15 +5,18 @@
 #include <cstdint>
 #include <vector>
 
+class CParseBudget;
 struct GrammarSource;
 struct TSNode;
 struct TSParser;
+struct TSQuery;
 struct TSRange;
 struct TSQueryCursor;
 struct TSTree;
 
 // A longer text is converted without highlighting, escaped and laid out as ever, so that its
-// time stays within seconds (bench/README.md has the measurements).
+// time stays within seconds (bench/README.md has the measurements). So is a text whose parse
+// exceeds its budget (CParseBudget).
 constexpr size_t kMaxHighlightedSize = 16 * 1024 * 1024;
 // A syntax tree takes 20 to 35 times its text in memory: a longer text is parsed in pieces of
 // about this size.
@@ -43,10 +46,16 @@ public:
 
 private:
     std::string_view NextToken();
-    // Fills m_spans for the text, sorted and never overlapping.
-    void FindSpans(std::string_view text);
+    // Fills m_spans for the text, sorted and never overlapping; false when the budget ran out
+    // first.
+    bool FindSpans(std::string_view text);
+    // The tree of text within the parser's included ranges, or null when the budget ran out.
+    TSTree* Parse(TSParser* parser, std::string_view text);
+    // Runs query over the node; its matches stop early when the budget runs out.
+    void ExecQuery(const TSQuery* query, TSNode node);
     size_t HighlightPiece(std::string_view window, uint32_t offset, bool last, bool& hasError);
     void DecorateOpenString(std::string_view text);
+    void KeepLineBreaksOutside(std::string_view text);
     // Adds the captures of the grammar's queries on the tree to m_candidates; nLayer orders
     // the injected languages' captures after those of the text around them.
     void AddCaptures(const GrammarSource& grammar, TSTree* tree, std::string_view text,
@@ -88,6 +97,7 @@ private:
     bool m_bHighlighted = true;
     TSParser* m_pParser;
     TSQueryCursor* m_pQueryCursor;
+    CParseBudget* m_pBudget = nullptr; // while a text is converted
     std::vector<Candidate> m_candidates;
     std::vector<Span> m_spans;
     size_t m_nNextSpan = 0;

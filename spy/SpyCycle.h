@@ -44,7 +44,7 @@ struct SpySettings
 enum class CycleOutcome
 {
     Converted,
-    Unhighlighted, // converted, but too large to highlight: escaped and wrapped only
+    Unhighlighted, // converted, but too large or too complex to highlight: escaped and wrapped only
     Failed,     // the error text took the text's place
     NoCode,     // under Auto, a text that is no code, left alone
     Secret,     // a password manager's secret, left alone

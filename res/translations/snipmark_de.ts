@@ -79,6 +79,10 @@
         <translation>Warnung: NUL-Byte an Position %1; der Text wird bis dorthin umgewandelt</translation>
     </message>
     <message>
+        <source>warning: too large or too complex to highlight; converted without highlighting</source>
+        <translation>Warnung: zu groß oder zu verschachtelt zum Hervorheben; ohne Hervorhebung umgewandelt</translation>
+    </message>
+    <message>
         <source>its tabs would grow too wide at this tab size</source>
         <translation>seine Tabulatoren würden bei dieser Tabulatorweite zu breit</translation>
     </message>
@@ -391,8 +395,8 @@ Zwischenablage jetzt umwandeln</translation>
         <translation>%2 · %1 Bytes umgewandelt</translation>
     </message>
     <message>
-        <source>Converted %1 bytes of %2 without highlighting: too large to highlight</source>
-        <translation>%1 Bytes %2 ohne Hervorhebung umgewandelt: zu groß zum Hervorheben</translation>
+        <source>Converted %1 bytes of %2 without highlighting: too large or too complex to highlight</source>
+        <translation>%1 Bytes %2 ohne Hervorhebung umgewandelt: zu groß oder zu verschachtelt zum Hervorheben</translation>
     </message>
     <message>
         <source>Auto: left alone, no code</source>

@@ -351,7 +351,7 @@ void MainFrameTest::statusBarNamesEveryLanguageAndAutosGuess()
     QCOMPARE(state->text(), "Spying on · Auto: Python");
     QCOMPARE(OutcomeText(CycleOutcome::Unhighlighted, 20000000, "JSON"),
              "Converted " + QLocale().toString(20000000) + " bytes of JSON without highlighting: too "
-             "large to highlight");
+             "large or too complex to highlight");
 
     // Convert clipboard now, with spying off.
     Action("actionSpy")->trigger();

@@ -368,6 +368,19 @@ TEST_F(ConvertTest, LargeInputsReadFromAPipeAndAFileAgree)
     EXPECT_TRUE(fromPipe.strOut == fromFile.strOut);
 }
 
+TEST_F(ConvertTest, ATextTooComplexToHighlightIsConvertedAndSaidSo)
+{
+    const std::string nested = std::string(200000, '[') + std::string(200000, ']');
+    const RunResult result = Run({"--lang", "json"}, nested);
+    EXPECT_EQ(result.nExitCode, 0);
+    EXPECT_TRUE(result.strOut == kPre + nested + kEndPre);
+    EXPECT_THAT(result.strErr, HasSubstr("standard input: warning: too large or too complex to highlight; "
+                                         "converted without highlighting"));
+    const RunResult small = Run({"--lang", "json"}, "[[]]");
+    EXPECT_EQ(small.strOut, kPre + "[[]]" + kEndPre);
+    EXPECT_EQ(small.strErr, "");
+}
+
 TEST_F(ConvertTest, RunningOutOfMemoryIsReported)
 {
     // Each "<" becomes "&lt;": 80 MB of output, more than the limit allows.

@@ -8,6 +8,7 @@
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/MarkedConversion.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -233,6 +234,35 @@ TEST(Grammars, ATextBeyondTheBoundIsOnlyEscaped)
     EXPECT_EQ(output.size(), huge.size() + 3);
     json.Convert("[]");
     EXPECT_TRUE(json.m_converter.WasHighlighted());
+}
+
+// A lone CR is a line break as LF is: the grammar sees the same lines, and the output's line
+// breaks are the same.
+TEST(Grammars, CrAndMixedLineBreaksHighlightAsLfDoes)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"python", "x = 1\ny = \"a\"\n# c\nz = 2\n"},
+        {"javascript", "let x = 1;\n// c\nconst s = 'a';\n"},
+        {"sql", "SELECT 1;\n-- c\nSELECT 'a' FROM t;\n"},
+        {"bash", "x=1 # c\necho \"$x\"\n"},
+    };
+    for (const auto& [name, lf] : cases)
+    {
+        SCOPED_TRACE(name);
+        int preformatted = 1;
+        DecorationSet decorations = DecorationSet::Defaults();
+        const std::unique_ptr<CConverter> converter = CreateBareConverter(FindLanguage(name), &preformatted, &decorations);
+        const std::string expected = converter->Convert(lf.c_str());
+        std::string cr = lf;
+        std::replace(cr.begin(), cr.end(), '\n', '\r');
+        std::string mixed;
+        const char* const breaks[] = {"\r", "\r\n", "\n\r", "\n"};
+        size_t nBreak = 0;
+        for (const char c : lf)
+            mixed += c == '\n' ? breaks[nBreak++ % std::size(breaks)] : std::string(1, c);
+        EXPECT_EQ(converter->Convert(cr.c_str()), expected);
+        EXPECT_EQ(converter->Convert(mixed.c_str()), expected);
+    }
 }
 
 TEST(Grammars, EveryPackageHasItsLicenceBesideTheProgram)
