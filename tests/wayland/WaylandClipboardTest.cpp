@@ -433,13 +433,21 @@ void WaylandClipboardTest::cycleConvertsOnceWhateverAManagerGivesBack()
     QFETCH(bool, startedBeforeTheCopy);
     QFETCH(QByteArray, pasted);
     CWaylandClipboard clipboard;
-    CSpyCycle cycle(clipboard, [] { return SpySettings{true, 1, DecorationSet::Defaults(), true}; });
+    CSpyCycle cycle(clipboard, [] {
+        SpySettings settings;
+        settings.bSpy = true;
+        settings.decorations = DecorationSet::Defaults();
+        settings.bRichPaste = true;
+        return settings;
+    });
     cycle.SetLanguage(0);
     connect(&clipboard, &IClipboard::Changed, &cycle, &CSpyCycle::OnDrawClipboard);
     QSignalSpy ended(&cycle, &CSpyCycle::CycleEnded);
+    // A manager already running reads the copy at once, maybe before the copy says it is ready.
     if (startedBeforeTheCopy)
         QVERIFY(Started(StartPeer(manager)));
-    QVERIFY(Started(StartPeer({"copy", "a<b\nc"})));
+    QProcess* copy = StartPeer({"copy", "a<b\nc"});
+    QVERIFY(startedBeforeTheCopy || Started(copy));
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
     if (!startedBeforeTheCopy)
         QVERIFY(Started(StartPeer(manager)));
