@@ -63,6 +63,28 @@ bool CloseOutput()
     return false;
 }
 
+// Writes each piece as the converter hands it over; a write error, reported, ends the conversion.
+class CStandardOutput : public COutputSink
+{
+public:
+    struct WriteError
+    {
+    };
+
+    void Write(std::string_view piece) override
+    {
+        if (!WriteOut(piece))
+        {
+            m_bFailed = true;
+            throw WriteError();
+        }
+    }
+    bool Failed() const { return m_bFailed; }
+
+private:
+    bool m_bFailed = false;
+};
+
 std::string DisplayName(std::string_view path)
 {
     return path == kStandardInput ? CCommandLine::Tr("standard input") : std::string(path);
@@ -212,17 +234,14 @@ private:
             CConverter* converter = ConverterFor(index);
             if (!converter)
                 return Stopped;
-            const Conversion conversion = ConvertText(converter, m_bPreformatted, m_decorations,
-                                                      input.Text(), !m_options.m_bBare);
-            if (conversion.outcome != Conversion::Converted)
-            {
-                Report(DisplayName(path), FailureText(conversion.outcome));
-                return Skipped;
-            }
-            if (!converter->WasHighlighted())
-                Report(DisplayName(path), CCommandLine::Tr("warning: too large or too complex to highlight; "
-                                                           "converted without highlighting"));
-            return WriteResult(conversion.strResult) ? Converted : Stopped;
+            if (m_form.bInline)
+                return ConvertWhole(path, converter, input.Text());
+            CStandardOutput output;
+            const Conversion::Outcome outcome = ConvertTextTo(
+                converter, m_bPreformatted, m_decorations, input.Text(), !m_options.m_bBare, output);
+            if (output.Failed())
+                return Stopped;
+            return Reported(path, outcome, *converter);
         }
         catch (const std::bad_alloc&)
         {
@@ -270,10 +289,29 @@ private:
                                                        {std::to_string(nul)}));
     }
 
-    // The result in the block decorations, inline-styled for --inline.
-    bool WriteResult(const std::string& result) const
+    // The inline styles are set on the whole result: it is converted whole, then written.
+    Outcome ConvertWhole(std::string_view path, CConverter* converter, std::string_view text)
     {
-        return WriteOut(m_form.bInline ? m_form.Text(result) : result);
+        const Conversion conversion =
+            ConvertText(converter, m_bPreformatted, m_decorations, text, !m_options.m_bBare);
+        const Outcome outcome = Reported(path, conversion.outcome, *converter);
+        if (outcome != Converted)
+            return outcome;
+        return WriteOut(m_form.Text(conversion.strResult)) ? Converted : Stopped;
+    }
+
+    // Reports a failed conversion, and a text converted without highlighting.
+    static Outcome Reported(std::string_view path, Conversion::Outcome outcome, const CConverter& converter)
+    {
+        if (outcome != Conversion::Converted)
+        {
+            Report(DisplayName(path), FailureText(outcome));
+            return Skipped;
+        }
+        if (!converter.WasHighlighted())
+            Report(DisplayName(path), CCommandLine::Tr("warning: too large or too complex to highlight; "
+                                                       "converted without highlighting"));
+        return Converted;
     }
 
     static std::string FailureText(Conversion::Outcome outcome)

@@ -9,7 +9,7 @@ std::string_view CConverter::NextCStyleToken()
     if (IsLetter(c) || c == '_')
     {
         Take();
-        TakePlainWhile(IsWordChar);
+        TakeWordChars();
         return EmitWord();
     }
     if (IsDigit(c) || (c == '.' && IsDigit(PeekNext())))
@@ -52,7 +52,7 @@ std::string_view CConverter::CLiteral(char quote, DecorationSet::Slot slot)
         escaped = Peek() == '\\' && !escaped;
         Take();
         if (!escaped)
-            TakeWhile([quote](char c) { return c != quote && c != '\\'; });
+            TakeUntil(quote, '\\');
     }
     if (!AtEnd())
         Take();
@@ -78,7 +78,7 @@ std::string_view CConverter::CSlash()
         while (!AtEnd() && !(Peek() == '/' && m_pCursor[-1] == '*'))
         {
             Take();
-            TakeWhile([](char c) { return c != '/'; });
+            TakeUntil('/', '/');
         }
         if (!AtEnd())
             Take();

@@ -1,5 +1,7 @@
 #include "engine/Conversion.h"
 
+#include "engine/Scan.h"
+
 #include <algorithm>
 #include <new>
 
@@ -17,67 +19,73 @@ constexpr long long kMaxTabOutput = 64 * 1024;
 // ... and the tabs of a text this much together, so that a modest copy cannot fill the memory.
 constexpr long long kMaxTabsOutput = 256LL << 20;
 
+// Of the text up to its first NUL.
 bool TabsTooWide(std::string_view text, int bPreformatted, int nTabSize)
 {
     const long long tabForm = (bPreformatted ? 1LL : 6LL) * std::max(nTabSize, 0);
     if (tabForm == 0)
         return false;
     const long long maxTabs = tabForm > kMaxTabOutput ? 0 : kMaxTabsOutput / tabForm;
-    long long tabs = 0;
-    for (size_t tab = text.find('\t'); tab != std::string_view::npos; tab = text.find('\t', tab + 1))
-        if (++tabs > maxTabs)
-            return true;
-    return false;
-}
-
-// The result in the block decorations. In the room that the converter reserved, the result
-// moves; a copy into fresh memory would cost a large result its page faults once more.
-std::string Wrapped(std::string result, const DecorationSet& decorations)
-{
-    const std::string& before = decorations.Before(DecorationSet::All);
-    const std::string& after = decorations.After(DecorationSet::All);
-    const size_t size = before.size() + result.size() + after.size();
-    if (size > result.capacity())
-    {
-        std::string whole;
-        whole.reserve(size);
-        whole.append(before).append(result);
-        result.swap(whole);
-    }
-    else
-        result.insert(0, before);
-    result.append(after);
-    return result;
+    // Counted in one pass: tabs are common, a search for each would cost a call apiece.
+    return static_cast<long long>(CountUpToNul(text, '\t')) > maxTabs;
 }
 
 Conversion Failure(Conversion::Outcome outcome)
 {
     return {outcome, kConversionErrorText};
 }
+
+// Runs convert unless the converter is missing or the tabs too wide, and names its failure.
+template <class Convert>
+Conversion::Outcome Checked(const CConverter* pConverter, int bPreformatted,
+                            const DecorationSet& decorations, std::string_view text, Convert convert)
+{
+    try
+    {
+        if (!pConverter)
+            return Conversion::NoConverter;
+        if (TabsTooWide(text, bPreformatted, decorations.m_nTabSize))
+            return Conversion::TabsTooWide;
+        convert();
+        return Conversion::Converted;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Conversion::OutOfMemory;
+    }
+    catch (...)
+    {
+        return Conversion::Failed;
+    }
+}
 } // namespace
 
 Conversion ConvertText(CConverter* pConverter, int bPreformatted, const DecorationSet& decorations,
                        std::string_view text, bool bWrap)
 {
-    try
-    {
-        if (!pConverter)
-            return Failure(Conversion::NoConverter);
-        text = UpToNul(text);
-        if (TabsTooWide(text, bPreformatted, decorations.m_nTabSize))
-            return Failure(Conversion::TabsTooWide);
-        pConverter->Convert(text);
-        std::string result = pConverter->TakeResult();
-        return {Conversion::Converted, bWrap ? Wrapped(std::move(result), decorations) : std::move(result)};
-    }
-    catch (const std::bad_alloc&)
-    {
-        return Failure(Conversion::OutOfMemory);
-    }
-    catch (...)
-    {
-        return Failure(Conversion::Failed);
-    }
+    std::string result;
+    const Conversion::Outcome outcome = Checked(pConverter, bPreformatted, decorations, text, [&] {
+        if (bWrap)
+            pConverter->ConvertBetween(text, decorations.Before(DecorationSet::All),
+                                       decorations.After(DecorationSet::All));
+        else
+            pConverter->Convert(text);
+        result = pConverter->TakeResult();
+    });
+    return outcome == Conversion::Converted ? Conversion{outcome, std::move(result)} : Failure(outcome);
+}
+
+Conversion::Outcome ConvertTextTo(CConverter* pConverter, int bPreformatted,
+                                  const DecorationSet& decorations, std::string_view text, bool bWrap,
+                                  COutputSink& sink)
+{
+    return Checked(pConverter, bPreformatted, decorations, text, [&] {
+        if (bWrap)
+            sink.Write(decorations.Before(DecorationSet::All));
+        pConverter->ConvertTo(text, sink);
+        if (bWrap)
+            sink.Write(decorations.After(DecorationSet::All));
+    });
 }
 
 std::string_view BeginningOf(std::string_view text, size_t nLimit)

@@ -31,6 +31,13 @@ struct Conversion
 Conversion ConvertText(CConverter* pConverter, int bPreformatted, const DecorationSet& decorations,
                        std::string_view text, bool bWrap = true);
 
+// As ConvertText, the result handed to sink in pieces as they are made, so that it is never
+// whole in memory; the same bytes in the end. Nothing reaches the sink when the converter is
+// missing or the tabs too wide; a failure later leaves it with the beginning of the result.
+Conversion::Outcome ConvertTextTo(CConverter* pConverter, int bPreformatted,
+                                  const DecorationSet& decorations, std::string_view text, bool bWrap,
+                                  COutputSink& sink);
+
 // The beginning of a result too long to show whole: at most nLimit bytes, cut after the last
 // line end within them where there is one, so that no line is shown in part.
 std::string_view BeginningOf(std::string_view text, size_t nLimit);

@@ -2,62 +2,182 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 CConverter::CConverter(int* pPreformatted, DecorationSet* pDecorations)
     : m_pPreformatted(pPreformatted), m_pDecorations(pDecorations)
 {
 }
 
-std::string_view CConverter::TabForm()
+void CConverter::ReadSettings()
 {
-    const int size = m_pDecorations->m_nTabSize;
     const bool preformatted = *m_pPreformatted != 0;
-    if (size != m_nTabFormSize || preformatted != m_bTabFormPreformatted)
+    m_nChangedChars = ChangedChars(preformatted);
+    m_chChangedSpace = preformatted ? '\t' : ' ';
+    const std::string_view space = preformatted ? " " : "&nbsp;";
+    std::string tab;
+    for (int i = 0; i < m_pDecorations->m_nTabSize; ++i)
+        tab.append(space);
+    const std::pair<char, std::string_view> forms[] = {
+        {'\t', tab}, {'\n', preformatted ? "\r\n" : "<BR>\r\n"}, {' ', space},
+        {'&', "&amp;"}, {'<', "&lt;"},  {'>', "&gt;"},
+    };
+    // Each form is followed by room for a short copy of kShortCopy bytes.
+    m_strForms.clear();
+    size_t offsets[std::size(forms)];
+    for (size_t i = 0; i < std::size(forms); ++i)
     {
-        const std::string_view one = preformatted ? " " : "&nbsp;";
-        m_strTab.clear();
-        for (int i = 0; i < size; ++i)
-            m_strTab.append(one);
-        m_nTabFormSize = size;
-        m_bTabFormPreformatted = preformatted;
+        offsets[i] = m_strForms.size();
+        m_strForms.append(forms[i].second).append(kShortCopy, '\0');
     }
-    return m_strTab;
+    for (size_t i = 0; i < std::size(forms); ++i)
+        m_changedForms[static_cast<unsigned char>(forms[i].first)] = {m_strForms.data() + offsets[i], forms[i].second.size()};
+    m_changedForms['\r'] = m_changedForms['\n'];
 }
 
 // The result grows in steps through the room reserved for it, so that only what is written is
-// touched, and a step is still in the cache when it is written.
+// touched, and a step is still in the cache when it is written. While a sink takes the output,
+// the room is handed over and used again; it grows only for white space that has to wait.
 void CConverter::MakeRoom(size_t length)
 {
     constexpr size_t kStep = 256 * 1024;
+    if (m_pSink)
+        HandOver();
     const auto used = static_cast<size_t>(m_pOut - m_strResult.data());
-    const size_t step = std::min(kStep, m_strResult.capacity() - used);
-    ResizeBuffer(m_strResult, used + std::max(length, step));
+    const size_t capacity = m_strResult.capacity();
+    const size_t room = m_pSink ? std::max(capacity, 2 * used) - used : std::min(kStep, capacity - used);
+    ResizeBuffer(m_strResult, used + std::max(length, room));
     m_pOut = m_strResult.data() + used;
     m_pOutEnd = m_strResult.data() + m_strResult.size();
+}
+
+namespace
+{
+// What Finish trims from the end of a result.
+bool IsTrailingSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+} // namespace
+
+// The same trimming as Finish's, in pieces: the line breaks at the start are dropped, and the
+// white space at the end of what has been written waits for what follows it.
+void CConverter::HandOver()
+{
+    char* const data = m_strResult.data();
+    const char* start = data;
+    if (m_bLeading)
+    {
+        while (start != m_pOut && (*start == '\r' || *start == '\n'))
+            ++start;
+        m_bLeading = start == m_pOut;
+    }
+    // Before m_nKept all is white space: the search for the end of what can go stops there.
+    const char* const searched = std::max(start, static_cast<const char*>(data) + m_nKept);
+    const char* end = m_pOut;
+    while (end != searched && IsTrailingSpace(end[-1]))
+        --end;
+    const char* const handed = end == searched ? start : end;
+    if (handed != start)
+        m_pSink->Write({start, handed});
+    m_nKept = static_cast<size_t>(m_pOut - handed);
+    if (handed != data)
+        std::memmove(data, handed, m_nKept);
+    m_pOut = data + m_nKept;
+}
+
+void CConverter::ConvertTo(std::string_view text, COutputSink& sink, size_t nPieceSize)
+{
+    struct SinkScope
+    {
+        CConverter& converter;
+        ~SinkScope() { converter.m_pSink = nullptr; }
+    } scope{*this};
+    m_pSink = &sink;
+    m_nPieceSize = nPieceSize;
+    Convert(text);
 }
 
 const std::string& CConverter::Finish()
 {
     WritePlain(m_pCursor);
+    if (m_pSink)
+    {
+        // What is kept after the last hand-over is white space at the end: trimmed.
+        HandOver();
+        m_strResult.clear();
+        return m_strResult;
+    }
     m_strResult.resize(static_cast<size_t>(m_pOut - m_strResult.data()));
-    const size_t first = m_strResult.find_first_not_of("\r\n");
-    m_strResult.erase(0, first == std::string::npos ? m_strResult.size() : first);
+    const size_t start = m_before.size();
+    const size_t first = std::min(m_strResult.find_first_not_of("\r\n", start), m_strResult.size());
+    m_strResult.erase(start, first - start);
     const size_t last = m_strResult.find_last_not_of(" \t\n\v\f\r");
-    m_strResult.resize(last == std::string::npos ? 0 : last + 1);
+    m_strResult.resize(last == std::string::npos || last < start ? start : last + 1);
     return m_strResult;
+}
+
+const std::string& CConverter::ConvertBetween(std::string_view text, std::string_view before,
+                                              std::string_view after)
+{
+    struct BeforeScope
+    {
+        CConverter& converter;
+        ~BeforeScope() { converter.m_before = {}; }
+    } scope{*this};
+    m_before = before;
+    Convert(text);
+    return m_strResult.append(after);
 }
 
 void CConverter::TakeChanged()
 {
     WritePlain(m_pCursor);
-    Append(EmitChar());
+    const std::string_view form = EmitChar();
+    // A changed character's form is followed by room to copy kShortCopy bytes.
+    AppendFrom(form, form.data() + form.size() + kShortCopy);
     m_pPlain = m_pCursor;
+}
+
+const char* CConverter::NextStop(const char* p, char a, char b) const
+{
+#ifdef __SSE2__
+    const auto has = [](__m128i block, char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); };
+    for (; m_pEnd - p >= 16; p += 16)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(has(block, a), has(block, b)),
+                         _mm_or_si128(has(block, '\t'), has(block, m_chChangedSpace))),
+            _mm_or_si128(_mm_or_si128(has(block, '\n'), has(block, '\r')),
+                         _mm_or_si128(_mm_or_si128(has(block, '&'), has(block, '<')), has(block, '>'))));
+        if (const int mask = _mm_movemask_epi8(stops))
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (p != m_pEnd && *p != a && *p != b && IsPlain(*p, m_nChangedChars))
+        ++p;
+    return p;
+}
+
+void CConverter::TakeUntil(char a, char b)
+{
+    for (;;)
+    {
+        m_pCursor = NextStop(m_pCursor, a, b);
+        if (AtEnd() || *m_pCursor == a || *m_pCursor == b)
+            return;
+        TakeChanged();
+    }
 }
 
 std::string_view CConverter::LineComment()
 {
     OpenDecorated(DecorationSet::Comment);
     Take();
-    TakeWhile([](char c) { return c != '\r' && c != '\n'; });
+    TakeUntil('\r', '\n');
     return CloseDecorated(DecorationSet::Comment);
 }
 

@@ -4,6 +4,8 @@
 #include "engine/CharClasses.h"
 #include "engine/DecorationSet.h"
 #include "engine/Keywords.h"
+#include "engine/OutputSink.h"
+#include "engine/Scan.h"
 
 #include <array>
 #include <bitset>
@@ -35,6 +37,13 @@ public:
     // Converts UpToNul(text); no byte past its end is read. The result stays in m_strResult
     // until the next call.
     virtual const std::string& Convert(std::string_view text) = 0;
+    // Converts as Convert does, the result between before and after, which are not trimmed: it
+    // is written once in its place rather than moved to make room for them.
+    const std::string& ConvertBetween(std::string_view text, std::string_view before, std::string_view after);
+    // Converts as Convert does, and hands the same bytes to sink in pieces of about nPieceSize
+    // as they are made, so that the result is never whole in memory. Result() is empty after.
+    void ConvertTo(std::string_view text, COutputSink& sink, size_t nPieceSize = kOutputPieceSize);
+    static constexpr size_t kOutputPieceSize = 256 * 1024;
     // False when the last text was too long or too costly to highlight and came out escaped
     // and laid out only.
     virtual bool WasHighlighted() const { return true; }
@@ -71,6 +80,11 @@ protected:
     void Take();
     // Stops at the end of the input, whatever pred says.
     template <class Pred> void TakeWhile(Pred pred);
+    // TakeWhile(c != a && c != b), a block of characters at a time where they need no rendering:
+    // for the long bodies of comments and literals.
+    void TakeUntil(char a, char b);
+    // The rest of a word, a name or a number's digits and letters: word characters.
+    void TakeWordChars() { m_pCursor = SkipWordChars(m_pCursor, m_pEnd); }
     // For characters that are all their own output form, such as those of words and numbers.
     template <class Pred> void TakePlainWhile(Pred pred);
     // Integer part, fraction and exponent of a number; the suffix is the language's.
@@ -95,6 +109,9 @@ protected:
     // The C++ and IDL scanner.
     std::string_view NextCStyleToken();
 
+    // Takes the mode and the tab size for the conversion that starts: EmitChar's forms.
+    void ReadSettings();
+
     const char* m_pCursor = nullptr;
     const char* m_pEnd = nullptr; // of the text being converted
 
@@ -108,7 +125,6 @@ private:
     // The characters of the token so far, as they stand in the input.
     std::string_view Token() const { return {m_pTokenStart, m_pCursor}; }
     const std::string& Finish();
-    std::string_view TabForm();
     // Each keyword also sits in its KeywordSlot, so most words are found to be no keyword by an
     // empty slot, and most keywords by one comparison; only a slot that several keywords share
     // sends the lookup to the set.
@@ -126,10 +142,30 @@ private:
     void Write(std::string_view text);
     // Take for a character that EmitChar changes.
     void TakeChanged();
+    // The first character from p on that is a or b or one that EmitChar changes; the end when
+    // there is none.
+    const char* NextStop(const char* p, char a, char b) const;
     // m_strResult is kept longer than what has been written to it, m_pOut being the next byte
     // to write, so that appending is a copy; Finish cuts it to size.
     void Append(std::string_view text);
+    // Append for text that may be read up to readable: a short text is copied kShortCopy bytes
+    // at once, which the compiler makes one move instead of a call.
+    void AppendFrom(std::string_view text, const char* readable);
+    static constexpr size_t kShortCopy = 16;
     void MakeRoom(size_t length);
+    // Hands the sink what has been written but the white space at its end, which stays: it
+    // goes only when more than white space follows it.
+    void HandOver();
+
+    // While ConvertTo runs: the sink and the room the result has between hand-overs.
+    COutputSink* m_pSink = nullptr;
+    size_t m_nPieceSize = 0;
+    // What ConvertBetween writes before the result, which Finish leaves as it is.
+    std::string_view m_before;
+    // Whether the output so far is all line breaks, which are trimmed.
+    bool m_bLeading = true;
+    // The white space kept at the start of the result since the last hand-over.
+    size_t m_nKept = 0;
 
     std::string m_strResult;
     KeywordSet m_keywords;
@@ -143,13 +179,15 @@ private:
     const char* m_pPlain = nullptr;
     char* m_pOut = nullptr;
     char* m_pOutEnd = nullptr;
-    // ChangedChars for the mode of this conversion.
+    // ChangedChars for the mode of this conversion, and the forms EmitChar gives them.
     uint64_t m_nChangedChars = 0;
+    std::array<std::string_view, 64> m_changedForms{};
     std::string m_strLowered;
-    std::string m_strTab;
-    int m_nTabFormSize = 0;
-    bool m_bTabFormPreformatted = true;
+    // The forms of m_changedForms, each followed by kShortCopy bytes.
+    std::string m_strForms;
     char m_chPlain = 0;
+    // The space when EmitChar changes it, a tab (which it always changes) when not.
+    char m_chChangedSpace = '\t';
 };
 
 // =================================================================================================
@@ -160,33 +198,17 @@ private:
 inline std::string_view CConverter::EmitChar()
 {
     assert(!AtEnd());
-    const char c = *m_pCursor++;
-    switch (c)
+    const auto c = static_cast<unsigned char>(*m_pCursor++);
+    if (c >= 64 || !(m_nChangedChars >> c & 1))
     {
-    case '\t':
-        return TabForm();
-    // A line break takes the other of CR and LF after it: CR LF and LF CR are one line break,
-    // LF LF and CR CR are two, so that the blank lines of LF-only text stay.
-    case '\n':
-        if (Peek() == '\r')
-            ++m_pCursor;
-        return *m_pPreformatted ? "\r\n" : "<BR>\r\n";
-    case '\r':
-        if (Peek() == '\n')
-            ++m_pCursor;
-        return *m_pPreformatted ? "\r\n" : "<BR>\r\n";
-    case ' ':
-        return *m_pPreformatted ? " " : "&nbsp;";
-    case '&':
-        return "&amp;";
-    case '<':
-        return "&lt;";
-    case '>':
-        return "&gt;";
-    default:
-        m_chPlain = c;
+        m_chPlain = static_cast<char>(c);
         return {&m_chPlain, 1};
     }
+    // A line break takes the other of CR and LF after it: CR LF and LF CR are one line break,
+    // LF LF and CR CR are two, so that the blank lines of LF-only text stay.
+    if ((c == '\n' || c == '\r') && Peek() == static_cast<char>(c ^ ('\n' ^ '\r')))
+        ++m_pCursor;
+    return m_changedForms[c];
 }
 
 // The characters that EmitChar changes, as bits over the byte values 0 to 63.
@@ -212,11 +234,23 @@ inline void CConverter::Append(std::string_view text)
     m_pOut += text.size();
 }
 
+inline void CConverter::AppendFrom(std::string_view text, const char* readable)
+{
+    if (text.size() <= kShortCopy && static_cast<size_t>(readable - text.data()) >= kShortCopy &&
+        static_cast<size_t>(m_pOutEnd - m_pOut) >= kShortCopy)
+    {
+        std::memcpy(m_pOut, text.data(), kShortCopy);
+        m_pOut += text.size();
+    }
+    else
+        Append(text);
+}
+
 inline void CConverter::WritePlain(const char* end)
 {
     if (end == m_pPlain)
         return;
-    Append({m_pPlain, end});
+    AppendFrom({m_pPlain, end}, m_pEnd);
     m_pPlain = end;
 }
 
@@ -287,12 +321,15 @@ const std::string& CConverter::Drive(std::string_view text, std::string_view (Sc
     // Most texts come out at less than twice their size: reallocating as the result grows
     // would copy it again and again.
     m_strResult.clear();
-    ReserveBuffer(m_strResult, 2 * text.size());
+    ReserveBuffer(m_strResult, m_pSink ? m_nPieceSize : m_before.size() + 2 * text.size());
     m_pOut = m_pOutEnd = m_strResult.data();
+    Append(m_before);
+    m_bLeading = true;
+    m_nKept = 0;
     m_pCursor = text.data();
     m_pEnd = text.data() + text.size();
     m_pPlain = text.data();
-    m_nChangedChars = ChangedChars(*m_pPreformatted != 0);
+    ReadSettings();
     Scanner& scanner = static_cast<Scanner&>(*this);
     while (!(scanner.*nextToken)().empty())
     {

@@ -42,7 +42,7 @@ std::string_view CDefConverter::String(char quote)
 {
     OpenDecorated(DecorationSet::String);
     Take();
-    TakeWhile([quote](char c) { return c != quote; });
+    TakeUntil(quote, quote);
     if (!AtEnd())
         Take();
     return CloseDecorated(DecorationSet::String);

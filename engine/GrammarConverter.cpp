@@ -117,6 +117,7 @@ struct Pattern
     bool bUsable = true;
     std::vector<Predicate> predicates;
     std::string strInjectedLanguage; // #set! injection.language
+    bool bInjectsItself = false;     // #set! injection.self
 };
 
 struct CompiledQuery
@@ -161,6 +162,9 @@ bool ReadPredicate(const TSQuery* query, const TSQueryPredicateStep* steps, size
             steps[2].type == TSQueryPredicateStepTypeString &&
             StringOf(query, steps[1].value_id) == "injection.language")
             pattern.strInjectedLanguage = StringOf(query, steps[2].value_id);
+        if (count == 2 && steps[1].type == TSQueryPredicateStepTypeString &&
+            StringOf(query, steps[1].value_id) == "injection.self")
+            pattern.bInjectsItself = true;
         return true;
     }
     Predicate predicate;
@@ -588,7 +592,8 @@ size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offse
     if (!tree)
         return window.size();
     m_candidates.clear();
-    tree = ParseRepaired(tree, window);
+    std::string parsed;
+    tree = ParseRepaired(tree, window, parsed);
     const TSNode root = ts_tree_root_node(tree);
     hasError = ts_node_has_error(root);
     size_t cut = window.size();
@@ -605,7 +610,7 @@ size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offse
     {
         AddCaptures(*m_pActive, tree, window, 0, 0);
         if (hasError && window.size() <= kMaxRepairedSize)
-            AddFragmentCaptures(*m_pActive, ts_tree_root_node(tree), window);
+            AddFragmentCaptures(*m_pActive, ts_tree_root_node(tree), window, parsed);
     }
     catch (...)
     {
@@ -704,6 +709,7 @@ void CGrammarConverter::DecorateOpenString(std::string_view text)
             m_spans.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(end + 1), DecorationSet::String});
             return;
         }
+        i = closing; // its closing quote opens nothing
     }
 }
 
@@ -742,12 +748,17 @@ void CGrammarConverter::AddInjections(const GrammarSource& grammar, TSTree* tree
     TSQueryMatch match;
     while (NextMatch(m_pQueryCursor, query, text, match))
     {
-        std::string_view language = query.patterns[match.pattern_index].strInjectedLanguage;
+        const Pattern& pattern = query.patterns[match.pattern_index];
+        std::string_view language = pattern.strInjectedLanguage;
         for (uint16_t i = 0; i < match.capture_count; ++i)
             if (static_cast<int>(match.captures[i].index) == query.nLanguageCapture)
                 language = TextOf(match.captures[i].node, text);
-        const GrammarSource* injected = language.empty() ? nullptr : FindGrammar(language);
-        if (!injected || injected == &grammar)
+        // A language injects itself only where a pattern of ours asks for it (C's macro
+        // values), not in every macro of Rust, say: that would cost a parse for each.
+        const GrammarSource* injected = pattern.bInjectsItself ? &grammar
+                                        : language.empty()     ? nullptr
+                                                               : FindGrammar(language);
+        if (!injected || (injected == &grammar && !pattern.bInjectsItself))
             continue;
         for (uint16_t i = 0; i < match.capture_count; ++i)
         {
@@ -861,36 +872,69 @@ bool HoldsText(std::string_view text, uint32_t start, uint32_t end)
     return false;
 }
 
+// Visits the nodes of root's tree in the order of the text, going down into a node only where
+// enter, asked of it first, holds: without recursion, as a deep tree would overflow the stack.
+template <class Enter>
+void Walk(TSNode root, Enter enter)
+{
+    TSTreeCursor cursor = ts_tree_cursor_new(root);
+    try
+    {
+        bool down = true;
+        for (;;)
+        {
+            if (down && enter(ts_tree_cursor_current_node(&cursor)) && ts_tree_cursor_goto_first_child(&cursor))
+                continue;
+            down = ts_tree_cursor_goto_next_sibling(&cursor);
+            if (!down && !ts_tree_cursor_goto_parent(&cursor))
+                break;
+        }
+    }
+    catch (...)
+    {
+        ts_tree_cursor_delete(&cursor);
+        throw;
+    }
+    ts_tree_cursor_delete(&cursor);
+}
+
 // The bytes of a tree that its errors leave unexplained: of each parse error, those outside its
 // children that parsed cleanly, and one for each token missing.
 uint64_t ErrorSize(TSNode root)
 {
     uint64_t size = 0;
-    TSTreeCursor cursor = ts_tree_cursor_new(root);
-    bool down = true;
-    for (;;)
-    {
-        const TSNode current = ts_tree_cursor_current_node(&cursor);
-        if (down && ts_node_is_missing(current))
+    Walk(root, [&size](TSNode current) {
+        if (ts_node_is_missing(current))
             ++size;
-        else if (down && ts_node_is_error(current))
+        else if (ts_node_is_error(current))
         {
             size += ts_node_end_byte(current) - ts_node_start_byte(current);
-            for (uint32_t i = 0; i < ts_node_child_count(current); ++i)
+            // A cursor walks the children in linear time; ts_node_child's index is linear in itself.
+            TSTreeCursor children = ts_tree_cursor_new(current);
+            for (bool more = ts_tree_cursor_goto_first_child(&children); more;
+                 more = ts_tree_cursor_goto_next_sibling(&children))
             {
-                const TSNode child = ts_node_child(current, i);
+                const TSNode child = ts_tree_cursor_current_node(&children);
                 if (ts_node_child_count(child) > 0 && !ts_node_has_error(child))
                     size -= ts_node_end_byte(child) - ts_node_start_byte(child);
             }
+            ts_tree_cursor_delete(&children);
         }
-        if (down && ts_node_has_error(current) && !ts_node_is_missing(current) && ts_tree_cursor_goto_first_child(&cursor))
-            continue;
-        down = ts_tree_cursor_goto_next_sibling(&cursor);
-        if (!down && !ts_tree_cursor_goto_parent(&cursor))
-            break;
-    }
-    ts_tree_cursor_delete(&cursor);
+        return ts_node_has_error(current) && !ts_node_is_missing(current);
+    });
     return size;
+}
+
+// Whether a parse error or a missing token of the tree of root meets [start, end).
+bool HasErrorIn(TSNode root, uint32_t start, uint32_t end)
+{
+    bool found = false;
+    Walk(root, [&found, start, end](TSNode current) {
+        const bool meets = !found && ts_node_end_byte(current) > start && ts_node_start_byte(current) < end;
+        found = found || (meets && (ts_node_is_error(current) || ts_node_is_missing(current)));
+        return meets && !found && ts_node_has_error(current);
+    });
+    return found;
 }
 
 // The end of the comment or string at i, or i when none starts there: as far as a look at the
@@ -977,18 +1021,26 @@ bool IsCaseItem(std::string_view line)
            (line.size() > 1 && line.ends_with(')') && line.find_first_of("( \t$\"'") == std::string_view::npos);
 }
 
-// The place of the first bracket of text outside comments and strings, or npos.
-size_t FirstBracket(std::string_view text)
+// The place of the first closing brace of text that opens nothing, outside comments and
+// strings, or npos.
+size_t FirstUnmatchedBrace(std::string_view text)
 {
+    size_t depth = 0;
     for (size_t i = 0; i < text.size();)
     {
         const size_t next = SkipCommentOrString(text, i);
         if (next != i)
+        {
             i = next;
-        else if (std::string_view("{}()[]").find(text[i]) != std::string_view::npos)
+            continue;
+        }
+        if (text[i] == '{')
+            ++depth;
+        else if (text[i] == '}' && depth == 0)
             return i;
-        else
-            ++i;
+        else if (text[i] == '}')
+            --depth;
+        ++i;
     }
     return std::string_view::npos;
 }
@@ -1093,16 +1145,37 @@ std::vector<TSRange> IndentedBlocks(std::string_view text)
     });
 }
 
+// Whether an SQL block comment is open after line, given whether one was before it.
+bool InCommentAfter(std::string_view line, bool inComment)
+{
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+        if (inComment && line[i] == '*' && line[i + 1] == '/')
+        {
+            inComment = false;
+            ++i;
+        }
+        else if (!inComment && line[i] == '-' && line[i + 1] == '-')
+            break;
+        else if (!inComment && line[i] == '/' && line[i + 1] == '*')
+        {
+            inComment = true;
+            ++i;
+        }
+    return inComment;
+}
+
 // An SQL script holds statements the grammar does not know ("ALTER EXTENSION ... ADD TYPE"):
-// a block is a statement, ending with the line that ends with ";".
+// a block is a statement, ending with the line that ends with ";" outside a block comment.
 std::vector<TSRange> Statements(std::string_view text)
 {
     bool ended = false;
-    return BlocksOf(text, [text, &ended](size_t line, size_t end) {
+    bool inComment = false;
+    return BlocksOf(text, [text, &ended, &inComment](size_t line, size_t end) {
         const bool starts = ended;
+        inComment = InCommentAfter(text.substr(line, end - line), inComment);
         const size_t last = text.find_last_not_of(" \t\r", end == 0 ? 0 : end - 1);
         if (last != std::string_view::npos && last >= line)
-            ended = text[last] == ';';
+            ended = text[last] == ';' && !inComment;
         return starts;
     });
 }
@@ -1143,16 +1216,15 @@ bool CGrammarConverter::UseGrammarOf(std::string_view text)
 // may lose the rest of the text, an SQL copy that starts inside a function's body the end of the
 // body. The text is parsed again with those read as spaces, the client's lines always, each
 // other repair where it leaves fewer errors; the client's lines are then decorated as their
-// kind. The copies change no offset. Takes tree over.
-TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text)
+// kind. The copies change no offset. Takes tree over; copy is the text the tree is of.
+TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text, std::string& copy)
 {
+    copy = text;
     if (text.size() > kMaxRepairedSize || !ts_node_has_error(ts_tree_root_node(tree)))
         return tree;
     const bool sql = std::string_view(m_pActive->pszName) == "sql";
-    std::string copy(text);
-    const auto parse = [this](const std::string& source) { return Parse(m_pParser, source); };
     if (sql && BlankClientLines(copy, m_candidates))
-        if (TSTree* other = parse(copy))
+        if (TSTree* other = Parse(m_pParser, copy))
         {
             ts_tree_delete(tree);
             tree = other;
@@ -1161,7 +1233,7 @@ TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text)
         std::string repaired = copy;
         if (!repair(repaired))
             return;
-        TSTree* other = parse(repaired);
+        TSTree* other = Parse(m_pParser, repaired);
         if (other && ErrorSize(ts_tree_root_node(other)) < ErrorSize(ts_tree_root_node(tree)))
         {
             std::swap(tree, other);
@@ -1176,22 +1248,23 @@ TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text)
 }
 
 // What the highlight query cannot see in a copy with errors: the blocks that parse cleanly on
-// their own (YAML's of one indentation, SQL's statements), a copy that starts inside a
-// construct, else the parse errors' insides.
-void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text)
+// their own (YAML's of one indentation, SQL's statements, read in parsed, the copy the tree of
+// root is of), a copy that starts inside a construct, else the parse errors' insides.
+void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text,
+                                            std::string_view parsed)
 {
     const std::string_view name = grammar.pszName;
-    const std::vector<TSRange> blocks = name == "yaml" ? IndentedBlocks(text)
-                                        : name == "sql" ? Statements(text)
+    const std::vector<TSRange> blocks = name == "yaml" ? IndentedBlocks(parsed)
+                                        : name == "sql" ? Statements(parsed)
                                                         : std::vector<TSRange>();
-    if (!AddCleanBlocks(grammar, text, blocks) && !AddInContext(grammar, root, text, OpeningOf(grammar, text)))
+    if (!AddCleanBlocks(grammar, root, parsed, blocks, name == "sql") && !AddInContext(grammar, root, text, OpeningOf(grammar, text)))
         AddErrorCaptures(grammar, root, text, 0);
 }
 
 // What a copy that starts inside a construct lacks at its start, or empty: the "<x " of a start
 // tag in XML or HTML whose attributes it starts with, the "when (x) {" of Kotlin's entries
-// ("A -> \"a\""), the "case x in" of bash's items (";;", "-v)"), the "try {" or "if (x) {" of a block whose first bracket closes it
-// ("} catch (e) {", "} else {").
+// ("A -> \"a\""), the "case x in" of bash's items (";;", "-v)"), the "try {" or "if (x) {" of a
+// block that the copy's first brace to open nothing closes ("f()\n} catch (e) {", "} else {").
 std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std::string_view text)
 {
     const std::string_view name = grammar.pszName;
@@ -1202,13 +1275,13 @@ std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std:
                            text.substr(0, close).find('=') != std::string_view::npos;
         return inTag ? "<x " : "";
     }
-    const size_t first = FirstBracket(text);
+    const size_t first = FirstUnmatchedBrace(text);
     const std::string_view firstLine = text.substr(0, std::min(text.find('\n'), text.size()));
     if (name == "kotlin" && IsWhenEntry(firstLine))
         return "when (x) {";
     if (name == "bash" && IsCaseItem(firstLine))
         return "case x in\n";
-    if (first == std::string_view::npos || text[first] != '}')
+    if (first == std::string_view::npos)
         return "";
     const size_t word = text.find_first_not_of(" \t", first + 1);
     if (word == std::string_view::npos)
@@ -1233,7 +1306,8 @@ bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, 
     TSTree* tree = Parse(m_pParser, inContext);
     if (!tree)
         return false;
-    tree = ParseRepaired(tree, inContext);
+    std::string parsed;
+    tree = ParseRepaired(tree, inContext, parsed);
     if (ErrorSize(ts_tree_root_node(tree)) >= ErrorSize(root))
     {
         ts_tree_delete(tree);
@@ -1251,57 +1325,55 @@ bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, 
     return true;
 }
 
-// Parses each block of text on its own; a block whose parse holds no error takes the place of
-// the captures found so far in it. False when none does.
-bool CGrammarConverter::AddCleanBlocks(const GrammarSource& grammar, std::string_view text,
-                                       const std::vector<TSRange>& blocks)
+// Parses each block of text on its own; a block whose parse holds no error, or, where blocks
+// stand alone (SQL's statements, unlike YAML's indented blocks, need nothing before them), one
+// that the text's own tree does not explain either, takes the place of the captures found so
+// far in it: so a statement is decorated the same in any copy that holds it whole. A block's
+// errors are not parsed again: blocks are small, and that cost a third more time for nothing.
+// False when no block does.
+bool CGrammarConverter::AddCleanBlocks(const GrammarSource& grammar, TSNode root, std::string_view text,
+                                       const std::vector<TSRange>& blocks, bool bStandAlone)
 {
-    std::vector<TSTree*> clean;
-    std::vector<TSRange> cleanRanges;
+    std::vector<TSTree*> kept;
+    std::vector<TSRange> keptRanges;
     for (const TSRange& block : blocks)
         if (TSTree* tree = ParseRange(block, text))
         {
-            if (ts_node_has_error(ts_tree_root_node(tree)))
+            if (ts_node_has_error(ts_tree_root_node(tree)) &&
+                !(bStandAlone && HasErrorIn(root, block.start_byte, block.end_byte)))
                 AddTree(nullptr, tree, text, 0);
             else
             {
-                clean.push_back(tree);
-                cleanRanges.push_back(block);
+                kept.push_back(tree);
+                keptRanges.push_back(block);
             }
         }
-    std::erase_if(m_candidates, [&cleanRanges](const Candidate& candidate) {
-        return std::any_of(cleanRanges.begin(), cleanRanges.end(), [&candidate](const TSRange& range) {
+    // The lines of an SQL client, decorated before the parse, stay.
+    std::erase_if(m_candidates, [&keptRanges](const Candidate& candidate) {
+        return candidate.nOrder >> kLayerShift != kErrorLayer &&
+               std::any_of(keptRanges.begin(), keptRanges.end(), [&candidate](const TSRange& range) {
             return candidate.nStart < range.end_byte && candidate.nEnd > range.start_byte;
         });
     });
-    for (TSTree* tree : clean)
-        AddTree(&grammar, tree, text, 0);
-    return !clean.empty();
+    for (TSTree* tree : kept)
+        AddTree(&grammar, tree, text, kMaxErrorDepth);
+    return !kept.empty();
 }
 
 // Each parse error under node, in the order of the text; a subtree without one is passed over.
 void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text,
                                          int nDepth)
 {
-    TSTreeCursor cursor = ts_tree_cursor_new(node);
-    bool down = true;
-    for (;;)
-    {
-        const TSNode current = ts_tree_cursor_current_node(&cursor);
+    Walk(node, [&](TSNode current) {
         if (m_pBudget->Exceeded())
-            break;
-        if (down && ts_node_is_error(current))
+            return false;
+        if (ts_node_is_error(current))
         {
             AddErrorTokens(grammar, current, text);
             AddSkipped(grammar, current, text, nDepth);
         }
-        if (down && ts_node_has_error(current) && ts_tree_cursor_goto_first_child(&cursor))
-            continue;
-        down = ts_tree_cursor_goto_next_sibling(&cursor);
-        if (!down && !ts_tree_cursor_goto_parent(&cursor))
-            break;
-    }
-    ts_tree_cursor_delete(&cursor);
+        return ts_node_has_error(current);
+    });
 }
 
 // The tokens inside a parse error that the grammar's lexer recognised: its comments, strings,

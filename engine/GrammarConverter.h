@@ -14,10 +14,11 @@ struct TSRange;
 struct TSQueryCursor;
 struct TSTree;
 
-// A longer text is converted without highlighting, escaped and laid out as ever, so that its
-// time stays within seconds (bench/README.md has the measurements). So is a text whose parse
-// exceeds its budget (CParseBudget).
-constexpr size_t kMaxHighlightedSize = 16 * 1024 * 1024;
+// What bounds the work on a long text is its budget (CParseBudget): a text whose parse exceeds it
+// is converted without highlighting, escaped and laid out as ever. Its pieces are parsed one
+// after the other, so that one piece's tree at most is in memory. Only a text whose offsets do
+// not fit the spans' 32 bits is never highlighted.
+constexpr size_t kMaxHighlightedSize = UINT32_MAX;
 // A syntax tree takes 20 to 35 times its text in memory: a longer text is parsed in pieces of
 // about this size.
 constexpr size_t kPieceSize = 256 * 1024;
@@ -67,15 +68,16 @@ private:
     // false when the runtime cannot load that grammar.
     bool UseGrammarOf(std::string_view text);
     // The tree of text, or a better one of a repaired copy: takes tree over.
-    TSTree* ParseRepaired(TSTree* tree, std::string_view text);
+    TSTree* ParseRepaired(TSTree* tree, std::string_view text, std::string& copy);
     struct Candidate;
     static bool BlankClientLines(std::string& text, std::vector<Candidate>& decorated);
     // Adds what the highlight query cannot see inside the parse errors under node.
     void AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text, int nDepth);
     void AddErrorTokens(const GrammarSource& grammar, TSNode error, std::string_view text);
     void AddSkipped(const GrammarSource& grammar, TSNode error, std::string_view text, int nDepth);
-    void AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text);
-    bool AddCleanBlocks(const GrammarSource& grammar, std::string_view text, const std::vector<TSRange>& blocks);
+    void AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text, std::string_view parsed);
+    bool AddCleanBlocks(const GrammarSource& grammar, TSNode root, std::string_view text,
+                        const std::vector<TSRange>& blocks, bool bStandAlone);
     static std::string_view OpeningOf(const GrammarSource& grammar, std::string_view text);
     bool AddInContext(const GrammarSource& grammar, TSNode root, std::string_view text, std::string_view opening);
     TSTree* ParseRange(const TSRange& range, std::string_view text);

@@ -20,7 +20,7 @@ void CIdlConverter::CopyInterfaceId()
     if (AtEnd())
         return;
     Take();
-    TakeWhile([](char c) { return c != ')'; });
+    TakeUntil(')', ')');
     if (!AtEnd())
         Take();
 }

@@ -26,7 +26,7 @@ std::string_view CVbConverter::NextToken()
 std::string_view CVbConverter::Identifier()
 {
     Take();
-    TakePlainWhile(IsWordChar);
+    TakeWordChars();
     return EmitWordIgnoringCase();
 }
 
@@ -53,7 +53,7 @@ std::string_view CVbConverter::String()
         Take();
         if (closing)
             break;
-        TakeWhile([](char c) { return c != '"'; });
+        TakeUntil('"', '"');
     }
     return CloseDecorated(DecorationSet::String);
 }

@@ -146,9 +146,9 @@ def cases(cache, rows, program, lang, split):
     return out
 
 
-def measure(cache, program, splits):
+def measure(cache, program, splits, only):
     rows = guess.read_manifest(MANIFEST)
-    langs = list(dict.fromkeys(row['lang'] for row in rows))
+    langs = [lang for lang in dict.fromkeys(row['lang'] for row in rows) if lang in (only or [lang])]
     for split in splits:
         print(f'{split}:')
         print(f'{"language":<12}{"windows":>8}{"bytes":>9}{"agree":>8}' +
@@ -196,11 +196,12 @@ def main():
     parser.add_argument('kinds', nargs='?')
     parser.add_argument('lang', nargs='?')
     parser.add_argument('--count', type=int, default=5)
+    parser.add_argument('--only', action='append', metavar='LANG', help='measure these languages alone')
     args = parser.parse_args()
     if args.command == 'fetch':
         guess.fetch(args.cache, guess.read_manifest(MANIFEST))
     elif args.command == 'measure':
-        measure(args.cache, args.kinds, args.split or SPLITS)
+        measure(args.cache, args.kinds, args.split or SPLITS, args.only)
     else:
         show(args.cache, args.kinds, args.lang, (args.split or ['train'])[0], args.count)
 

@@ -383,15 +383,28 @@ TEST_F(ConvertTest, ATextTooComplexToHighlightIsConvertedAndSaidSo)
 
 TEST_F(ConvertTest, RunningOutOfMemoryIsReported)
 {
-    // Each "<" becomes "&lt;": 80 MB of output, more than the limit allows.
-    Write("big.cpp", std::string(20 << 20, '<'));
+    // Each "<" becomes "&lt;": 32 MB of output, more than the limit allows when it is whole in
+    // memory, as --inline needs it; written as it is made, it fits.
+    const std::string big(8 << 20, '<');
+    Write("big.cpp", big);
     Write("small.cpp", "a");
-    const RunResult result = RunProgram(
-        "/bin/sh", {"-c", "ulimit -v 100000 && exec \"$0\" big.cpp small.cpp", SNIPMARK_CONVERT},
-        m_strDir);
-    EXPECT_EQ(result.nExitCode, 1);
-    EXPECT_EQ(result.strOut, kPre + "a" + kEndPre);
-    EXPECT_THAT(result.strErr, HasSubstr("big.cpp: out of memory"));
+    const auto run = [this](const std::string& options) {
+        return RunProgram("/bin/sh",
+                          {"-c", "ulimit -v 100000 && exec \"$0\" " + options + " big.cpp small.cpp",
+                           SNIPMARK_CONVERT},
+                          m_strDir);
+    };
+    const RunResult inlined = run("--inline");
+    EXPECT_EQ(inlined.nExitCode, 1);
+    EXPECT_EQ(inlined.strOut, Run({"--inline", "small.cpp"}).strOut);
+    EXPECT_THAT(inlined.strErr, HasSubstr("big.cpp: out of memory"));
+
+    const RunResult streamed = run("");
+    EXPECT_EQ(streamed.nExitCode, 0) << streamed.strErr;
+    std::string escaped;
+    for (size_t i = 0; i < big.size(); ++i)
+        escaped += "&lt;";
+    EXPECT_TRUE(streamed.strOut == kPre + escaped + kEndPre + kPre + "a" + kEndPre);
 }
 
 TEST_F(ConvertTest, WriteFailuresAreReported)
@@ -406,6 +419,15 @@ TEST_F(ConvertTest, WriteFailuresAreReported)
         EXPECT_THAT(result.strErr, HasSubstr("write error: No space left on device"));
     }
     close(full);
+
+    // A failure in the middle of a long output ends the run, the other files left alone.
+    const int fullAgain = open("/dev/full", O_WRONLY);
+    ASSERT_GE(fullAgain, 0);
+    Write("big.cpp", std::string(4 << 20, 'x'));
+    const RunResult midway = Run({"big.cpp", "big.cpp"}, {}, fullAgain);
+    close(fullAgain);
+    EXPECT_EQ(midway.nExitCode, 1);
+    EXPECT_EQ(midway.strErr, "snipmark-convert: standard output: write error: No space left on device\n");
 
     // A pipe whose reader is gone.
     int closedPipe[2];

@@ -1,9 +1,12 @@
 // The decoration set, the character renderer and the driver every language shares.
+#include "engine/Conversion.h"
 #include "engine/CppConverter.h"
 #include "engine/DefConverter.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "engine/IdlConverter.h"
 #include "engine/VbConverter.h"
+
+#include <algorithm>
 
 using namespace std::string_view_literals;
 
@@ -55,6 +58,7 @@ public:
     // The output form of the first character of text, and how many characters it consumed.
     std::pair<std::string, size_t> EmitFirst(const char* text)
     {
+        ReadSettings();
         m_pCursor = text;
         std::string form(EmitChar());
         return {form, static_cast<size_t>(m_pCursor - text)};
@@ -150,6 +154,43 @@ TYPED_TEST(Driver, TrimsLeadingLineBreaksAndTrailingWhiteSpace)
     });
 }
 
+// White space that waits for what follows it may outgrow the room of a piece many times over.
+TYPED_TEST(Driver, HandsOverLongWhiteSpaceOnlyWhenMoreFollows)
+{
+    Harness<TypeParam>& h = this->m_harness;
+    const std::string blank(3000, ' ');
+    const std::string lines(3000, '\n');
+    for (const std::string& input : {lines + "a" + blank + "b" + lines, blank + lines + "a" + lines + blank,
+                                     lines + blank, "a" + lines + blank + "\tb\t" + lines})
+        for (const int preformatted : {0, 1})
+        {
+            h.m_bPreformatted = preformatted;
+            const std::string whole = h.Convert(input);
+            for (const size_t pieceSize : {1, 7, 4096})
+                EXPECT_TRUE(Streamed(h.m_converter, input, pieceSize) == whole)
+                    << "pieces of " << pieceSize << ", preformatted " << preformatted;
+        }
+}
+
+// The block decorations are written first, in place, and are no part of what is trimmed.
+TYPED_TEST(Driver, WrapsTheTrimmedResultInTheBlockDecorationsAsTheyStand)
+{
+    Harness<TypeParam>& h = this->m_harness;
+    h.m_decorations.m_slots[DecorationSet::All] = "\r\n<PRE> \n";
+    h.m_decorations.m_slots[DecorationSet::All + DecorationSet::kAfter] = "\n </PRE>\r\n";
+    for (const std::string_view input : {"", "\r\n\r\n", " \t\r\n", "\n\n a b \n\n", "a", "\r\n\r\n  a\t\n"})
+        for (const int preformatted : {0, 1})
+        {
+            h.m_bPreformatted = preformatted;
+            const std::string expected = "\r\n<PRE> \n" + h.Convert(input) + "\n </PRE>\r\n";
+            const Conversion conversion = ConvertText(&h.m_converter, preformatted, h.m_decorations, input);
+            EXPECT_EQ(conversion.strResult, expected) << testing::PrintToString(std::string(input));
+            CCollectingSink sink;
+            ConvertTextTo(&h.m_converter, preformatted, h.m_decorations, input, true, sink);
+            EXPECT_EQ(sink.m_strText, expected) << testing::PrintToString(std::string(input));
+        }
+}
+
 TYPED_TEST(Driver, ExpandsTabsToTheTabSizeWhateverTheColumn)
 {
     ExpectConversions(this->m_harness, {
@@ -215,4 +256,45 @@ TEST(Driver, TrimsDecorationsAsPartOfTheOutput)
     h.m_decorations.m_slots[DecorationSet::Keyword] = "\r\n";
     h.m_decorations.m_slots[DecorationSet::Keyword + DecorationSet::kAfter] = " ";
     EXPECT_EQ(h.Convert("int x int"), "int  x \r\nint");
+}
+
+namespace
+{
+class CDiscardingSink : public COutputSink
+{
+public:
+    void Write(std::string_view piece) override { m_nBytes += piece.size(); }
+    size_t m_nBytes = 0;
+};
+} // namespace
+
+// The tabs of a text may grow to 256 MiB together and no further; counted over many blocks.
+TEST(Conversion, TabsGrowUpToTheirBoundAndAreRefusedBeyondIt)
+{
+    int preformatted = 1;
+    DecorationSet decorations = DecorationSet::Defaults();
+    decorations.m_nTabSize = 65536; // 4096 tabs make 256 MiB
+    CCppConverter converter(&preformatted, &decorations);
+    std::string text;
+    for (int i = 0; i < 4096; ++i)
+        text += i % 3 ? "\tx" : "\t";
+    text += "x";
+    CDiscardingSink sink;
+    EXPECT_EQ(ConvertTextTo(&converter, preformatted, decorations, text, false, sink), Conversion::Converted);
+    EXPECT_EQ(sink.m_nBytes, (256u << 20) + static_cast<size_t>(std::count(text.begin(), text.end(), 'x')));
+    text.insert(text.size() / 2, "\t");
+    CDiscardingSink refused;
+    EXPECT_EQ(ConvertTextTo(&converter, preformatted, decorations, text, false, refused), Conversion::TabsTooWide);
+    EXPECT_EQ(refused.m_nBytes, 0u);
+    EXPECT_EQ(ConvertText(&converter, preformatted, decorations, text).outcome, Conversion::TabsTooWide);
+    // Only the tabs before the first NUL count.
+    for (const size_t nul : {size_t{0}, size_t{5}, text.size() / 2 - 1, text.size() / 2, text.size() - 2})
+    {
+        std::string cut = text;
+        cut[nul] = '\0';
+        const bool beyond = std::count(cut.begin(), cut.begin() + static_cast<long>(nul), '\t') > 4096;
+        CDiscardingSink discarded;
+        EXPECT_EQ(ConvertTextTo(&converter, preformatted, decorations, cut, false, discarded),
+                  beyond ? Conversion::TabsTooWide : Conversion::Converted) << "NUL at " << nul;
+    }
 }

@@ -142,3 +142,58 @@ TEST_F(CppScanner, IdentifiersAndRuns)
     Harness<CCppConverter> withTmain({"_tmain"}, 1);
     ExpectConversions(withTmain, {{"_tmain a_b1", "<SPAN CLASS=KEYWORD>_tmain</SPAN> a_b1"}});
 }
+
+// Words, comments and literals are scanned sixteen bytes at a time: every byte value, at every
+// place of a block, must end a word or be rendered in a comment as one byte at a time would.
+TEST_F(CppScanner, EveryByteEndsWordsAndIsRenderedInLongTokensAtAnyPlace)
+{
+    const auto rendered = [](char c, int preformatted) -> std::string {
+        switch (c)
+        {
+        case '&': return "&amp;";
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        case '\t': return preformatted ? "    " : "&nbsp;&nbsp;&nbsp;&nbsp;";
+        case '\r':
+        case '\n': return preformatted ? "\r\n" : "<BR>\r\n";
+        case ' ': return preformatted ? " " : "&nbsp;";
+        default: return std::string(1, c);
+        }
+    };
+    const std::string comment = "<SPAN CLASS=COMMENT>";
+    const std::string end = "</SPAN>";
+    for (int byte = 1; byte < 256; ++byte)
+        for (const size_t place : {0, 1, 15, 16, 17, 31})
+            for (const int preformatted : {0, 1})
+            {
+                const char c = static_cast<char>(byte);
+                const std::string before(place, 'x');
+                const std::string after(20, 'y');
+                const std::string inside = before + rendered(c, preformatted) + after;
+                m_harness.m_bPreformatted = preformatted;
+                SCOPED_TRACE(testing::Message() << "byte " << byte << " at " << place << ", preformatted " << preformatted);
+                if (c != '/' && c != '*')
+                {
+                    EXPECT_EQ(m_harness.Convert("/*" + before + c + after + "*/"), comment + "/*" + inside + "*/" + end);
+                }
+                if (c != '\r' && c != '\n')
+                {
+                    EXPECT_EQ(m_harness.Convert("//" + before + c + after), comment + "//" + inside + end);
+                }
+                if (c != '"' && c != '\\')
+                {
+                    EXPECT_EQ(m_harness.Convert('"' + before + c + after + '"'),
+                              "<SPAN CLASS=STRING>\"" + inside + "\"" + end);
+                }
+                const std::string word = "w" + before + c + after;
+                const std::string converted = m_harness.Convert(word);
+                if (IsWordChar(c))
+                {
+                    EXPECT_EQ(converted, word);
+                }
+                else
+                {
+                    EXPECT_EQ(converted.substr(0, place + 1), "w" + before);
+                }
+            }
+}

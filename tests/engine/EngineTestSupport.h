@@ -84,6 +84,28 @@ template <class T> struct Harness
     T m_converter{&m_bPreformatted, &m_decorations};
 };
 
+// Collects what a converter hands over, and how many pieces it came in.
+class CCollectingSink : public COutputSink
+{
+public:
+    void Write(std::string_view piece) override
+    {
+        m_strText.append(piece);
+        ++m_nPieces;
+    }
+    std::string m_strText;
+    int m_nPieces = 0;
+};
+
+// The output of ConvertTo in pieces of about pieceSize, which must be Convert's.
+inline std::string Streamed(CConverter& converter, std::string_view input, size_t pieceSize)
+{
+    CCollectingSink sink;
+    converter.ConvertTo(input, sink, pieceSize);
+    EXPECT_EQ(converter.Result(), "") << "a streamed result is not kept";
+    return sink.m_strText;
+}
+
 struct Case
 {
     std::string_view input;
@@ -101,5 +123,10 @@ template <class T> void ExpectConversions(Harness<T>& harness, std::initializer_
         EXPECT_EQ(harness.Convert(c.input), c.output)
             << "input " << testing::PrintToString(std::string(c.input)) << ", preformatted "
             << c.preformatted << ", tab size " << c.tabSize;
+        // Handed over in small pieces, the trimming meets every boundary.
+        for (const size_t pieceSize : {1, 2, 5})
+            EXPECT_EQ(Streamed(harness.m_converter, c.input, pieceSize), c.output)
+                << "in pieces of " << pieceSize << ", input " << testing::PrintToString(std::string(c.input))
+                << ", preformatted " << c.preformatted << ", tab size " << c.tabSize;
     }
 }

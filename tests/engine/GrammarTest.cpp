@@ -76,7 +76,10 @@ TEST(Grammars, GoldenFilesOfEveryLanguage)
             if (update)
                 std::ofstream(expected, std::ios::binary) << output;
             else
+            {
                 EXPECT_EQ(output, ReadFile(expected)) << input;
+                EXPECT_EQ(Streamed(*converter, ReadFile(input), 64), ReadFile(expected)) << input;
+            }
         }
         EXPECT_GT(cases, 0);
     }
@@ -218,22 +221,26 @@ TEST(Grammars, ALongTextIsHighlightedInPiecesAsAWhole)
     EXPECT_TRUE(python->Convert(text.c_str()) == expected);
 }
 
-TEST(Grammars, ATextBeyondTheBoundIsOnlyEscaped)
+// The work on a long text is bounded by its budget, not by its size: a text beyond 16 MiB is
+// highlighted piece by piece as a short one is.
+TEST(Grammars, ALongTextIsHighlightedPieceByPiece)
 {
     Grammar json(*FindGrammar("json"));
     EXPECT_EQ(json.Convert("[1, \"<\"]"), "[<SPAN CLASS=NUMBER>1</SPAN>, <SPAN CLASS=STRING>\"&lt;\"</SPAN>]");
-    EXPECT_TRUE(json.m_converter.WasHighlighted());
-    std::string huge = "[\"<\"";
-    while (huge.size() <= kMaxHighlightedSize)
-        huge += ", 1";
+    const std::string element = "\"<" + std::string(1000, 'a') + "\"";
+    std::string huge = "[1";
+    size_t elements = 0;
+    for (; huge.size() <= 16u << 20; ++elements)
+        huge += ", " + element;
     huge += "]";
+    ASSERT_GT(huge.size(), 16u << 20);
     const std::string& output = json.Convert(huge);
-    EXPECT_FALSE(json.m_converter.WasHighlighted());
-    EXPECT_EQ(output.find("<SPAN"), std::string::npos);
-    EXPECT_TRUE(output.starts_with("[\"&lt;\", 1, 1"));
-    EXPECT_EQ(output.size(), huge.size() + 3);
-    json.Convert("[]");
     EXPECT_TRUE(json.m_converter.WasHighlighted());
+    EXPECT_TRUE(output.starts_with("[<SPAN CLASS=NUMBER>1</SPAN>, <SPAN CLASS=STRING>\"&lt;aaa"));
+    size_t strings = 0;
+    for (size_t at = output.find("<SPAN CLASS=STRING>"); at != std::string::npos; at = output.find("<SPAN CLASS=STRING>", at + 1))
+        ++strings;
+    EXPECT_EQ(strings, elements);
 }
 
 // A lone CR is a line break as LF is: the grammar sees the same lines, and the output's line

@@ -147,6 +147,7 @@ TYPED_TEST(MarkedConversions, HoldOverGeneratedInputs)
         h.m_bPreformatted = i % 2;
         h.m_decorations = MarkerDecorations(tabSizes[(i / 2) % std::size(tabSizes)]);
         const std::string output = h.Convert(input);
+        EXPECT_EQ(Streamed(h.m_converter, input, 1 + i % 16), output) << testing::PrintToString(input);
         MarkedConversion check = CheckMarkedConversion(output, input, h.m_bPreformatted, h.m_decorations.m_nTabSize);
         for (const DecoratedToken& token : check.tokens)
         {

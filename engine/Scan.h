@@ -1,0 +1,73 @@
+#pragma once
+
+// Scans that look at sixteen bytes at a time where the machine can, so that the end of a run is
+// found without a branch on every byte.
+
+#include "engine/CharClasses.h"
+
+#include <cstddef>
+#include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+// The first byte from p on that is no word character (IsWordChar), or end.
+inline const char* SkipWordChars(const char* p, const char* end)
+{
+#ifdef __SSE2__
+    const auto within = [](__m128i block, char low, char high) {
+        // Bytes from 0x80 on are negative here: none is within.
+        return _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8(static_cast<char>(low - 1))),
+                             _mm_cmplt_epi8(block, _mm_set1_epi8(static_cast<char>(high + 1))));
+    };
+    for (; end - p >= 16; p += 16)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i letter = within(_mm_or_si128(block, _mm_set1_epi8(0x20)), 'a', 'z');
+        const __m128i word = _mm_or_si128(_mm_or_si128(letter, within(block, '0', '9')),
+                                          _mm_cmpeq_epi8(block, _mm_set1_epi8('_')));
+        if (const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(word)) & 0xFFFF)
+            return p + __builtin_ctz(others);
+    }
+#endif
+    while (p != end && IsWordChar(*p))
+        ++p;
+    return p;
+}
+
+// How many times c occurs in UpToNul(text), in one pass that looks for the NUL as well.
+inline size_t CountUpToNul(std::string_view text, char c)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    size_t count = 0;
+#ifdef __SSE2__
+    // Each byte of counts counts up to 255 blocks; then the sixteen are summed.
+    const auto sum = [](__m128i counts) {
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        return static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+               static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    };
+    while (end - p >= 16)
+    {
+        __m128i counts = _mm_setzero_si128();
+        for (int blocks = 0; blocks < 255 && end - p >= 16; ++blocks, p += 16)
+        {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())))
+            {
+                count += sum(counts);
+                for (; *p; ++p)
+                    count += *p == c;
+                return count;
+            }
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(block, _mm_set1_epi8(c)));
+        }
+        count += sum(counts);
+    }
+#endif
+    for (; p != end && *p; ++p)
+        count += *p == c;
+    return count;
+}
