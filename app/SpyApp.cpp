@@ -1,6 +1,7 @@
 #include "app/SpyApp.h"
 
 #include "app/AboutDlg.h"
+#include "platform/QtClipboard.h"
 #include "res/Translations.h"
 #include "res/Version.h"
 #include "spy/SpyCycle.h"
@@ -8,12 +9,17 @@
 #include <QDeadlineTimer>
 #include <QLockFile>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -192,6 +198,30 @@ Meeting MeetRunningCopy(const QString& display, InstanceRequest request, char* p
     }
     return meeting;
 }
+// The termination signal's news, from its handler to the event loop.
+int g_termFds[2] = {-1, -1};
+
+// Has SIGTERM end the event loop as closing the window does, so that the clipboard is handed
+// over before the program ends.
+void QuitOnTermination(QCoreApplication& app)
+{
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_termFds) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_termFds[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+        char byte;
+        [[maybe_unused]] const ssize_t n = read(g_termFds[1], &byte, 1);
+        app.quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = [](int) {
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t n = write(g_termFds[0], &byte, 1);
+    };
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+}
 } // namespace
 
 CSpyApp::CSpyApp(int& argc, char** argv)
@@ -225,7 +255,10 @@ int CSpyApp::Start(const QString& socketPath, std::unique_ptr<QLockFile> pLock)
     // The next start finds us now.
     pLock.reset();
     InitInstance();
-    return exec();
+    QuitOnTermination(*this);
+    const int nExitCode = exec();
+    m_services.pClipboard->HandOver();
+    return nExitCode;
 }
 
 bool CSpyApp::OnInstanceRequest(InstanceRequest request)
@@ -274,6 +307,16 @@ int CSpyApp::Run(int argc, char** argv)
     // only the main arena's top); one arena for all gives it back.
     mallopt(M_ARENA_MAX, 1);
 #endif
+    if (HasArgument(argc, argv, CQtClipboard::kKeeperOption))
+    {
+        // Serves our last write after we quit, until replaced: no window, no second copy; and
+        // holds nothing open of the process that started it (a pipe it is read through).
+        close_range(3, ~0U, 0);
+        if (!PrepareQtPlatform(argc, argv))
+            return 1;
+        const QGuiApplication keeper(argc, argv);
+        return ServeKeptWrite();
+    }
     if (HasArgument(argc, argv, "--version", "-v"))
     {
         // The clipboard that a start would use, found without building anything.

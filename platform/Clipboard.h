@@ -88,6 +88,10 @@ public:
     virtual void Write(WrittenContent content) = 0;
     // The text alone, or, when html is not empty, with html beside it as text/html.
     void WriteText(std::string text, std::string html);
+    // At quitting, from the event loop's thread once it has ended: while the clipboard holds our
+    // write, keeps it pasteable after this process ends (a clipboard manager takes it over, or a
+    // process of ours serves it until another copy replaces it). Bounded in time.
+    virtual void HandOver() {}
 
 signals:
     // Every change of the content, also the one our own write causes; neither news that leaves

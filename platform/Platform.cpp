@@ -10,6 +10,7 @@
 #include "platform/x11/X11LockKeys.h"
 #include "res/Translations.h"
 
+#include <QFile>
 #include <QGuiApplication>
 
 #include <chrono>
@@ -128,12 +129,19 @@ QString ClipboardName(PlatformKind kind, const char* pszProtocol)
 
 // Under Wayland, the desktop portal's global shortcuts where it offers them (KDE, GNOME from
 // 48); else X11's grab, which there hears the keys only while an X11 window has the focus.
-std::unique_ptr<IHotKey> SessionHotKey()
+std::unique_ptr<IHotKey> SessionHotKey(CPortalProbe* pPortal)
 {
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("SNIPMARK_PLATFORM") != "x11" &&
-        PortalOffersGlobalShortcuts())
+    if (pPortal && pPortal->Offers())
         return std::make_unique<CPortalHotKey>(Translate("CTrayIcon", "Toggle spy"));
     return std::make_unique<CX11HotKey>();
+}
+
+// The portal is asked only under Wayland.
+std::unique_ptr<CPortalProbe> AskPortal()
+{
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("SNIPMARK_PLATFORM") == "x11")
+        return nullptr;
+    return std::make_unique<CPortalProbe>();
 }
 } // namespace
 
@@ -148,40 +156,79 @@ QString ChosenClipboardName()
     return ClipboardName(choice.kind, choice.pProtocol ? choice.pProtocol->pszProtocol : nullptr);
 }
 
-DesktopServices CreateDesktopServices(PlatformKind kind)
+namespace
 {
-    DesktopServices services;
-    services.pBeep = std::make_unique<CQtBeep>();
+// The session's clipboard of the backend, and its name; under Wayland, when the compositor went
+// between the choice and now, XWayland's (X11) if any.
+std::unique_ptr<IClipboard> CreateClipboard(PlatformKind& kind, QString& name)
+{
     if (kind == PlatformKind::Wayland)
     {
         auto pClipboard = std::make_unique<CWaylandClipboard>();
         if (pClipboard->IsOpen())
         {
-            services.strClipboard = ClipboardName(kind, pClipboard->ProtocolName().toLatin1());
-            services.pClipboard = std::move(pClipboard);
+            name = ClipboardName(kind, pClipboard->ProtocolName().toLatin1());
+            return pClipboard;
         }
-        else
-        {
-            // The compositor went between the choice and now: XWayland's clipboard, if any.
-            kind = QGuiApplication::platformName() == QLatin1String("xcb") ? PlatformKind::X11
-                                                                            : PlatformKind::Qt;
-        }
+        kind = QGuiApplication::platformName() == QLatin1String("xcb") ? PlatformKind::X11
+                                                                        : PlatformKind::Qt;
     }
+    name = ClipboardName(kind, nullptr);
+    if (kind == PlatformKind::Qt)
+        return std::make_unique<CQtClipboard>();
+    return std::make_unique<CX11Clipboard>();
+}
+} // namespace
+
+int ServeKeptWrite()
+{
+    // Our own write, of whatever size it was.
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return 2;
+    const QByteArray bytes = input.readAll();
+    std::optional<WrittenContent> kept = CQtClipboard::ReadKept(bytes.toStdString());
+    if (!kept)
+        return 2;
+    PlatformKind kind = ChoosePlatform();
+    QString name;
+    const std::unique_ptr<IClipboard> pClipboard = CreateClipboard(kind, name);
+    pClipboard->Write(std::move(*kept));
+    // The Changed of our own write came inside Write: the next is another copy's.
+    QObject::connect(pClipboard.get(), &IClipboard::Changed, QCoreApplication::instance(),
+                     &QCoreApplication::quit);
+    return QCoreApplication::exec();
+}
+
+namespace
+{
+DesktopServices BuildServices(PlatformKind kind, CPortalProbe* pPortal)
+{
+    DesktopServices services;
+    services.pBeep = std::make_unique<CQtBeep>();
+    services.pClipboard = CreateClipboard(kind, services.strClipboard);
     if (kind == PlatformKind::Qt)
     {
-        services.pClipboard = std::make_unique<CQtClipboard>();
-        services.strClipboard = ClipboardName(kind, nullptr);
         services.pHotKey = std::make_unique<CNoHotKey>();
         services.pLockKeys = std::make_unique<CNoLockKeys>();
         return services;
     }
-    if (!services.pClipboard)
-    {
-        services.pClipboard = std::make_unique<CX11Clipboard>();
-        services.strClipboard = ClipboardName(PlatformKind::X11, nullptr);
-    }
     // Qt runs on X11 (XWayland under Wayland) beside either clipboard.
-    services.pHotKey = SessionHotKey();
+    services.pHotKey = SessionHotKey(pPortal);
     services.pLockKeys = std::make_unique<CX11LockKeys>();
     return services;
 }
+} // namespace
+
+DesktopServices CreateDesktopServices()
+{
+    // Asked first, it answers while the compositor is asked.
+    const std::unique_ptr<CPortalProbe> pPortal = AskPortal();
+    return BuildServices(ChoosePlatform(), pPortal.get());
+}
+
+DesktopServices CreateDesktopServices(PlatformKind kind)
+{
+    return BuildServices(kind, AskPortal().get());
+}
+

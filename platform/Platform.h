@@ -44,4 +44,11 @@ struct DesktopServices
     QString strClipboard;
 };
 
-DesktopServices CreateDesktopServices(PlatformKind kind = ChoosePlatform());
+// The choice of the backend and the portal's question run together, each bounded in time.
+DesktopServices CreateDesktopServices();
+DesktopServices CreateDesktopServices(PlatformKind kind);
+
+// The keeper (snipmark --serve-clipboard), once the QGuiApplication exists: serves the write
+// that it reads from its standard input on the session's clipboard until another copy replaces
+// it, then returns 0; 2 when its input is no such write.
+int ServeKeptWrite();

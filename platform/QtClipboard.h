@@ -6,7 +6,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CWrittenText;
@@ -33,14 +35,26 @@ public:
     static const QString kHtmlFormat;
     static const QString kPasswordManagerHint;
 
+    // The keeper: the process of ours that serves a write after we quit (snipmark
+    // --serve-clipboard). It reads the write from its input, as StartKeeper puts it there;
+    // ReadKept gives it back, nothing when the input is no such write.
+    static const char kKeeperOption[];
+    static std::optional<WrittenContent> ReadKept(const std::string& bytes);
+
 protected:
+    // Takes the write over as ours without handing it to Qt; Write does this, then hands it to
+    // Qt. What the backends offer of it, they take from Written().
+    void KeepWrite(WrittenContent content);
+    const WrittenContent& Written() const;
+    // Starts the keeper with our write, then lets the event loop run until stillOurs turns false
+    // (the keeper took the clipboard over), two seconds at most.
+    void StartKeeper(const std::function<bool()>& stillOurs) const;
     // Qt's clipboard changed; emits Changed unless our write is still in place.
     virtual void OnQtDataChanged();
     // Our last write while it is the content; null once another copy replaced it.
     bool HoldsOurWrite() const;
     std::shared_ptr<const std::string> OurText() const;
-    // The bytes of our last write in a format, shared, while Qt still has that write; null when
-    // it does not offer the format.
+    // The bytes of our last write in a format, shared; null when it does not offer the format.
     std::shared_ptr<const std::string> WrittenBytes(const QString& format) const;
     // The same before its bytes are made, for a format made on request.
     std::shared_ptr<const CFormatBytes> WrittenFormat(const QString& format) const;
@@ -53,7 +67,8 @@ protected:
     static ClipboardContent ReadQtContent();
 
 private:
-    // Our last write while it is on the clipboard; the clipboard deletes it when replaced.
+    WrittenContent m_written;
+    // Our last write while it is on Qt's clipboard; the clipboard deletes it when replaced.
     QPointer<CWrittenText> m_pWritten;
     uint64_t m_nRead = 0;
 };

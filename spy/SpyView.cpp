@@ -74,6 +74,7 @@ CSpyView::CSpyView(IClipboard& clipboard, IHotKey& hotKey, IBeep& beep,
 
 CSpyView::~CSpyView() = default;
 
+
 void CSpyView::OnCreate()
 {
     const auto profile = OpenProfile();
@@ -159,7 +160,7 @@ void CSpyView::ShowText(const std::string& text)
 
 void CSpyView::keyPressEvent(QKeyEvent* event)
 {
-    if (event == QKeySequence::Copy && m_flavour == Flavour::HighlightedCode)
+    if (event == QKeySequence::Copy)
         OnCopySelection();
     else
         QPlainTextEdit::keyPressEvent(event);
@@ -169,8 +170,7 @@ void CSpyView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu* menu = createStandardContextMenu(event->pos());
     // Qt names its copy item so.
-    if (QAction* copy = menu->findChild<QAction*>(QStringLiteral("edit-copy"));
-        copy && m_flavour == Flavour::HighlightedCode)
+    if (QAction* copy = menu->findChild<QAction*>(QStringLiteral("edit-copy")))
     {
         disconnect(copy, &QAction::triggered, nullptr, nullptr);
         connect(copy, &QAction::triggered, this, &CSpyView::OnCopySelection);
@@ -185,7 +185,13 @@ void CSpyView::OnCopySelection()
     if (selected.isEmpty())
         return;
     selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    m_cycle.WriteOwn(selected.toStdString());
+    if (m_flavour == Flavour::HighlightedCode)
+        return m_cycle.WriteOwn(selected.toStdString());
+    // The HTML source, through the session's clipboard as any other program's copy is (Qt's own
+    // clipboard is XWayland's under Wayland, which native programs do not see): converted when
+    // spying.
+    m_clipboard.WriteText(selected.toStdString(), {});
+    m_cycle.OnDrawClipboard();
 }
 
 // A complete page, as snipmark-convert --page writes it, titled after the file.

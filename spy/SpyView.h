@@ -132,12 +132,14 @@ signals:
     void CycleEnded(CycleOutcome outcome, size_t nBytes);
 
 protected:
-    // Under "Highlighted code" a copy from the view is our own write: it converts nothing.
+    // Copy (Ctrl+C, Ctrl+Ins, the context menu's Copy) goes through OnCopySelection.
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void OnResult(const std::string& strResult);
+    // The selection, written through the session's clipboard, never Qt's alone: under
+    // "Highlighted code" as our own write, which converts nothing; else as any copy is.
     void OnCopySelection();
     void OnSaveHtml();
     void OnProperties();

@@ -14,8 +14,8 @@ constexpr size_t kChunk = 64 * 1024;
 constexpr int kChunksPerTurn = 16;
 } // namespace
 
-CPipeTransfer::CPipeTransfer(int fd, Done done, QObject* parent)
-    : QObject(parent), m_nFd(fd), m_done(std::move(done))
+CPipeTransfer::CPipeTransfer(int fd, Done done, QObject* parent, size_t nMaxBytes)
+    : QObject(parent), m_nFd(fd), m_nMaxBytes(nMaxBytes), m_done(std::move(done))
 {
     fcntl(m_nFd, F_SETFL, fcntl(m_nFd, F_GETFL) | O_NONBLOCK);
     m_pNotifier = new QSocketNotifier(m_nFd, QSocketNotifier::Read, this);
@@ -25,8 +25,8 @@ CPipeTransfer::CPipeTransfer(int fd, Done done, QObject* parent)
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, this, [this] { Finish(false); });
     }
-    m_step.start(kStepTimeout);
-    m_transfer.start(kTransferTimeout);
+    m_step.start(ClipboardPolicy::kStepTimeout);
+    m_transfer.start(ClipboardPolicy::kTransferTimeout);
 }
 
 CPipeTransfer::~CPipeTransfer()
@@ -45,6 +45,8 @@ void CPipeTransfer::OnReady()
         const ssize_t n = read(m_nFd, buffer, sizeof buffer);
         if (n == 0)
             return Finish(true);
+        if (n > 0 && m_received.size() + static_cast<size_t>(n) > m_nMaxBytes)
+            return Finish(false);
         try
         {
             if (n > 0)
@@ -63,7 +65,7 @@ void CPipeTransfer::OnReady()
         bProgress = true;
     }
     if (bProgress)
-        m_step.start(kStepTimeout);
+        m_step.start(ClipboardPolicy::kStepTimeout);
 }
 
 void CPipeTransfer::Finish(bool bOk)

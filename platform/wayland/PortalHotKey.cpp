@@ -202,14 +202,26 @@ void CPortalHotKey::CloseSession()
     m_strSession.clear();
 }
 
-bool PortalOffersGlobalShortcuts()
+CPortalProbe::CPortalProbe()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return false;
+        return;
     QDBusMessage get = QDBusMessage::createMethodCall(
         kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get.setArguments({kInterface, QStringLiteral("version")});
-    const QDBusMessage reply = bus.call(get, QDBus::Block, kCallTimeoutMs);
-    return reply.type() == QDBusMessage::ReplyMessage;
+    m_call = bus.asyncCall(get, kCallTimeoutMs);
+}
+
+bool CPortalProbe::Offers()
+{
+    if (!m_call)
+        return false;
+    m_call->waitForFinished();
+    return m_call->reply().type() == QDBusMessage::ReplyMessage;
+}
+
+bool PortalOffersGlobalShortcuts()
+{
+    return CPortalProbe().Offers();
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
 class QDBusObjectPath;
 
 // Hot keys through the desktop portal's GlobalShortcuts interface: one session of ours, whose
@@ -54,6 +56,18 @@ private:
     QString m_strSession;
     bool m_bCreating = false;
     int m_nToken = 0;
+};
+
+// Asks the session bus's desktop portal at once whether it offers GlobalShortcuts; Offers()
+// waits for the answer, bounded in time, so that other questions can be asked meanwhile.
+class CPortalProbe
+{
+public:
+    CPortalProbe();
+    bool Offers();
+
+private:
+    std::optional<QDBusPendingCall> m_call;
 };
 
 // True when the session bus's desktop portal offers GlobalShortcuts.

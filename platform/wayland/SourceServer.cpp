@@ -1,5 +1,7 @@
 #include "platform/wayland/SourceServer.h"
 
+#include "platform/ClipboardPolicy.h"
+
 #include "platform/wayland/PipeTransfer.h"
 
 #include <wayland-client.h>
@@ -201,7 +203,7 @@ bool CSourceServer::Write(Transfer& transfer, bool bReady, Clock::time_point now
         if (n > 0)
         {
             transfer.nSent += static_cast<size_t>(n);
-            transfer.stepEnd = now + CPipeTransfer::kStepTimeout;
+            transfer.stepEnd = now + ClipboardPolicy::kStepTimeout;
         }
         if (transfer.nSent == bytes.size())
             return false;
@@ -221,7 +223,8 @@ void CSourceServer::OnSend(void* data, wl_proxy* source, const char* mimeType, i
         if (source == self->m_pCurrent && offered != self->m_formats.end())
             format = offered->second;
     }
-    if (!format)
+    // Refused: nothing of ours, or more pastes at once than any desktop makes.
+    if (!format || self->m_transfers.size() >= ClipboardPolicy::kMaxServedAtOnce)
     {
         close(fd);
         return;
@@ -230,8 +233,8 @@ void CSourceServer::OnSend(void* data, wl_proxy* source, const char* mimeType, i
     self->m_callbacks.serving();
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     const Clock::time_point now = Clock::now();
-    self->m_transfers.push_back({fd, std::move(bytes), 0, now + CPipeTransfer::kStepTimeout,
-                                 now + CPipeTransfer::kTransferTimeout});
+    self->m_transfers.push_back({fd, std::move(bytes), 0, now + ClipboardPolicy::kStepTimeout,
+                                 now + ClipboardPolicy::kTransferTimeout});
 }
 
 void CSourceServer::OnCancelled(void* data, wl_proxy* source)

@@ -1,9 +1,11 @@
 #include "platform/wayland/WaylandClipboard.h"
 
+#include "platform/ClipboardPolicy.h"
 #include "platform/wayland/PipeTransfer.h"
 #include "platform/wayland/SourceServer.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <wayland-client.h>
 
@@ -21,14 +23,32 @@ using namespace DataControlOpcode;
 
 constexpr std::chrono::seconds kConnectTimeout{2};
 
-// The text formats in the order we read them: raw UTF-8 first.
-const char* const kTextMimeTypes[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain",
-                                      "STRING", "TEXT"};
+using ClipboardPolicy::kTextTypes;
+// The secret mark's value is a word.
+constexpr size_t kMaxMarkBytes = 4096;
 
-std::string_view TrimmedEnd(std::string_view text)
+// How long an empty text right after our write waits to be read again: a manager's re-offer
+// that was replaced before it was read gives one, and its replacement comes meanwhile.
+constexpr int kEmptyRereadDelayMs = 100;
+// How long the clipboard stays as a lagging manager left it before our write is offered again.
+constexpr int kSettleMs = 300;
+
+// The text as managers may give it back: CR LF, LF and CR alike as LF, without white space at
+// its end.
+std::string Normalised(std::string_view text)
 {
     const size_t end = text.find_last_not_of(" \t\r\n\v\f");
-    return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+    text = text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+    std::string normal;
+    normal.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '\r')
+            normal += text[i];
+        else if (i + 1 == text.size() || text[i + 1] != '\n')
+            normal += '\n';
+    }
+    return normal;
 }
 
 } // namespace
@@ -47,7 +67,7 @@ struct CWaylandClipboard::Selection
     }
     const char* TextMimeType() const
     {
-        for (const char* mimeType : kTextMimeTypes)
+        for (const char* mimeType : kTextTypes)
             if (Offers(mimeType))
                 return mimeType;
         return nullptr;
@@ -60,6 +80,8 @@ struct CWaylandClipboard::Selection
     bool bOurs = false;
     // Read before Changed is told, to tell a re-offer of our write.
     bool bDeciding = false;
+    // The secret mark's value has been read, and was not "secret".
+    bool bMarkRead = false;
     CPipeTransfer* pTransfer = nullptr;
     // A finished read, until it is reported.
     std::optional<ClipboardContent> content;
@@ -260,9 +282,8 @@ std::optional<ClipboardContent> CWaylandClipboard::KnownContent(const Selection&
     using Kind = ClipboardContent::Kind;
     if (selection.bOurs && m_pText)
         return ClipboardContent{Kind::Text, *m_pText};
-    if (selection.Offers(kPasswordManagerHint.toStdString()))
-        return ClipboardContent{Kind::Secret, {}};
-    if (!selection.TextMimeType())
+    // The secret mark's value is read first.
+    if (!selection.TextMimeType() && !selection.Offers(ClipboardPolicy::kSecretHint))
         return ClipboardContent{Kind::NoText, {}};
     return std::nullopt;
 }
@@ -279,23 +300,38 @@ void CWaylandClipboard::Fetch(const std::shared_ptr<Selection>& selection)
             this, [this, selection] { OnFetched(selection); }, Qt::QueuedConnection);
         return;
     }
-    Receive(selection->offer, selection->TextMimeType(), fds[1]);
+    // The secret mark first, where there is one; then the text.
+    const bool bMark = selection->Offers(ClipboardPolicy::kSecretHint) && !selection->bMarkRead;
+    Receive(selection->offer, bMark ? ClipboardPolicy::kSecretHint : selection->TextMimeType(),
+            fds[1]);
     Flush();
     // Our copy of the writing end is passed on; the owner's closes it at the end.
     close(fds[1]);
     selection->pTransfer = new CPipeTransfer(
         fds[0],
-        [this, weak = std::weak_ptr<Selection>(selection)](std::optional<std::string> text) {
+        [this, bMark, weak = std::weak_ptr<Selection>(selection)](std::optional<std::string> bytes) {
             const std::shared_ptr<Selection> read = weak.lock();
             if (!read)
                 return;
             read->pTransfer->deleteLater();
             read->pTransfer = nullptr;
-            read->content = text ? ClipboardContent{ClipboardContent::Kind::Text, std::move(*text)}
-                                 : ClipboardContent{ClipboardContent::Kind::Unreadable, {}};
+            using Kind = ClipboardContent::Kind;
+            if (bMark)
+            {
+                read->bMarkRead = true;
+                if (bytes && ClipboardPolicy::IsSecretMark(*bytes))
+                    read->content = ClipboardContent{Kind::Secret, {}};
+                else if (!read->TextMimeType())
+                    read->content = ClipboardContent{Kind::NoText, {}};
+                else
+                    return Fetch(read);
+            }
+            else
+                read->content = bytes ? ClipboardContent{Kind::Text, std::move(*bytes)}
+                                      : ClipboardContent{Kind::Unreadable, {}};
             OnFetched(read);
         },
-        this);
+        this, bMark ? kMaxMarkBytes : ClipboardPolicy::kMaxTextBytes);
 }
 
 void CWaylandClipboard::OnFetched(const std::shared_ptr<Selection>& selection)
@@ -304,28 +340,11 @@ void CWaylandClipboard::OnFetched(const std::shared_ptr<Selection>& selection)
     // compositor's news of its replacement is then often waiting already.
     if (selection->bDeciding)
         DispatchWaiting();
+    // The first empty text after our write is read again, or its replacement decides.
+    if (selection->bDeciding && IsEmptyText(*selection->content) && !std::exchange(m_bEmptySeen, true))
+        return RereadLater(selection);
     if (std::exchange(selection->bDeciding, false) && selection == m_pSelection)
-    {
-        const bool bText = selection->content->kind == ClipboardContent::Kind::Text;
-        if (bText && (IsOurWrite(selection->content->text) || selection->content->text.empty()))
-        {
-            selection->bOurs = true;
-            SeeOurWrite();
-        }
-        else if (bText && m_nReoffersBehind < kMaxReoffersBehind &&
-                 std::find(m_earlierWrites.begin(), m_earlierWrites.end(),
-                           HashOf(selection->content->text)) != m_earlierWrites.end())
-        {
-            // A manager that lags behind put an earlier write of ours back over the last one:
-            // the last one is offered again rather than taken for a copy, which would be
-            // converted once more.
-            ++m_nReoffersBehind;
-            SeeOurWrite();
-            OfferOurWrite();
-        }
-        else
-            emit Changed();
-    }
+        Decide(*selection);
     // Held until it is reported, or while a Read() is still to come after Changed.
     if (selection == m_pReading)
     {
@@ -334,6 +353,60 @@ void CWaylandClipboard::OnFetched(const std::shared_ptr<Selection>& selection)
     }
     else if (selection->bOurs || selection != m_pSelection)
         selection->content.reset();
+}
+
+bool CWaylandClipboard::IsEmptyText(const ClipboardContent& content)
+{
+    return content.kind == ClipboardContent::Kind::Text && content.text.empty();
+}
+
+void CWaylandClipboard::RereadLater(const std::shared_ptr<Selection>& selection)
+{
+    selection->content.reset();
+    QTimer::singleShot(kEmptyRereadDelayMs, this, [this, weak = std::weak_ptr<Selection>(selection)] {
+        const std::shared_ptr<Selection> read = weak.lock();
+        // A newer selection is decided by itself; a read of this one still waits for it.
+        if (read && (read == m_pSelection || read == m_pReading))
+            Fetch(read);
+    });
+}
+
+void CWaylandClipboard::OfferOurWriteOnceSettled(const Selection& selection)
+{
+    // At once, it would race the manager, which is still reading the selection before and
+    // would put its stale copy back again.
+    QTimer::singleShot(kSettleMs, this, [this, offer = selection.offer] {
+        if (m_pSelection && m_pSelection->offer == offer)
+            OfferOurWrite();
+    });
+}
+
+void CWaylandClipboard::Decide(Selection& selection)
+{
+    const ClipboardContent& content = *selection.content;
+    const bool bText = content.kind == ClipboardContent::Kind::Text;
+    if (bText && IsOurWrite(content.text))
+    {
+        selection.bOurs = true;
+        SeeOurWrite();
+    }
+    else if (bText && (content.text.empty() ||
+                       std::find(m_earlierWrites.begin(), m_earlierWrites.end(),
+                                 HashOf(content.text)) != m_earlierWrites.end()))
+    {
+        // An empty text, read twice, took our write's place; or a manager that lags behind put
+        // an earlier write of ours, or the copy that our write converted, back over it. Neither
+        // is a copy to convert once more: our write is offered again, a few times at most, so
+        // that a manager that re-offers without end is not fought.
+        SeeOurWrite();
+        if (m_nReoffersBehind < kMaxReoffersBehind)
+        {
+            ++m_nReoffersBehind;
+            OfferOurWriteOnceSettled(selection);
+        }
+    }
+    else
+        emit Changed();
 }
 
 void CWaylandClipboard::Read()
@@ -353,17 +426,26 @@ void CWaylandClipboard::Read()
 
 void CWaylandClipboard::FinishRead(ClipboardContent content)
 {
+    if (content.kind == ClipboardContent::Kind::Text)
+        m_nLastRead = HashOf(content.text);
     Report(std::exchange(m_nReading, 0), std::move(content));
+}
+
+void CWaylandClipboard::RememberEarlier(size_t nHash)
+{
+    m_earlierWrites.push_front(nHash);
+    if (m_earlierWrites.size() > kEarlierWrites)
+        m_earlierWrites.pop_back();
 }
 
 bool CWaylandClipboard::IsOurWrite(const std::string& text) const
 {
-    return m_pText && TrimmedEnd(text) == TrimmedEnd(*m_pText);
+    return m_pText && Normalised(text) == m_ourNormalised;
 }
 
 size_t CWaylandClipboard::HashOf(const std::string& text)
 {
-    return std::hash<std::string_view>()(TrimmedEnd(text));
+    return std::hash<std::string>()(Normalised(text));
 }
 
 void CWaylandClipboard::SeeOurWrite()
@@ -373,18 +455,18 @@ void CWaylandClipboard::SeeOurWrite()
 
 void CWaylandClipboard::Write(WrittenContent content)
 {
-    // Of the earlier writes, only their hashes are kept.
+    // Of the earlier writes, and of the copy this one replaces, only their hashes are kept.
     if (m_pText)
-    {
-        m_earlierWrites.push_front(HashOf(*m_pText));
-        if (m_earlierWrites.size() > kEarlierWrites)
-            m_earlierWrites.pop_back();
-    }
+        RememberEarlier(std::hash<std::string>()(m_ourNormalised));
+    if (m_nLastRead)
+        RememberEarlier(std::exchange(m_nLastRead, 0));
     m_nReoffersBehind = 0;
-    m_otherFormats = content.formats;
-    CQtClipboard::Write(std::move(content));
-    m_pTextFormat = WrittenFormat(kTextFormat);
+    m_bEmptySeen = false;
+    // Offered through data control alone: a write to XWayland's clipboard too would make two
+    // owners, which the compositor's bridge between them copies into each other.
+    KeepWrite(std::move(content));
     m_pText = WrittenBytes(kTextFormat);
+    m_ourNormalised = Normalised(*m_pText);
     SeeOurWrite();
     OfferOurWrite();
     // As on X11, the change that our write causes is told at once, while the caller's cycle
@@ -396,14 +478,26 @@ void CWaylandClipboard::OfferOurWrite()
 {
     if (IsOpen())
     {
+        // The text in each of its types, the other formats as they are named.
         CSourceServer::Formats formats;
-        for (const char* mimeType : kTextMimeTypes)
-            formats.emplace_back(mimeType, m_pTextFormat);
-        formats.insert(formats.end(), m_otherFormats.begin(), m_otherFormats.end());
+        for (const char* mimeType : kTextTypes)
+            formats.emplace_back(mimeType, Written().text);
+        formats.insert(formats.end(), Written().formats.begin(), Written().formats.end());
         m_pServer->Offer(m_pDevice, std::move(formats));
         Flush();
         // Ours from now on, before the compositor's news of it.
         m_pSelection = std::make_shared<Selection>();
         m_pSelection->bOurs = true;
     }
+}
+
+void CWaylandClipboard::HandOver()
+{
+    // Our source is the selection still: a manager that re-offered it keeps it by itself.
+    const auto offering = [this] {
+        DispatchWaiting();
+        return IsOpen() && m_pServer->IsOffering();
+    };
+    if (m_pText && offering())
+        StartKeeper(offering);
 }

@@ -27,24 +27,27 @@ struct wl_proxy;
 //
 // Wayland names no owner, so our own write is told by two signs. The selection that the
 // compositor announces while our data source is still the selection is our write. A new
-// selection whose text equals our write's, but for line breaks and white space at its end, is a
-// clipboard manager's re-offer of it when it comes within kReofferDelayMs of our write being
-// read, written or re-offered; so is an empty text then (a re-offer replaced before it was
-// read). Such a selection is read before Changed is told, and the same read serves Read(); a
-// user who copies our result again later is converted again. A manager that lags a write
-// behind, putting an earlier write of ours back over the last, sees the last one offered again.
+// selection that comes within kReofferDelayMs of our write being read, written or re-offered is
+// read before Changed is told (the same read serves Read()): its text equal to our write's, with
+// line ends normalised (CR LF, LF and CR alike) and white space at its end trimmed, in whatever
+// of our types, is a clipboard manager's re-offer of it. An empty text then is read once more
+// (or its replacement is): a second one means our write was lost to a re-offer replaced before
+// it was read, and an earlier write of ours, or the copy our write converted, means a manager
+// that lags behind put it back: in both our write is offered again once the clipboard settles,
+// a few times at most, and nothing is converted. A user who copies our result again later is
+// converted again.
 //
-// Our write also goes to Qt's clipboard, which holds its bytes (shared with our data source) and
-// serves it to this process; Qt's own news of changes is not used, the compositor tells them all.
+// Our write goes to the compositor alone, never to Qt's clipboard (XWayland's), so that the
+// session has one owner of it; Qt's own news of changes is not used, the compositor tells them all.
 class CWaylandClipboard : public CQtClipboard
 {
     Q_OBJECT
 
 public:
     static constexpr qint64 kReofferDelayMs = 2000;
-    // How many earlier writes a lagging manager's re-offer is recognised by, and how often one
-    // write is offered again over such re-offers.
-    static constexpr size_t kEarlierWrites = 4;
+    // How many earlier texts (our writes, and the copies they converted) a lagging manager's
+    // re-offer is recognised by, and how often one write is offered again over such re-offers.
+    static constexpr size_t kEarlierWrites = 8;
     static constexpr int kMaxReoffersBehind = 3;
 
     // Connects to the display (WAYLAND_DISPLAY's when null) and takes the current selection
@@ -59,6 +62,7 @@ public:
 
     void Read() override;
     void Write(WrittenContent content) override;
+    void HandOver() override;
 
 private:
     struct Selection;
@@ -83,6 +87,13 @@ private:
     void Fetch(const std::shared_ptr<Selection>& selection);
     void OnFetched(const std::shared_ptr<Selection>& selection);
     void FinishRead(ClipboardContent content);
+    void RememberEarlier(size_t nHash);
+    static bool IsEmptyText(const ClipboardContent& content);
+    void RereadLater(const std::shared_ptr<Selection>& selection);
+    // Tells from a new selection's text, read before Changed, whether it is ours again.
+    void Decide(Selection& selection);
+    // Offers our write again unless the clipboard changed meanwhile.
+    void OfferOurWriteOnceSettled(const Selection& selection);
     bool IsOurWrite(const std::string& text) const;
     static size_t HashOf(const std::string& text);
     void SeeOurWrite();
@@ -104,16 +115,19 @@ private:
     uint64_t m_nReading = 0;
     std::shared_ptr<Selection> m_pReading;
 
-    // Our last write, its bytes shared with Qt's clipboard and with the data source that offers
-    // it, which m_pServer serves.
-    std::shared_ptr<const CFormatBytes> m_pTextFormat;
+    // The text of our last write, its bytes shared with the data source that offers it, which
+    // m_pServer serves.
     std::shared_ptr<const std::string> m_pText;
-    CSourceServer::Formats m_otherFormats; // beside the text
-
+    // Its text as managers may give it back, to compare theirs with.
+    std::string m_ourNormalised;
     std::unique_ptr<CSourceServer> m_pServer;
-    // The hashes of the writes before, the latest first, and how often the last write was
-    // offered again over one of them.
+    // The hashes of the texts before our last write, the latest first: our earlier writes and
+    // the copies they converted; how often the last write was offered again over one of them;
+    // the hash of the last text read (0: none since our last write).
     std::deque<size_t> m_earlierWrites;
+    size_t m_nLastRead = 0;
+    // Whether an empty text came since our last write: the next one is taken as our write lost.
+    bool m_bEmptySeen = false;
     int m_nReoffersBehind = 0;
     // When our write was last written, read or re-offered (of m_clock); a read is seen on the
     // serving thread.

@@ -1,9 +1,12 @@
 #include "platform/x11/X11Clipboard.h"
 
+#include "platform/ClipboardPolicy.h"
 #include "platform/x11/Xcb.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QThread>
 
 #include <xcb/res.h>
 
@@ -20,11 +23,8 @@ constexpr qint64 kReofferDelayMs = 2000;
 // Once a client has done that, it is known as a manager and given longer, so that a slow one
 // cannot keep us converting either.
 constexpr qint64 kKnownManagerDelayMs = 30000;
-
-// Text formats in the order we take them: raw bytes first, as Qt's text/plain passes the text
-// through QString.
-constexpr const char* kTextTargets[] = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING",
-                                        "text/plain"};
+// How long a clipboard manager may take to save our write at quitting.
+constexpr int kManagerSaveMs = 2000;
 
 // XFixes' news of a selection's new owner, as the X protocol lays it out.
 struct XFixesSelectionNotify
@@ -52,11 +52,10 @@ ClipboardContent ReadForeignContent(CX11SelectionReader& reader)
     const std::optional<std::vector<uint32_t>> targets = reader.Targets();
     if (!targets)
         return {Kind::Unreadable, {}};
-    const uint32_t hint = reader.Atom(CQtClipboard::kPasswordManagerHint.toLatin1().constData());
-    if (Offers(*targets, hint) &&
-        QByteArray::fromStdString(reader.Read(hint).value_or("")).trimmed() == "secret")
+    const uint32_t hint = reader.Atom(ClipboardPolicy::kSecretHint);
+    if (Offers(*targets, hint) && ClipboardPolicy::IsSecretMark(reader.Read(hint).value_or("")))
         return {Kind::Secret, {}};
-    for (const char* pszName : kTextTargets)
+    for (const char* pszName : ClipboardPolicy::kTextTypes)
         if (const uint32_t target = reader.Atom(pszName); Offers(*targets, target))
         {
             std::optional<std::string> text = reader.Read(target);
@@ -174,7 +173,7 @@ void CX11Clipboard::OnQtDataChanged()
 {
     // Qt tells of another program's copy only when its time stamp is later than our last
     // write's, and managers often use the same: XFixes tells of those.
-    const uint32_t owner = OwnerWindow();
+    const uint32_t owner = OwnerWindow(m_nClipboardAtom);
     if (m_nOwnerNotifyEvent && (owner & m_nClientMask) != m_nOurWindows)
         return;
     OnOwnerChanged(owner);
@@ -236,16 +235,60 @@ uint64_t CX11Clipboard::ClientOf(uint32_t window) const
     return uint64_t{pid} << 32 | (window & m_nClientMask);
 }
 
-uint32_t CX11Clipboard::OwnerWindow() const
+uint32_t CX11Clipboard::OwnerWindow(uint32_t selection) const
 {
     auto* connection = static_cast<xcb_connection_t*>(m_pConnection);
-    if (!connection || m_nClipboardAtom == XCB_ATOM_NONE)
+    if (!connection || selection == XCB_ATOM_NONE)
         return XCB_NONE;
     const ReplyPtr<xcb_get_selection_owner_reply_t> reply(
-        xcb_get_selection_owner_reply(
-            connection, xcb_get_selection_owner(connection, m_nClipboardAtom), nullptr),
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection),
+                                      nullptr),
         &free);
     return reply ? reply->owner : uint32_t{XCB_NONE};
+}
+
+bool CX11Clipboard::WeOwn() const
+{
+    const uint32_t owner = OwnerWindow(m_nClipboardAtom);
+    return owner != XCB_NONE && (owner & m_nClientMask) == m_nOurWindows;
+}
+
+void CX11Clipboard::HandOver()
+{
+    if (!m_pConnection || !HoldsOurWrite() || !WeOwn())
+        return;
+    // A clipboard manager is asked to take our write over; where none runs, or it does not say
+    // in time that it has, the keeper serves it.
+    if (!ManagerSaved())
+        StartKeeper([this] { return WeOwn(); });
+}
+
+bool CX11Clipboard::ManagerSaved()
+{
+    auto* connection = static_cast<xcb_connection_t*>(m_pConnection);
+    const uint32_t manager = InternAtom(connection, "CLIPBOARD_MANAGER");
+    if (OwnerWindow(manager) == XCB_NONE)
+        return false;
+    // The standard handshake: SAVE_TARGETS of CLIPBOARD_MANAGER, answered to a window of ours
+    // once the manager has read every format (Qt's clipboard and we serve them meanwhile).
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    m_nSaveWindow = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_nSaveWindow, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    m_saved = SaveAnswer::Waiting;
+    xcb_convert_selection(connection, m_nSaveWindow, manager, InternAtom(connection, "SAVE_TARGETS"),
+                          InternAtom(connection, "_SNIPMARK_SAVED"), XCB_CURRENT_TIME);
+    xcb_flush(connection);
+    const QDeadlineTimer deadline(kManagerSaveMs);
+    while (m_saved == SaveAnswer::Waiting && !deadline.hasExpired())
+    {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    xcb_destroy_window(connection, m_nSaveWindow);
+    xcb_flush(connection);
+    m_nSaveWindow = XCB_NONE;
+    return m_saved == SaveAnswer::Saved;
 }
 
 bool CX11Clipboard::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
@@ -267,6 +310,14 @@ bool CX11Clipboard::nativeEventFilter(const QByteArray& eventType, void* message
                 this, [this, owner] { OnOwnerChanged(owner); }, Qt::QueuedConnection);
         }
         return false;
+    }
+    if (type == XCB_SELECTION_NOTIFY && m_nSaveWindow != XCB_NONE)
+    {
+        const auto* notify = static_cast<const xcb_selection_notify_event_t*>(message);
+        if (notify->requestor != m_nSaveWindow)
+            return false;
+        m_saved = notify->property != XCB_ATOM_NONE ? SaveAnswer::Saved : SaveAnswer::Refused;
+        return true;
     }
     if (type == XCB_SELECTION_REQUEST)
     {

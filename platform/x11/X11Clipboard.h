@@ -31,6 +31,7 @@ public:
 
     void Read() override;
     void Write(WrittenContent content) override;
+    void HandOver() override;
 
 private:
     void OnQtDataChanged() override;
@@ -39,8 +40,12 @@ private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     // The X client of a window: its process and the window numbers it is given.
     uint64_t ClientOf(uint32_t window) const;
-    // The window that owns the clipboard now.
-    uint32_t OwnerWindow() const;
+    // The window that owns the selection now.
+    uint32_t OwnerWindow(uint32_t selection) const;
+    // Whether one of our windows owns the clipboard.
+    bool WeOwn() const;
+    // Asks a clipboard manager, where one runs, to save our write; true once it says it has.
+    bool ManagerSaved();
     bool IsReofferOfOurWrite(uint64_t client);
     // The reading thread: takes the newest read asked for and reports what it found.
     void ReadLoop();
@@ -78,4 +83,14 @@ private:
     qint64 m_nReofferedAt = 0;
     // Clients that have once re-offered our write: clipboard managers.
     std::set<uint64_t> m_managers;
+    // While a clipboard manager is asked to save our write: the window it answers to, and its
+    // answer.
+    enum class SaveAnswer
+    {
+        Waiting,
+        Saved,
+        Refused
+    };
+    uint32_t m_nSaveWindow = 0;
+    SaveAnswer m_saved = SaveAnswer::Waiting;
 };

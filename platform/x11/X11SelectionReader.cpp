@@ -1,5 +1,7 @@
 #include "platform/x11/X11SelectionReader.h"
 
+#include "platform/ClipboardPolicy.h"
+
 #include "platform/x11/Xcb.h"
 
 #include <algorithm>
@@ -15,9 +17,9 @@
 namespace
 {
 // How long the owner may take over one step of a transfer: its first answer or any later part.
-constexpr std::chrono::milliseconds kStepTimeout{2000};
+using ClipboardPolicy::kStepTimeout;
 // How long a whole transfer may take: an owner that trickles its steps cannot hold us longer.
-constexpr std::chrono::seconds kTransferTimeout{10};
+using ClipboardPolicy::kTransferTimeout;
 } // namespace
 
 CX11SelectionReader::CX11SelectionReader()
@@ -94,7 +96,7 @@ std::optional<std::string> CX11SelectionReader::Read(uint32_t target)
     if (!TakeProperty(content, &type))
         return std::nullopt;
     if (type != m_nIncr)
-        return content;
+        return content.size() <= ClipboardPolicy::kMaxTextBytes ? std::optional(content) : std::nullopt;
     // In steps: each new value of the property is the next part, an empty one the end.
     content.clear();
     for (;;)
@@ -102,7 +104,7 @@ std::optional<std::string> CX11SelectionReader::Read(uint32_t target)
         if (!WaitFor(XCB_PROPERTY_NOTIFY, target))
             return std::nullopt;
         const size_t before = content.size();
-        if (!TakeProperty(content, &type))
+        if (!TakeProperty(content, &type) || content.size() > ClipboardPolicy::kMaxTextBytes)
             return std::nullopt;
         if (content.size() == before)
             return content;

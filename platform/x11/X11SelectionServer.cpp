@@ -1,5 +1,6 @@
 #include "platform/x11/X11SelectionServer.h"
 
+#include "platform/ClipboardPolicy.h"
 #include "platform/x11/Xcb.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 namespace
 {
 constexpr size_t kStep = size_t{1} << 20;
-// How long a reader may take over one step before its transfer is dropped, as Qt does.
-constexpr std::chrono::seconds kStepTimeout{5};
 } // namespace
 
 CX11SelectionServer::CX11SelectionServer(xcb_connection_t* connection)
@@ -38,6 +37,12 @@ void CX11SelectionServer::Answer(const xcb_selection_request_event_t& request,
         xcb_change_property(m_pConnection, XCB_PROP_MODE_REPLACE, request.requestor, property,
                             request.target, 8, static_cast<uint32_t>(text->size()), text->data());
     }
+    else if (m_transfers.size() >= ClipboardPolicy::kMaxServedAtOnce)
+    {
+        // More pastes at once than any desktop makes: refused.
+        NotifySelection(m_pConnection, request, XCB_ATOM_NONE);
+        return;
+    }
     else
     {
         // The reader deletes the property to take each step; an empty step ends the transfer.
@@ -47,8 +52,10 @@ void CX11SelectionServer::Answer(const xcb_selection_request_event_t& request,
             std::min<size_t>(text->size(), std::numeric_limits<uint32_t>::max()));
         xcb_change_property(m_pConnection, XCB_PROP_MODE_REPLACE, request.requestor, property,
                             m_nIncr, 32, 1, &size);
-        m_transfers[{request.requestor, property}] = {
-            std::move(text), 0, request.target, std::chrono::steady_clock::now() + kStepTimeout};
+        const auto now = std::chrono::steady_clock::now();
+        m_transfers[{request.requestor, property}] = {std::move(text), 0, request.target,
+                                                      now + ClipboardPolicy::kStepTimeout,
+                                                      now + ClipboardPolicy::kTransferTimeout};
     }
     NotifySelection(m_pConnection, request, property);
 }
@@ -66,7 +73,7 @@ bool CX11SelectionServer::OnPropertyNotify(const xcb_property_notify_event_t& no
                         sending.type, 8, static_cast<uint32_t>(step),
                         sending.text->data() + sending.nSent);
     sending.nSent += step;
-    sending.deadline = std::chrono::steady_clock::now() + kStepTimeout;
+    sending.deadline = std::chrono::steady_clock::now() + ClipboardPolicy::kStepTimeout;
     if (step == 0)
         Finish(transfer);
     xcb_flush(m_pConnection);
@@ -77,7 +84,7 @@ void CX11SelectionServer::DropStalled()
 {
     const auto now = std::chrono::steady_clock::now();
     for (auto transfer = m_transfers.begin(); transfer != m_transfers.end();)
-        if (transfer->second.deadline < now)
+        if (transfer->second.deadline < now || transfer->second.end < now)
             Finish(transfer++);
         else
             ++transfer;

@@ -29,7 +29,7 @@ public:
     // Sends the next step of a transfer whose reader has taken the last one; true when the
     // event belonged to one of our transfers.
     bool OnPropertyNotify(const xcb_property_notify_event_t& notify);
-    // Drops the transfers whose reader has not taken a step in time.
+    // Drops the transfers whose reader has not taken a step, or the whole, in time.
     void DropStalled();
 
 private:
@@ -38,7 +38,8 @@ private:
         std::shared_ptr<const std::string> text;
         size_t nSent = 0;
         uint32_t type = 0;
-        std::chrono::steady_clock::time_point deadline;
+        // The end of the step, and of the whole transfer.
+        std::chrono::steady_clock::time_point deadline, end;
     };
     // The reader's window and property.
     using Key = std::pair<uint32_t, uint32_t>;

@@ -29,7 +29,31 @@ cleanup() {
     for pid in $SNIPMARK_PID "${OWNER_PIDS[@]}" "${HELPER_PIDS[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
+    [ -z "$SNIPMARK_PID" ] || wait_for has_exited || true
+    end_keeper
     rm -rf "$WORK"
+}
+
+# The process that a Snipmark which quit while the clipboard held its result leaves serving it
+# (snipmark --serve-clipboard), until the next copy.
+keeper_runs() {
+    ps -eo args= | grep -q -F -x "$SNIPMARK --serve-clipboard"
+}
+
+no_keeper() {
+    ! keeper_runs
+}
+
+# Ends the keeper as the next copy would: a copy of nothing, pasted once, after which nobody owns
+# the clipboard, as before the test.
+end_keeper() {
+    keeper_runs || return 0
+    printf '' | xclip -quiet -selection clipboard -loops 1 -i >/dev/null 2>&1 &
+    local pid=$!
+    wait_for no_keeper || true
+    timeout 5 xclip -selection clipboard -o >/dev/null 2>&1 || true
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
 }
 trap cleanup EXIT
 

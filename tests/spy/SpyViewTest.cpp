@@ -8,6 +8,7 @@
 #include "profile/Profile.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QImage>
 #include <QDir>
 #include <QFile>
@@ -50,6 +51,7 @@ private slots:
     void convertNowCommand();
     void setLanguageBuildsOnlyForANewLanguage();
     void spyOffLeavesTheClipboardAlone();
+    void viewsCopyGoesThroughTheClipboardAsAnyCopy();
     void spyCycleConvertsOnceAndShows_data();
     void spyCycleConvertsOnceAndShows();
     void contentWithoutTextIsLeftAlone();
@@ -274,6 +276,27 @@ void SpyViewTest::setLanguageBuildsOnlyForANewLanguage()
     QCOMPARE(view.m_nLanguage, 1);
     view.OnCmdMsg(kCommandLanguage, "vb");
     QCOMPARE(built, QList<int>({0, 1}));
+}
+
+void SpyViewTest::viewsCopyGoesThroughTheClipboardAsAnyCopy()
+{
+    // Through the session's clipboard, never Qt's own alone (XWayland's under Wayland); with
+    // spying on, converted as any copy is.
+    CSpyView view(m_clipboard, m_hotKey, m_beep);
+    view.OnCreate();
+    QGuiApplication::clipboard()->clear();
+    view.setPlainText("a<b");
+    view.selectAll();
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(m_clipboard.m_text, "a<b");
+    QCOMPARE(m_clipboard.m_nWrites, 1);
+    QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+
+    view.SetSpy(1);
+    view.selectAll();
+    QTest::keyClick(&view, Qt::Key_Insert, Qt::ControlModifier);
+    QTRY_COMPARE(m_clipboard.m_text, "<PRE>a&lt;b</PRE>");
+    QCOMPARE(m_clipboard.m_nWrites, 3);
 }
 
 void SpyViewTest::spyOffLeavesTheClipboardAlone()

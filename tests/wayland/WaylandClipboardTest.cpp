@@ -1,8 +1,12 @@
+#include "platform/ClipboardPolicy.h"
 #include "platform/wayland/PipeTransfer.h"
 #include "platform/wayland/WaylandClipboard.h"
 #include "spy/SpyCycle.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -38,9 +42,13 @@ private slots:
     void ourWriteIsReadAtOnce();
     void ourWriteIsServedWhileTheEventLoopIsBlocked();
     void aManagerReofferingOurWriteSettles();
-    void secretIsNotReadAndItsClearIsNoText();
+    void secretsTextIsNotReadAndItsClearIsNoText();
     void muteOwnerEndsUnreadableWithinItsBound();
+    void transferPastItsSizeFails();
+    void pastesServedAtOnceAreBounded();
     void cycleConvertsACopyOnceBesideAManager();
+    void cycleConvertsOnceWhateverAManagerGivesBack_data();
+    void cycleConvertsOnceWhateverAManagerGivesBack();
 
 private:
     // Runs wayland_peer with these arguments (its output into the file when one is named); an
@@ -205,6 +213,10 @@ void WaylandClipboardTest::ourWriteIsServedInEveryTextFormat()
     clipboard.WriteText(text, html);
     // At once, inside our own write; the compositor's news of it later is none.
     QCOMPARE(changes.size(), 1);
+    // Offered through data control alone: Qt's clipboard, XWayland's in a session, is left
+    // alone, or the compositor's bridge would copy one owner's offer into the other's.
+    const QMimeData* qtContent = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(!qtContent || !qtContent->hasText());
     for (const char* mimeType : {"text/plain;charset=utf-8", "text/plain", "UTF8_STRING", "STRING", "TEXT"})
         QCOMPARE(Paste(mimeType), QByteArray::fromStdString(text));
     QCOMPARE(Paste("text/html"), QByteArray::fromStdString(html));
@@ -297,7 +309,7 @@ void WaylandClipboardTest::aManagerReofferingOurWriteSettles()
     }
 }
 
-void WaylandClipboardTest::secretIsNotReadAndItsClearIsNoText()
+void WaylandClipboardTest::secretsTextIsNotReadAndItsClearIsNoText()
 {
     CWaylandClipboard clipboard;
     QSignalSpy changes(&clipboard, &IClipboard::Changed);
@@ -305,10 +317,17 @@ void WaylandClipboardTest::secretIsNotReadAndItsClearIsNoText()
     QVERIFY(Started(owner));
     QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 1, 5000);
     QCOMPARE(ReadOnce(clipboard).kind, Kind::Secret);
-    QCOMPARE(owner->readAllStandardOutput(), ""); // nothing read of it
+    // The mark's value alone, never the text.
+    QCOMPARE(owner->readAllStandardOutput(), "sent x-kde-passwordManagerHint\n");
+    // Another value of the mark makes no secret, as on X11.
+    QVERIFY(Started(StartPeer({"secret", "int x;", "no"})));
+    QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, 5000);
+    const ClipboardContent marked = ReadOnce(clipboard);
+    QCOMPARE(marked.kind, Kind::Text);
+    QCOMPARE(marked.text, "int x;");
 
     Run({"clear"});
-    QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 3, 5000);
     QCOMPARE(ReadOnce(clipboard).kind, Kind::NoText);
 }
 
@@ -328,11 +347,47 @@ void WaylandClipboardTest::muteOwnerEndsUnreadableWithinItsBound()
     const qint64 nElapsed = clock.elapsed() - 100; // ReadOnce's wait for a second answer
     QCOMPARE(content.kind, Kind::Unreadable);
     // Qt's timers may fire up to 5 % early.
-    QVERIFY2(nElapsed >= CPipeTransfer::kStepTimeout.count() * 95 / 100 - 50 &&
-                 nElapsed < CPipeTransfer::kStepTimeout.count() + 1000,
+    QVERIFY2(nElapsed >= ClipboardPolicy::kStepTimeout.count() * 95 / 100 - 50 &&
+                 nElapsed < ClipboardPolicy::kStepTimeout.count() + 1000,
              qPrintable(QString::number(nElapsed)));
     // The event loop ran meanwhile.
     QVERIFY2(nTicks > nElapsed / 20 / 2, qPrintable(QString::number(nTicks)));
+}
+
+void WaylandClipboardTest::transferPastItsSizeFails()
+{
+    // A text of the size bound passes; one byte more fails, while the writer still writes.
+    for (const size_t nExtra : {size_t{0}, size_t{1}})
+    {
+        int fds[2];
+        QVERIFY(pipe(fds) == 0);
+        const std::string text(100 + nExtra, 'x');
+        std::optional<std::optional<std::string>> result;
+        new CPipeTransfer(fds[0], [&result](std::optional<std::string> bytes) { result = bytes; },
+                          this, 100);
+        QCOMPARE(write(fds[1], text.data(), text.size()), ssize_t(text.size()));
+        if (nExtra == 0)
+            close(fds[1]);
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 5000);
+        QCOMPARE(result->has_value(), nExtra == 0);
+        if (nExtra != 0)
+            close(fds[1]);
+    }
+}
+
+void WaylandClipboardTest::pastesServedAtOnceAreBounded()
+{
+    // Readers that never read hold their transfers until the step's bound: as many as the
+    // bound allows, then one more paste is refused, and served again once they are dropped.
+    CWaylandClipboard clipboard;
+    const std::string text(1024 * 1024, 'z'); // more than a pipe holds
+    clipboard.WriteText(text, {});
+    for (size_t i = 0; i < ClipboardPolicy::kMaxServedAtOnce; ++i)
+        QVERIFY(Started(StartPeer({"hold"})));
+    QTest::qWait(200);
+    QCOMPARE(Paste(), QByteArray());
+    QTest::qWait(ClipboardPolicy::kStepTimeout.count() + 500);
+    QVERIFY(Paste() == QByteArray::fromStdString(text));
 }
 
 void WaylandClipboardTest::cycleConvertsACopyOnceBesideAManager()
@@ -355,6 +410,50 @@ void WaylandClipboardTest::cycleConvertsACopyOnceBesideAManager()
     QTest::qWait(CWaylandClipboard::kReofferDelayMs);
     QCOMPARE(ended.size(), 1);
     QCOMPARE(Paste(), "<PRE>a&lt;b</PRE>\n");
+}
+
+void WaylandClipboardTest::cycleConvertsOnceWhateverAManagerGivesBack_data()
+{
+    QTest::addColumn<QStringList>("manager");
+    QTest::addColumn<bool>("startedBeforeTheCopy");
+    QTest::addColumn<QByteArray>("pasted");
+    const QByteArray result = "<PRE>a&lt;b\r\nc</PRE>";
+    // Our CR LF line ends given back as LF, in one of our types.
+    QTest::newRow("line ends") << QStringList{"manager-lf", "current"} << false
+                               << QByteArray(result).replace("\r", "");
+    // Replaced before it was read: read again, then our write is offered again.
+    QTest::newRow("empty") << QStringList{"manager-empty", "current"} << false << result;
+    // The copy our write converted, put back over it.
+    QTest::newRow("lagging") << QStringList{"manager-lagging"} << true << result;
+}
+
+void WaylandClipboardTest::cycleConvertsOnceWhateverAManagerGivesBack()
+{
+    QFETCH(QStringList, manager);
+    QFETCH(bool, startedBeforeTheCopy);
+    QFETCH(QByteArray, pasted);
+    CWaylandClipboard clipboard;
+    CSpyCycle cycle(clipboard, [] {
+        SpySettings settings;
+        settings.bSpy = true;
+        settings.decorations = DecorationSet::Defaults();
+        settings.bRichPaste = true;
+        return settings;
+    });
+    cycle.SetLanguage(0);
+    connect(&clipboard, &IClipboard::Changed, &cycle, &CSpyCycle::OnDrawClipboard);
+    QSignalSpy ended(&cycle, &CSpyCycle::CycleEnded);
+    // A manager already running reads the copy at once, maybe before the copy says it is ready.
+    if (startedBeforeTheCopy)
+        QVERIFY(Started(StartPeer(manager)));
+    QProcess* copy = StartPeer({"copy", "a<b\nc"});
+    QVERIFY(startedBeforeTheCopy || Started(copy));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
+    if (!startedBeforeTheCopy)
+        QVERIFY(Started(StartPeer(manager)));
+    QTest::qWait(CWaylandClipboard::kReofferDelayMs + 500);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(Paste(), pasted);
 }
 
 QTEST_MAIN(WaylandClipboardTest)

@@ -2,13 +2,18 @@
 //   wayland_peer copy TEXT [MIME...]  offers TEXT (as text/plain;charset=utf-8 and text/plain
 //                                     unless MIMEs are given) until replaced; says "sent MIME"
 //                                     for each read of it
-//   wayland_peer secret TEXT          the same, marked as a password manager's secret
+//   wayland_peer secret TEXT [MARK]   the same, marked as a password manager's secret (the
+//                                     mark's value MARK, "secret" unless given)
 //   wayland_peer mute                 offers text but never writes it, nor closes the pipe
 //   wayland_peer clear                empties the clipboard
 //   wayland_peer manager [SUFFIX [current]]
 //                                     re-offers every new text as its own, with SUFFIX appended,
 //                                     as a clipboard manager does, and with "current" the text
 //                                     it finds too; says "re-offered"
+//   wayland_peer manager-lf [current] the same, with CRs dropped and as text/plain alone
+//   wayland_peer manager-empty [current]
+//                                     re-offers the next new text as an empty one, once
+//   wayland_peer manager-lagging      re-offers, at each new text, the one before it
 //   wayland_peer paste [MIME]         writes the clipboard's content to standard output
 //   wayland_peer types                writes the clipboard's formats, one a line
 //   wayland_peer hold                 asks for the clipboard's text and never reads it, nor
@@ -32,7 +37,6 @@ namespace
 {
 using namespace DataControlOpcode;
 constexpr std::chrono::seconds kTimeout{5};
-const std::string kSecretMark = "secret";
 
 struct Peer
 {
@@ -41,9 +45,14 @@ struct Peer
     wl_proxy* device = nullptr;
     wl_proxy* source = nullptr;
     std::string text;
+    std::string mark = "secret";
     bool bMute = false;
     bool bManager = false;
+    // How a manager gives the text back: "" as it is with the suffix, "lf", "empty", "lagging".
+    std::string style;
     std::string suffix;
+    // A lagging manager's text before the last.
+    std::string previous;
     // The offer being announced and the selection's, with their formats.
     wl_proxy* pNewOffer = nullptr;
     std::vector<std::string> newMimeTypes;
@@ -93,8 +102,26 @@ void TakeOver(Peer& peer)
     const auto& types = peer.mimeTypes;
     if (std::find(types.begin(), types.end(), "text/plain;charset=utf-8") == types.end())
         return;
-    peer.text = ReadOffer(peer, peer.pSelection, "text/plain;charset=utf-8") + peer.suffix;
-    Offer(peer, {"text/plain;charset=utf-8", "text/plain"});
+    std::string text = ReadOffer(peer, peer.pSelection, "text/plain;charset=utf-8");
+    std::vector<std::string> offered{"text/plain;charset=utf-8", "text/plain"};
+    if (peer.style == "lf")
+    {
+        std::erase(text, '\r');
+        offered = {"text/plain"};
+    }
+    else if (peer.style == "empty")
+    {
+        text.clear();
+        peer.bManager = false;
+    }
+    else if (peer.style == "lagging")
+    {
+        std::swap(text, peer.previous);
+        if (text.empty())
+            return;
+    }
+    peer.text = text + peer.suffix;
+    Offer(peer, offered);
     Say("re-offered");
 }
 
@@ -106,7 +133,7 @@ const DataControlSourceEvents kSourceEvents{
         Say(std::string("sent ") + mimeType);
         // What password managers give for their mark.
         const std::string& bytes =
-            std::strcmp(mimeType, "x-kde-passwordManagerHint") == 0 ? kSecretMark : peer->text;
+            std::strcmp(mimeType, "x-kde-passwordManagerHint") == 0 ? peer->mark : peer->text;
         size_t sent = 0;
         while (sent < bytes.size())
         {
@@ -236,10 +263,14 @@ int main(int argc, char** argv)
         if (argc < 3)
             return Usage();
         peer.text = argv[2];
-        if (argc > 3)
-            mimeTypes.assign(argv + 3, argv + argc);
         if (command == "secret")
+        {
+            if (argc > 3)
+                peer.mark = argv[3];
             mimeTypes.emplace_back("x-kde-passwordManagerHint");
+        }
+        else if (argc > 3)
+            mimeTypes.assign(argv + 3, argv + argc);
         Offer(peer, mimeTypes);
     }
     else if (command == "mute")
@@ -252,15 +283,20 @@ int main(int argc, char** argv)
         peer.bManager = true;
         peer.suffix = argc > 2 ? argv[2] : "";
     }
+    else if (command.starts_with("manager-"))
+    {
+        peer.bManager = true;
+        peer.style = command.substr(std::strlen("manager-"));
+    }
     else
         return Usage();
     if (!Roundtrip(peer.display, kTimeout))
         return 1;
     Say("ready");
-    if (peer.bManager && argc > 3 && std::strcmp(argv[3], "current") == 0)
+    if (peer.bManager && argc > 2 && std::strcmp(argv[argc - 1], "current") == 0)
         TakeOver(peer);
     // Offering until replaced; a manager for good.
-    while (!peer.bCancelled || peer.bManager)
+    while (!peer.bCancelled || peer.bManager || !peer.style.empty())
         if (wl_display_dispatch(peer.display) < 0)
             return 1;
     return 0;

@@ -1,8 +1,39 @@
 # Shared by the tests on real Wayland compositors from Debian (sway, KWin, Mutter), each started
 # headless in a runtime directory of its own, bounded in time and ended by its PID. Run as root,
-# the compositor and its clients run as an unprivileged user (sway refuses root); otherwise as
-# the user running the test. Usage: source compositors.sh; start_compositor sway|kwin|mutter;
-# then as_user COMMAND... runs a client on it. A compositor that is not installed skips the test.
+# the compositor and its clients run as an unprivileged user (sway refuses root), from copies of
+# the programs in a folder of the test's own that this user can read; otherwise as the user
+# running the test. Usage: source compositors.sh; start_compositor sway|kwin|mutter; then
+# as_user COMMAND... runs a client on it. A compositor that is not installed skips the test.
+#
+# The test runs in a mount namespace of its own with a private /tmp, so that the XWayland a
+# compositor starts leaves no lock file or socket behind, and sees no other one's. What the test
+# was given under the machine's /tmp is bound into it.
+if [ -z "${SNIPMARK_TEST_NAMESPACE:-}" ]; then
+    if [ "$(id -u)" -eq 0 ]; then
+        NAMESPACE=(unshare --mount --propagation private)
+    else
+        NAMESPACE=(unshare --user --map-current-user --mount --propagation private)
+    fi
+    exec env SNIPMARK_TEST_NAMESPACE=1 "${NAMESPACE[@]}" bash "$0" "$@"
+fi
+private_tmp() {
+    local path top
+    exec 9</tmp
+    mount -t tmpfs -o mode=1777 tmpfs /tmp
+    mkdir -m 1777 /tmp/.X11-unix
+    for path in "$0" "$@" "$PWD"; do
+        [[ $path == /tmp/?* ]] || continue
+        top=${path#/tmp/}
+        top=${top%%/*}
+        [ -e "/proc/self/fd/9/$top" ] && [ ! -e "/tmp/$top" ] || continue
+        if [ -d "/proc/self/fd/9/$top" ]; then mkdir "/tmp/$top"; else : >"/tmp/$top"; fi
+        mount --no-canonicalize --bind "/proc/self/fd/9/$top" "/tmp/$top"
+    done
+    exec 9<&-
+}
+private_tmp "$@"
+# The machine's X server is none of the test's: its cookie is out of sight now.
+unset XAUTHORITY
 
 # How long a compositor may run at most, in seconds.
 COMPOSITOR_LIMIT=${COMPOSITOR_LIMIT:-120}
@@ -10,8 +41,17 @@ TEST_USER=snipmarktest
 
 WORK=$(mktemp -d)
 chmod 755 "$WORK"
+# The clients start here: the caller's folder may be closed to the test's user.
+cd "$WORK"
 RUNTIME=$WORK/runtime
 mkdir -m 700 "$RUNTIME" "$WORK/home"
+# Every program of the test has its own profile, store and caches.
+HOME_ENV=(HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share"
+          XDG_CACHE_HOME="$WORK/home/.cache" XDG_STATE_HOME="$WORK/home/.local/state"
+          XDG_RUNTIME_DIR="$RUNTIME")
+mkdir -p "$WORK/home/.config" "$WORK/home/.local/share" "$WORK/home/.cache" "$WORK/home/.local/state"
+BIN=$WORK/bin
+mkdir -m 755 "$BIN"
 COMPOSITOR_PID=
 CLIENT_PIDS=()
 
@@ -40,7 +80,7 @@ trap cleanup_compositor EXIT
 if [ "$(id -u)" -eq 0 ]; then
     id "$TEST_USER" >/dev/null 2>&1 ||
         useradd --system --no-create-home --shell /usr/sbin/nologin "$TEST_USER"
-    chown "$TEST_USER:" "$RUNTIME" "$WORK/home"
+    chown -R "$TEST_USER:" "$RUNTIME" "$WORK/home"
     USER_COMMAND=(setpriv --reuid="$TEST_USER" --regid="$(id -g "$TEST_USER")" --clear-groups)
 else
     USER_COMMAND=()
@@ -59,10 +99,26 @@ fail() {
 
 source "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
 
+# Copies the programs into $BIN, with what the built Snipmark reads beside it, and prints each
+# copy's path: the build tree may lie in a folder the test's user cannot enter.
+shared_copy() {
+    local program data
+    for program in "$@"; do
+        cp "$program" "$BIN/"
+        if [ -e "$(dirname "$program")/snipmark.css" ]; then
+            for data in "$(dirname "$program")"/{*.txt,*.css,licenses,translations}; do
+                [ -e "$BIN/$(basename "$data")" ] || cp -r "$data" "$BIN/"
+            done
+        fi
+        echo "$BIN/$(basename "$program")"
+    done
+    chmod -R a+rX "$BIN"
+}
+
 # Replaces the shell with the command, on the compositor: a background one's $! is then the
 # command's own PID.
 exec_as_user() {
-    exec "${USER_COMMAND[@]}" env HOME="$WORK/home" XDG_RUNTIME_DIR="$RUNTIME" "$@"
+    exec "${USER_COMMAND[@]}" env "${HOME_ENV[@]}" "$@"
 }
 
 # Runs the command on the compositor.
@@ -94,10 +150,9 @@ start_compositor() {
         command -v kwin_wayland >/dev/null || exit 77
         # The installed binary carries a file capability that a process like ours may not
         # take up, and then refuses to start; a copy carries none.
-        mkdir -p "$WORK/bin"
-        cp /usr/bin/kwin_wayland "$WORK/bin/kwin_wayland"
+        cp /usr/bin/kwin_wayland "$BIN/kwin_wayland"
         exec_as_user setsid timeout "$COMPOSITOR_LIMIT" dbus-run-session -- \
-            "$WORK/bin/kwin_wayland" --virtual --xwayland --socket wayland-kwin >"$log" 2>&1 &
+            "$BIN/kwin_wayland" --virtual --xwayland --socket wayland-kwin >"$log" 2>&1 &
         ;;
     mutter)
         command -v mutter >/dev/null || exit 77

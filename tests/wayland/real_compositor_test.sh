@@ -6,9 +6,9 @@
 # control: the client finds none there (the X11 clipboard through XWayland serves GNOME).
 set -euo pipefail
 COMPOSITOR=$1
-CLIENT=$2
 WITH_MANAGER=${3:-}
 source "$(dirname "$0")/compositors.sh"
+CLIENT=$(shared_copy "$2")
 
 b64() {
     printf '%s' "$1" | base64 -w0

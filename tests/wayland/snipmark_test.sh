@@ -11,13 +11,12 @@
 # Usage: snipmark_test.sh COMPOSITOR SNIPMARK BELL_LISTENER FAKE_PORTAL WAYLAND_PEER BUS_CONFIG
 set -euo pipefail
 COMPOSITOR=$1
-SNIPMARK=$2
-BELL_LISTENER=$3
-FAKE_PORTAL=$4
-WAYLAND_PEER=$5
 BUS_CONFIG=$6
-CONVERT=$(dirname "$SNIPMARK")/snipmark-convert
 source "$(dirname "$0")/compositors.sh"
+{ read -r SNIPMARK; read -r CONVERT; read -r BELL_LISTENER; read -r FAKE_PORTAL; read -r WAYLAND_PEER; } < \
+    <(shared_copy "$2" "$(dirname "$2")/snipmark-convert" "$3" "$4" "$5")
+cp "$BUS_CONFIG" "$BIN/"
+BUS_CONFIG=$BIN/$(basename "$BUS_CONFIG")
 
 said() {
     grep -q -F -- "$2" "$WORK/$1.out"
@@ -125,7 +124,8 @@ echo "activate hotkey0" >&3
 wait_for bells_are 1 || fail "the shortcut rang $(bells) bells, not 1"
 
 FRAGMENT=$'#include <vector>\nint main() { std::vector<int> v{1, 2}; return v[0] < 2 ? 0 : 1; } // a<b\n'
-printf '%s' "$FRAGMENT" | "$CONVERT" --lang cpp >"$WORK/expected.html" || fail "snipmark-convert failed"
+# The command line as the test's user, with the same fresh profile as the window's.
+printf '%s' "$FRAGMENT" | as_user "$CONVERT" --lang cpp >"$WORK/expected.html" || fail "snipmark-convert failed"
 copied_at=$(date +%s%N)
 printf '%s' "$FRAGMENT" | copy
 wait_for paste_is_file "$WORK/expected.html" ||
