@@ -40,11 +40,10 @@ start_chromium() {
     local sandbox=()
     # Its sandbox refuses to run as root.
     [ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
-    # Its caches and lock socket go in the test's folder too, and it finds no D-Bus.
-    local home=$WORK/chromium-home
-    mkdir -p "$home/tmp"
-    env HOME="$home" XDG_CACHE_HOME="$home/cache" TMPDIR="$home/tmp" \
-        DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$home/no-bus" \
+    # Its lock socket goes in the test's folder too, and it finds no D-Bus.
+    mkdir chromium-tmp
+    env TMPDIR="$WORK/chromium-tmp" DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-bus" \
+        DBUS_SYSTEM_BUS_ADDRESS="unix:path=$WORK/no-bus" \
         setsid chromium --ozone-platform=x11 --no-first-run --user-data-dir="$WORK/chromium" \
         "${sandbox[@]}" --proxy-server=127.0.0.1:9 --host-resolver-rules='MAP * ~NOTFOUND' \
         --disable-crash-reporter --disable-background-networking --disable-component-update \
