@@ -2,7 +2,6 @@
 
 #include "platform/QtBeep.h"
 #include "platform/QtClipboard.h"
-#include "platform/wayland/DataControl.h"
 #include "platform/wayland/PortalHotKey.h"
 #include "platform/wayland/WaylandClipboard.h"
 #include "platform/x11/X11Clipboard.h"
@@ -13,7 +12,8 @@
 #include <QFile>
 #include <QGuiApplication>
 
-#include <chrono>
+#include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 
@@ -58,73 +58,67 @@ bool PrepareQtPlatform(int argc, char** argv)
 
 namespace
 {
-// How long the compositor may take to tell what it offers.
-constexpr std::chrono::seconds kProbeTimeout{1};
-
-// What the session would use: the backend, and for Wayland the data-control protocol.
-struct Choice
-{
-    PlatformKind kind;
-    const DataControlProtocol* pProtocol = nullptr;
+// The backends, in the order they are tried: one line each.
+const ClipboardBackend* const kBackends[] = {
+    &kWaylandBackend,
+    &kX11Backend,
+    &kQtBackend,
 };
 
-const DataControlProtocol* WaylandDataControl()
+void Tell(const QString& message)
 {
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return nullptr;
-    return OfferedDataControl(nullptr, kProbeTimeout);
+    std::fputs(message.toLocal8Bit().constData(), stderr);
+}
+
+const ClipboardBackend* Forced(const QByteArray& name)
+{
+    for (const ClipboardBackend* pBackend : kBackends)
+        if (name == pBackend->pszName)
+            return pBackend;
+    return nullptr;
+}
+
+// What the session would use: the backend and its clipboard's name.
+struct Choice
+{
+    const ClipboardBackend* pBackend;
+    QString strClipboard;
+};
+
+// The first usable backend from `from` on, but the one left out.
+Choice FirstUsable(size_t from, const ClipboardBackend* pLeftOut)
+{
+    for (size_t i = from; i < std::size(kBackends); ++i)
+        if (kBackends[i] != pLeftOut)
+            if (std::optional<QString> name = kBackends[i]->pProbe(false))
+                return {kBackends[i], *name};
+    // The last one always serves.
+    const ClipboardBackend* pLast = kBackends[std::size(kBackends) - 1];
+    return {pLast, pLast->pProbe(false).value_or(QString())};
 }
 
 Choice Choose()
 {
     const QByteArray forced = qgetenv("SNIPMARK_PLATFORM");
-    if (forced == "x11")
-        return {PlatformKind::X11};
-    if (forced == "wayland")
+    const ClipboardBackend* pForced = forced.isEmpty() ? nullptr : Forced(forced);
+    if (pForced)
     {
-        if (const DataControlProtocol* protocol = WaylandDataControl())
-            return {PlatformKind::Wayland, protocol};
-        std::fputs(Translate("Platform",
-                             QT_TRANSLATE_NOOP("Platform", "snipmark: SNIPMARK_PLATFORM=wayland, but "
-                                                           "no Wayland compositor offering data "
-                                                           "control answers on WAYLAND_DISPLAY; "
-                                                           "choosing by the session\n"))
-                       .toLocal8Bit()
-                       .constData(),
-                   stderr);
+        if (std::optional<QString> name = pForced->pProbe(true))
+            return {pForced, *name};
+        if (pForced->pszNotUsable)
+            Tell(Translate("Platform", pForced->pszNotUsable));
     }
     else if (!forced.isEmpty())
-        std::fputs(Translate("Platform",
-                             QT_TRANSLATE_NOOP("Platform", "snipmark: SNIPMARK_PLATFORM=%1 is not a "
-                                                           "platform of this build (x11, wayland); "
-                                                           "choosing by the session\n"))
-                       .arg(QString::fromLocal8Bit(forced))
-                       .toLocal8Bit()
-                       .constData(),
-                   stderr);
-    // Before the application exists, the platform that PrepareQtPlatform gives Qt.
-    QString qtPlatform = QGuiApplication::platformName();
-    if (qtPlatform.isEmpty())
-        qtPlatform = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("xcb"));
-    const bool bDesktop = qtPlatform == QLatin1String("xcb") || qtPlatform.startsWith(QLatin1String("wayland"));
-    if (forced != "wayland" && bDesktop)
-        if (const DataControlProtocol* protocol = WaylandDataControl())
-            return {PlatformKind::Wayland, protocol};
-    return {qtPlatform == QLatin1String("xcb") ? PlatformKind::X11 : PlatformKind::Qt};
-}
-
-QString ClipboardName(PlatformKind kind, const char* pszProtocol)
-{
-    switch (kind)
     {
-    case PlatformKind::Wayland:
-        return QStringLiteral("Wayland %1").arg(QLatin1String(pszProtocol));
-    case PlatformKind::X11:
-        return QStringLiteral("X11");
-    case PlatformKind::Qt:
-        break;
+        QStringList names;
+        for (const ClipboardBackend* pBackend : kBackends)
+            names << QLatin1String(pBackend->pszName);
+        Tell(Translate("Platform", QT_TRANSLATE_NOOP("Platform", "snipmark: SNIPMARK_PLATFORM=%1 is not a "
+                                                                 "platform of this build (%2); "
+                                                                 "choosing by the session\n"))
+                 .arg(QString::fromLocal8Bit(forced), names.join(QLatin1String(", "))));
     }
-    return QStringLiteral("Qt, this program alone");
+    return FirstUsable(0, pForced);
 }
 
 // Under Wayland, the desktop portal's global shortcuts where it offers them (KDE, GNOME from
@@ -145,38 +139,29 @@ std::unique_ptr<CPortalProbe> AskPortal()
 }
 } // namespace
 
-PlatformKind ChoosePlatform()
+const char* ChoosePlatform()
 {
-    return Choose().kind;
+    return Choose().pBackend->pszName;
 }
 
 QString ChosenClipboardName()
 {
-    const Choice choice = Choose();
-    return ClipboardName(choice.kind, choice.pProtocol ? choice.pProtocol->pszProtocol : nullptr);
+    return Choose().strClipboard;
 }
 
 namespace
 {
-// The session's clipboard of the backend, and its name; under Wayland, when the compositor went
-// between the choice and now, XWayland's (X11) if any.
-std::unique_ptr<IClipboard> CreateClipboard(PlatformKind& kind, QString& name)
+// The session's clipboard of the chosen backend, and its name; when its desktop went between
+// the choice and now, the next usable backend's.
+std::unique_ptr<IClipboard> CreateClipboard(Choice& choice)
 {
-    if (kind == PlatformKind::Wayland)
+    for (;;)
     {
-        auto pClipboard = std::make_unique<CWaylandClipboard>();
-        if (pClipboard->IsOpen())
-        {
-            name = ClipboardName(kind, pClipboard->ProtocolName().toLatin1());
+        if (std::unique_ptr<IClipboard> pClipboard = choice.pBackend->pCreate(choice.strClipboard))
             return pClipboard;
-        }
-        kind = QGuiApplication::platformName() == QLatin1String("xcb") ? PlatformKind::X11
-                                                                        : PlatformKind::Qt;
+        const auto at = std::find(std::begin(kBackends), std::end(kBackends), choice.pBackend);
+        choice = FirstUsable(size_t(at - std::begin(kBackends)) + 1, nullptr);
     }
-    name = ClipboardName(kind, nullptr);
-    if (kind == PlatformKind::Qt)
-        return std::make_unique<CQtClipboard>();
-    return std::make_unique<CX11Clipboard>();
 }
 } // namespace
 
@@ -190,9 +175,8 @@ int ServeKeptWrite()
     std::optional<WrittenContent> kept = CQtClipboard::ReadKept(bytes.toStdString());
     if (!kept)
         return 2;
-    PlatformKind kind = ChoosePlatform();
-    QString name;
-    const std::unique_ptr<IClipboard> pClipboard = CreateClipboard(kind, name);
+    Choice choice = Choose();
+    const std::unique_ptr<IClipboard> pClipboard = CreateClipboard(choice);
     pClipboard->Write(std::move(*kept));
     // The Changed of our own write came inside Write: the next is another copy's.
     QObject::connect(pClipboard.get(), &IClipboard::Changed, QCoreApplication::instance(),
@@ -200,35 +184,23 @@ int ServeKeptWrite()
     return QCoreApplication::exec();
 }
 
-namespace
+DesktopServices CreateDesktopServices()
 {
-DesktopServices BuildServices(PlatformKind kind, CPortalProbe* pPortal)
-{
+    // Asked first, it answers while the compositor is asked.
+    const std::unique_ptr<CPortalProbe> pPortal = AskPortal();
+    Choice choice = Choose();
     DesktopServices services;
     services.pBeep = std::make_unique<CQtBeep>();
-    services.pClipboard = CreateClipboard(kind, services.strClipboard);
-    if (kind == PlatformKind::Qt)
+    services.pClipboard = CreateClipboard(choice);
+    services.strClipboard = choice.strClipboard;
+    if (!choice.pBackend->bDesktopKeys)
     {
         services.pHotKey = std::make_unique<CNoHotKey>();
         services.pLockKeys = std::make_unique<CNoLockKeys>();
         return services;
     }
     // Qt runs on X11 (XWayland under Wayland) beside either clipboard.
-    services.pHotKey = SessionHotKey(pPortal);
+    services.pHotKey = SessionHotKey(pPortal.get());
     services.pLockKeys = std::make_unique<CX11LockKeys>();
     return services;
 }
-} // namespace
-
-DesktopServices CreateDesktopServices()
-{
-    // Asked first, it answers while the compositor is asked.
-    const std::unique_ptr<CPortalProbe> pPortal = AskPortal();
-    return BuildServices(ChoosePlatform(), pPortal.get());
-}
-
-DesktopServices CreateDesktopServices(PlatformKind kind)
-{
-    return BuildServices(kind, AskPortal().get());
-}
-

@@ -62,11 +62,10 @@ private slots:
 
 void QtClipboardTest::platformIsChosenInOnePlace()
 {
-    const PlatformKind byQt =
-        QGuiApplication::platformName() == "xcb" ? PlatformKind::X11 : PlatformKind::Qt;
+    const QByteArray byQt = QGuiApplication::platformName() == "xcb" ? "x11" : "qt";
     QCOMPARE(ChoosePlatform(), byQt);
     qputenv("SNIPMARK_PLATFORM", "x11");
-    QCOMPARE(ChoosePlatform(), PlatformKind::X11);
+    QCOMPARE(ChoosePlatform(), "x11");
     // Without an X connection the X11 services do what they can: the clipboard in this process.
     const DesktopServices forced = CreateDesktopServices();
     QVERIFY(forced.pClipboard && forced.pHotKey && forced.pBeep && forced.pLockKeys);

@@ -1,0 +1,25 @@
+#include "platform/QtClipboard.h"
+
+#include <QGuiApplication>
+
+QString CQtClipboard::QtPlatform()
+{
+    const QString name = QGuiApplication::platformName();
+    return name.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("xcb")) : name;
+}
+
+namespace
+{
+std::optional<QString> QtProbe(bool)
+{
+    return QStringLiteral("Qt, this program alone");
+}
+
+std::unique_ptr<IClipboard> CreateQtClipboard(QString& name)
+{
+    name = *QtProbe(false);
+    return std::make_unique<CQtClipboard>();
+}
+} // namespace
+
+const ClipboardBackend kQtBackend{"qt", QtProbe, CreateQtClipboard, false};

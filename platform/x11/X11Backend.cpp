@@ -1,0 +1,19 @@
+#include "platform/x11/X11Clipboard.h"
+
+namespace
+{
+std::optional<QString> X11Probe(bool bForced)
+{
+    if (!bForced && CQtClipboard::QtPlatform() != QLatin1String("xcb"))
+        return std::nullopt;
+    return QStringLiteral("X11");
+}
+
+std::unique_ptr<IClipboard> CreateX11Clipboard(QString& name)
+{
+    name = QStringLiteral("X11");
+    return std::make_unique<CX11Clipboard>();
+}
+} // namespace
+
+const ClipboardBackend kX11Backend{"x11", X11Probe, CreateX11Clipboard, true};
