@@ -13,10 +13,14 @@ struct ClipboardBackend
 {
     // Its SNIPMARK_PLATFORM value.
     const char* pszName;
-    // Whether it can serve this session: then the clipboard's name as --version gives it.
-    // bForced: SNIPMARK_PLATFORM names it. Bounded in time.
-    std::optional<QString> (*pProbe)(bool bForced);
-    // Its clipboard and the clipboard's name; null when the desktop went since the probe.
+    // Whether it may serve this session, by what the environment says alone, at once. bForced:
+    // SNIPMARK_PLATFORM names it.
+    bool (*pMayServe)(bool bForced);
+    // Where it may: whether it can, asking the desktop; then the clipboard's name as --version
+    // gives it. Bounded in time.
+    std::optional<QString> (*pProbe)();
+    // Where it may: its clipboard and the clipboard's name; null when it cannot serve. Its
+    // connection is its probe: nothing is probed before it.
     std::unique_ptr<IClipboard> (*pCreate)(QString& name);
     // Whether the hot key and the lock keys are the desktop's; else there are none.
     bool bDesktopKeys;

@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QGuiApplication>
 
-#include <algorithm>
+#include <functional>
 #include <iterator>
 #include <cstdio>
 #include <cstring>
@@ -78,33 +78,19 @@ const ClipboardBackend* Forced(const QByteArray& name)
     return nullptr;
 }
 
-// What the session would use: the backend and its clipboard's name.
-struct Choice
-{
-    const ClipboardBackend* pBackend;
-    QString strClipboard;
-};
+// Whether the backend serves the session, bForced when SNIPMARK_PLATFORM names it.
+using Attempt = std::function<bool(const ClipboardBackend& backend, bool bForced)>;
 
-// The first usable backend from `from` on, but the one left out.
-Choice FirstUsable(size_t from, const ClipboardBackend* pLeftOut)
-{
-    for (size_t i = from; i < std::size(kBackends); ++i)
-        if (kBackends[i] != pLeftOut)
-            if (std::optional<QString> name = kBackends[i]->pProbe(false))
-                return {kBackends[i], *name};
-    // The last one always serves.
-    const ClipboardBackend* pLast = kBackends[std::size(kBackends) - 1];
-    return {pLast, pLast->pProbe(false).value_or(QString())};
-}
-
-Choice Choose()
+// The backend that SNIPMARK_PLATFORM names when it serves, else the first in their order that
+// serves (the last one always does).
+const ClipboardBackend& Choose(const Attempt& serves)
 {
     const QByteArray forced = qgetenv("SNIPMARK_PLATFORM");
     const ClipboardBackend* pForced = forced.isEmpty() ? nullptr : Forced(forced);
     if (pForced)
     {
-        if (std::optional<QString> name = pForced->pProbe(true))
-            return {pForced, *name};
+        if (pForced->pMayServe(true) && serves(*pForced, true))
+            return *pForced;
         if (pForced->pszNotUsable)
             Tell(Translate("Platform", pForced->pszNotUsable));
     }
@@ -118,7 +104,35 @@ Choice Choose()
                                                                  "choosing by the session\n"))
                  .arg(QString::fromLocal8Bit(forced), names.join(QLatin1String(", "))));
     }
-    return FirstUsable(0, pForced);
+    for (const ClipboardBackend* pBackend : kBackends)
+        if (pBackend != pForced && pBackend->pMayServe(false) && serves(*pBackend, false))
+            return *pBackend;
+    return *kBackends[std::size(kBackends) - 1];
+}
+
+// The backend chosen by the probes alone, and its clipboard's name.
+const ClipboardBackend& ChooseByProbes(QString& name)
+{
+    return Choose([&name](const ClipboardBackend& backend, bool) {
+        const std::optional<QString> probed = backend.pProbe();
+        name = probed.value_or(QString());
+        return probed.has_value();
+    });
+}
+
+// The session's clipboard and its name, of the first backend whose clipboard opens: its
+// connection is its probe, so nothing is asked twice. The desktop keys' choice goes with it.
+std::unique_ptr<IClipboard> CreateClipboard(QString& name, bool& bDesktopKeys)
+{
+    std::unique_ptr<IClipboard> pClipboard;
+    const ClipboardBackend& backend = Choose([&](const ClipboardBackend& candidate, bool) {
+        pClipboard = candidate.pCreate(name);
+        return pClipboard != nullptr;
+    });
+    if (!pClipboard)
+        pClipboard = backend.pCreate(name);
+    bDesktopKeys = backend.bDesktopKeys;
+    return pClipboard;
 }
 
 // Under Wayland, the desktop portal's global shortcuts where it offers them (KDE, GNOME from
@@ -141,29 +155,16 @@ std::unique_ptr<CPortalProbe> AskPortal()
 
 const char* ChoosePlatform()
 {
-    return Choose().pBackend->pszName;
+    QString name;
+    return ChooseByProbes(name).pszName;
 }
 
 QString ChosenClipboardName()
 {
-    return Choose().strClipboard;
+    QString name;
+    ChooseByProbes(name);
+    return name;
 }
-
-namespace
-{
-// The session's clipboard of the chosen backend, and its name; when its desktop went between
-// the choice and now, the next usable backend's.
-std::unique_ptr<IClipboard> CreateClipboard(Choice& choice)
-{
-    for (;;)
-    {
-        if (std::unique_ptr<IClipboard> pClipboard = choice.pBackend->pCreate(choice.strClipboard))
-            return pClipboard;
-        const auto at = std::find(std::begin(kBackends), std::end(kBackends), choice.pBackend);
-        choice = FirstUsable(size_t(at - std::begin(kBackends)) + 1, nullptr);
-    }
-}
-} // namespace
 
 int ServeKeptWrite()
 {
@@ -175,8 +176,9 @@ int ServeKeptWrite()
     std::optional<WrittenContent> kept = CQtClipboard::ReadKept(bytes.toStdString());
     if (!kept)
         return 2;
-    Choice choice = Choose();
-    const std::unique_ptr<IClipboard> pClipboard = CreateClipboard(choice);
+    QString name;
+    bool bDesktopKeys = false;
+    const std::unique_ptr<IClipboard> pClipboard = CreateClipboard(name, bDesktopKeys);
     pClipboard->Write(std::move(*kept));
     // The Changed of our own write came inside Write: the next is another copy's.
     QObject::connect(pClipboard.get(), &IClipboard::Changed, QCoreApplication::instance(),
@@ -188,12 +190,11 @@ DesktopServices CreateDesktopServices()
 {
     // Asked first, it answers while the compositor is asked.
     const std::unique_ptr<CPortalProbe> pPortal = AskPortal();
-    Choice choice = Choose();
     DesktopServices services;
     services.pBeep = std::make_unique<CQtBeep>();
-    services.pClipboard = CreateClipboard(choice);
-    services.strClipboard = choice.strClipboard;
-    if (!choice.pBackend->bDesktopKeys)
+    bool bDesktopKeys = false;
+    services.pClipboard = CreateClipboard(services.strClipboard, bDesktopKeys);
+    if (!bDesktopKeys)
     {
         services.pHotKey = std::make_unique<CNoHotKey>();
         services.pLockKeys = std::make_unique<CNoLockKeys>();

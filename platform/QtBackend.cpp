@@ -10,16 +10,21 @@ QString CQtClipboard::QtPlatform()
 
 namespace
 {
-std::optional<QString> QtProbe(bool)
+bool QtMayServe(bool)
+{
+    return true;
+}
+
+std::optional<QString> QtProbe()
 {
     return QStringLiteral("Qt, this program alone");
 }
 
 std::unique_ptr<IClipboard> CreateQtClipboard(QString& name)
 {
-    name = *QtProbe(false);
+    name = *QtProbe();
     return std::make_unique<CQtClipboard>();
 }
 } // namespace
 
-const ClipboardBackend kQtBackend{"qt", QtProbe, CreateQtClipboard, false};
+const ClipboardBackend kQtBackend{"qt", QtMayServe, QtProbe, CreateQtClipboard, false};

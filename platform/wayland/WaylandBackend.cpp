@@ -13,12 +13,15 @@ QString ClipboardName(const QString& protocol)
     return QStringLiteral("Wayland %1").arg(protocol);
 }
 
-std::optional<QString> WaylandProbe(bool bForced)
+bool WaylandMayServe(bool bForced)
 {
     const QString qtPlatform = CQtClipboard::QtPlatform();
     const bool bDesktop = qtPlatform == QLatin1String("xcb") || qtPlatform.startsWith(QLatin1String("wayland"));
-    if ((!bForced && !bDesktop) || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return std::nullopt;
+    return (bForced || bDesktop) && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+std::optional<QString> WaylandProbe()
+{
     const DataControlProtocol* protocol = OfferedDataControl(nullptr, kProbeTimeout);
     if (!protocol)
         return std::nullopt;
@@ -36,6 +39,6 @@ std::unique_ptr<IClipboard> CreateWaylandClipboard(QString& name)
 } // namespace
 
 const ClipboardBackend kWaylandBackend{
-    "wayland", WaylandProbe, CreateWaylandClipboard, true,
+    "wayland", WaylandMayServe, WaylandProbe, CreateWaylandClipboard, true,
     QT_TRANSLATE_NOOP("Platform", "snipmark: SNIPMARK_PLATFORM=wayland, but no Wayland compositor offering data "
                                   "control answers on WAYLAND_DISPLAY; choosing by the session\n")};

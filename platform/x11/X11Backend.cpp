@@ -2,10 +2,13 @@
 
 namespace
 {
-std::optional<QString> X11Probe(bool bForced)
+bool X11MayServe(bool bForced)
 {
-    if (!bForced && CQtClipboard::QtPlatform() != QLatin1String("xcb"))
-        return std::nullopt;
+    return bForced || CQtClipboard::QtPlatform() == QLatin1String("xcb");
+}
+
+std::optional<QString> X11Probe()
+{
     return QStringLiteral("X11");
 }
 
@@ -16,4 +19,4 @@ std::unique_ptr<IClipboard> CreateX11Clipboard(QString& name)
 }
 } // namespace
 
-const ClipboardBackend kX11Backend{"x11", X11Probe, CreateX11Clipboard, true};
+const ClipboardBackend kX11Backend{"x11", X11MayServe, X11Probe, CreateX11Clipboard, true};
