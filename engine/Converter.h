@@ -228,6 +228,9 @@ inline bool IsPlain(char c, uint64_t changed)
 
 inline void CConverter::Append(std::string_view text)
 {
+    // An empty view may have no data at all, which memcpy must not be given.
+    if (text.empty())
+        return;
     if (static_cast<size_t>(m_pOutEnd - m_pOut) < text.size())
         MakeRoom(text.size());
     std::memcpy(m_pOut, text.data(), text.size());
