@@ -78,8 +78,8 @@ const ClipboardBackend* Forced(const QByteArray& name)
     return nullptr;
 }
 
-// Whether the backend serves the session, bForced when SNIPMARK_PLATFORM names it.
-using Attempt = std::function<bool(const ClipboardBackend& backend, bool bForced)>;
+// Whether the backend, one that may serve, serves the session.
+using Attempt = std::function<bool(const ClipboardBackend& backend)>;
 
 // The backend that SNIPMARK_PLATFORM names when it serves, else the first in their order that
 // serves (the last one always does).
@@ -89,7 +89,7 @@ const ClipboardBackend& Choose(const Attempt& serves)
     const ClipboardBackend* pForced = forced.isEmpty() ? nullptr : Forced(forced);
     if (pForced)
     {
-        if (pForced->pMayServe(true) && serves(*pForced, true))
+        if (pForced->pMayServe(true) && serves(*pForced))
             return *pForced;
         if (pForced->pszNotUsable)
             Tell(Translate("Platform", pForced->pszNotUsable));
@@ -105,7 +105,7 @@ const ClipboardBackend& Choose(const Attempt& serves)
                  .arg(QString::fromLocal8Bit(forced), names.join(QLatin1String(", "))));
     }
     for (const ClipboardBackend* pBackend : kBackends)
-        if (pBackend != pForced && pBackend->pMayServe(false) && serves(*pBackend, false))
+        if (pBackend != pForced && pBackend->pMayServe(false) && serves(*pBackend))
             return *pBackend;
     return *kBackends[std::size(kBackends) - 1];
 }
@@ -113,7 +113,7 @@ const ClipboardBackend& Choose(const Attempt& serves)
 // The backend chosen by the probes alone, and its clipboard's name.
 const ClipboardBackend& ChooseByProbes(QString& name)
 {
-    return Choose([&name](const ClipboardBackend& backend, bool) {
+    return Choose([&name](const ClipboardBackend& backend) {
         const std::optional<QString> probed = backend.pProbe();
         name = probed.value_or(QString());
         return probed.has_value();
@@ -125,7 +125,7 @@ const ClipboardBackend& ChooseByProbes(QString& name)
 std::unique_ptr<IClipboard> CreateClipboard(QString& name, bool& bDesktopKeys)
 {
     std::unique_ptr<IClipboard> pClipboard;
-    const ClipboardBackend& backend = Choose([&](const ClipboardBackend& candidate, bool) {
+    const ClipboardBackend& backend = Choose([&](const ClipboardBackend& candidate) {
         pClipboard = candidate.pCreate(name);
         return pClipboard != nullptr;
     });
