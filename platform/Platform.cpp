@@ -2,7 +2,6 @@
 
 #include "platform/QtBeep.h"
 #include "platform/QtClipboard.h"
-#include "platform/wayland/DataControl.h"
 #include "platform/wayland/PortalHotKey.h"
 #include "platform/wayland/WaylandClipboard.h"
 #include "platform/x11/X11Clipboard.h"
@@ -13,7 +12,8 @@
 #include <QFile>
 #include <QGuiApplication>
 
-#include <chrono>
+#include <functional>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 
@@ -58,73 +58,81 @@ bool PrepareQtPlatform(int argc, char** argv)
 
 namespace
 {
-// How long the compositor may take to tell what it offers.
-constexpr std::chrono::seconds kProbeTimeout{1};
-
-// What the session would use: the backend, and for Wayland the data-control protocol.
-struct Choice
-{
-    PlatformKind kind;
-    const DataControlProtocol* pProtocol = nullptr;
+// The backends, in the order they are tried: one line each.
+const ClipboardBackend* const kBackends[] = {
+    &kWaylandBackend,
+    &kX11Backend,
+    &kQtBackend,
 };
 
-const DataControlProtocol* WaylandDataControl()
+void Tell(const QString& message)
 {
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return nullptr;
-    return OfferedDataControl(nullptr, kProbeTimeout);
+    std::fputs(message.toLocal8Bit().constData(), stderr);
 }
 
-Choice Choose()
+const ClipboardBackend* Forced(const QByteArray& name)
+{
+    for (const ClipboardBackend* pBackend : kBackends)
+        if (name == pBackend->pszName)
+            return pBackend;
+    return nullptr;
+}
+
+// Whether the backend, one that may serve, serves the session.
+using Attempt = std::function<bool(const ClipboardBackend& backend)>;
+
+// The backend that SNIPMARK_PLATFORM names when it serves, else the first in their order that
+// serves (the last one always does).
+const ClipboardBackend& Choose(const Attempt& serves)
 {
     const QByteArray forced = qgetenv("SNIPMARK_PLATFORM");
-    if (forced == "x11")
-        return {PlatformKind::X11};
-    if (forced == "wayland")
+    const ClipboardBackend* pForced = forced.isEmpty() ? nullptr : Forced(forced);
+    if (pForced)
     {
-        if (const DataControlProtocol* protocol = WaylandDataControl())
-            return {PlatformKind::Wayland, protocol};
-        std::fputs(Translate("Platform",
-                             QT_TRANSLATE_NOOP("Platform", "snipmark: SNIPMARK_PLATFORM=wayland, but "
-                                                           "no Wayland compositor offering data "
-                                                           "control answers on WAYLAND_DISPLAY; "
-                                                           "choosing by the session\n"))
-                       .toLocal8Bit()
-                       .constData(),
-                   stderr);
+        if (pForced->pMayServe(true) && serves(*pForced))
+            return *pForced;
+        if (pForced->pszNotUsable)
+            Tell(Translate("Platform", pForced->pszNotUsable));
     }
     else if (!forced.isEmpty())
-        std::fputs(Translate("Platform",
-                             QT_TRANSLATE_NOOP("Platform", "snipmark: SNIPMARK_PLATFORM=%1 is not a "
-                                                           "platform of this build (x11, wayland); "
-                                                           "choosing by the session\n"))
-                       .arg(QString::fromLocal8Bit(forced))
-                       .toLocal8Bit()
-                       .constData(),
-                   stderr);
-    // Before the application exists, the platform that PrepareQtPlatform gives Qt.
-    QString qtPlatform = QGuiApplication::platformName();
-    if (qtPlatform.isEmpty())
-        qtPlatform = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("xcb"));
-    const bool bDesktop = qtPlatform == QLatin1String("xcb") || qtPlatform.startsWith(QLatin1String("wayland"));
-    if (forced != "wayland" && bDesktop)
-        if (const DataControlProtocol* protocol = WaylandDataControl())
-            return {PlatformKind::Wayland, protocol};
-    return {qtPlatform == QLatin1String("xcb") ? PlatformKind::X11 : PlatformKind::Qt};
+    {
+        QStringList names;
+        for (const ClipboardBackend* pBackend : kBackends)
+            names << QLatin1String(pBackend->pszName);
+        Tell(Translate("Platform", QT_TRANSLATE_NOOP("Platform", "snipmark: SNIPMARK_PLATFORM=%1 is not a "
+                                                                 "platform of this build (%2); "
+                                                                 "choosing by the session\n"))
+                 .arg(QString::fromLocal8Bit(forced), names.join(QLatin1String(", "))));
+    }
+    for (const ClipboardBackend* pBackend : kBackends)
+        if (pBackend != pForced && pBackend->pMayServe(false) && serves(*pBackend))
+            return *pBackend;
+    return *kBackends[std::size(kBackends) - 1];
 }
 
-QString ClipboardName(PlatformKind kind, const char* pszProtocol)
+// The backend chosen by the probes alone, and its clipboard's name.
+const ClipboardBackend& ChooseByProbes(QString& name)
 {
-    switch (kind)
-    {
-    case PlatformKind::Wayland:
-        return QStringLiteral("Wayland %1").arg(QLatin1String(pszProtocol));
-    case PlatformKind::X11:
-        return QStringLiteral("X11");
-    case PlatformKind::Qt:
-        break;
-    }
-    return QStringLiteral("Qt, this program alone");
+    return Choose([&name](const ClipboardBackend& backend) {
+        const std::optional<QString> probed = backend.pProbe();
+        name = probed.value_or(QString());
+        return probed.has_value();
+    });
+}
+
+// The session's clipboard and its name, of the first backend whose clipboard opens: its
+// connection is its probe, so nothing is asked twice. The desktop keys' choice goes with it.
+std::unique_ptr<IClipboard> CreateClipboard(QString& name, bool& bDesktopKeys)
+{
+    std::unique_ptr<IClipboard> pClipboard;
+    const ClipboardBackend& backend = Choose([&](const ClipboardBackend& candidate) {
+        pClipboard = candidate.pCreate(name);
+        return pClipboard != nullptr;
+    });
+    if (!pClipboard)
+        pClipboard = backend.pCreate(name);
+    bDesktopKeys = backend.bDesktopKeys;
+    return pClipboard;
 }
 
 // Under Wayland, the desktop portal's global shortcuts where it offers them (KDE, GNOME from
@@ -145,40 +153,18 @@ std::unique_ptr<CPortalProbe> AskPortal()
 }
 } // namespace
 
-PlatformKind ChoosePlatform()
+const char* ChoosePlatform()
 {
-    return Choose().kind;
+    QString name;
+    return ChooseByProbes(name).pszName;
 }
 
 QString ChosenClipboardName()
 {
-    const Choice choice = Choose();
-    return ClipboardName(choice.kind, choice.pProtocol ? choice.pProtocol->pszProtocol : nullptr);
+    QString name;
+    ChooseByProbes(name);
+    return name;
 }
-
-namespace
-{
-// The session's clipboard of the backend, and its name; under Wayland, when the compositor went
-// between the choice and now, XWayland's (X11) if any.
-std::unique_ptr<IClipboard> CreateClipboard(PlatformKind& kind, QString& name)
-{
-    if (kind == PlatformKind::Wayland)
-    {
-        auto pClipboard = std::make_unique<CWaylandClipboard>();
-        if (pClipboard->IsOpen())
-        {
-            name = ClipboardName(kind, pClipboard->ProtocolName().toLatin1());
-            return pClipboard;
-        }
-        kind = QGuiApplication::platformName() == QLatin1String("xcb") ? PlatformKind::X11
-                                                                        : PlatformKind::Qt;
-    }
-    name = ClipboardName(kind, nullptr);
-    if (kind == PlatformKind::Qt)
-        return std::make_unique<CQtClipboard>();
-    return std::make_unique<CX11Clipboard>();
-}
-} // namespace
 
 int ServeKeptWrite()
 {
@@ -190,9 +176,9 @@ int ServeKeptWrite()
     std::optional<WrittenContent> kept = CQtClipboard::ReadKept(bytes.toStdString());
     if (!kept)
         return 2;
-    PlatformKind kind = ChoosePlatform();
     QString name;
-    const std::unique_ptr<IClipboard> pClipboard = CreateClipboard(kind, name);
+    bool bDesktopKeys = false;
+    const std::unique_ptr<IClipboard> pClipboard = CreateClipboard(name, bDesktopKeys);
     pClipboard->Write(std::move(*kept));
     // The Changed of our own write came inside Write: the next is another copy's.
     QObject::connect(pClipboard.get(), &IClipboard::Changed, QCoreApplication::instance(),
@@ -200,35 +186,22 @@ int ServeKeptWrite()
     return QCoreApplication::exec();
 }
 
-namespace
+DesktopServices CreateDesktopServices()
 {
-DesktopServices BuildServices(PlatformKind kind, CPortalProbe* pPortal)
-{
+    // Asked first, it answers while the compositor is asked.
+    const std::unique_ptr<CPortalProbe> pPortal = AskPortal();
     DesktopServices services;
     services.pBeep = std::make_unique<CQtBeep>();
-    services.pClipboard = CreateClipboard(kind, services.strClipboard);
-    if (kind == PlatformKind::Qt)
+    bool bDesktopKeys = false;
+    services.pClipboard = CreateClipboard(services.strClipboard, bDesktopKeys);
+    if (!bDesktopKeys)
     {
         services.pHotKey = std::make_unique<CNoHotKey>();
         services.pLockKeys = std::make_unique<CNoLockKeys>();
         return services;
     }
     // Qt runs on X11 (XWayland under Wayland) beside either clipboard.
-    services.pHotKey = SessionHotKey(pPortal);
+    services.pHotKey = SessionHotKey(pPortal.get());
     services.pLockKeys = std::make_unique<CX11LockKeys>();
     return services;
 }
-} // namespace
-
-DesktopServices CreateDesktopServices()
-{
-    // Asked first, it answers while the compositor is asked.
-    const std::unique_ptr<CPortalProbe> pPortal = AskPortal();
-    return BuildServices(ChoosePlatform(), pPortal.get());
-}
-
-DesktopServices CreateDesktopServices(PlatformKind kind)
-{
-    return BuildServices(kind, AskPortal().get());
-}
-

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Backend.h"
 #include "platform/Clipboard.h"
 
 #include <QPointer>
@@ -41,6 +42,9 @@ public:
     static const char kKeeperOption[];
     static std::optional<WrittenContent> ReadKept(const std::string& bytes);
 
+    // The platform Qt runs on; before the application exists, the one PrepareQtPlatform gives it.
+    static QString QtPlatform();
+
 protected:
     // Takes the write over as ours without handing it to Qt; Write does this, then hands it to
     // Qt. What the backends offer of it, they take from Written().
@@ -72,3 +76,6 @@ private:
     QPointer<CWrittenText> m_pWritten;
     uint64_t m_nRead = 0;
 };
+
+// The Qt-only base: always usable, this program's clipboard alone, no hot key.
+extern const ClipboardBackend kQtBackend;

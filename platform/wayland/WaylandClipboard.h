@@ -134,3 +134,7 @@ private:
     QElapsedTimer m_clock;
     std::atomic<qint64> m_nWriteSeenAt = 0;
 };
+
+// Wayland: where WAYLAND_DISPLAY's compositor offers data control and Qt runs on a desktop
+// platform (xcb, XWayland's, or Wayland's), or SNIPMARK_PLATFORM=wayland names it.
+extern const ClipboardBackend kWaylandBackend;

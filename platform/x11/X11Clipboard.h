@@ -94,3 +94,7 @@ private:
     uint32_t m_nSaveWindow = 0;
     SaveAnswer m_saved = SaveAnswer::Waiting;
 };
+
+// X11: where Qt runs on xcb, or when SNIPMARK_PLATFORM=x11 (without a display it serves what it
+// can, this program's clipboard).
+extern const ClipboardBackend kX11Backend;

@@ -769,9 +769,9 @@ Bitte melden Sie Probleme mit Snipmark im Issue-Tracker des Projekts.</translati
 </translation>
     </message>
     <message>
-        <source>snipmark: SNIPMARK_PLATFORM=%1 is not a platform of this build (x11, wayland); choosing by the session
+        <source>snipmark: SNIPMARK_PLATFORM=%1 is not a platform of this build (%2); choosing by the session
 </source>
-        <translation>snipmark: SNIPMARK_PLATFORM=%1 ist keine Plattform dieses Builds (x11, wayland); die Sitzung entscheidet
+        <translation>snipmark: SNIPMARK_PLATFORM=%1 ist keine Plattform dieses Builds (%2); die Sitzung entscheidet
 </translation>
     </message>
 </context>

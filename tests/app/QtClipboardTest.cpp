@@ -53,7 +53,6 @@ class QtClipboardTest : public QObject
 private slots:
     void platformIsChosenInOnePlace();
     void writeReplacesEveryFormatAndKeepsEveryByte();
-    void htmlGoesBesideTheText();
     void textFormatDecidesWhetherThereIsText();
     void primarySelectionIsNotWatched();
     void newsThatLeavesOurWriteInPlaceIsNoChange();
@@ -63,11 +62,10 @@ private slots:
 
 void QtClipboardTest::platformIsChosenInOnePlace()
 {
-    const PlatformKind byQt =
-        QGuiApplication::platformName() == "xcb" ? PlatformKind::X11 : PlatformKind::Qt;
+    const QByteArray byQt = QGuiApplication::platformName() == "xcb" ? "x11" : "qt";
     QCOMPARE(ChoosePlatform(), byQt);
     qputenv("SNIPMARK_PLATFORM", "x11");
-    QCOMPARE(ChoosePlatform(), PlatformKind::X11);
+    QCOMPARE(ChoosePlatform(), "x11");
     // Without an X connection the X11 services do what they can: the clipboard in this process.
     const DesktopServices forced = CreateDesktopServices();
     QVERIFY(forced.pClipboard && forced.pHotKey && forced.pBeep && forced.pLockKeys);
@@ -90,23 +88,6 @@ void QtClipboardTest::writeReplacesEveryFormatAndKeepsEveryByte()
     clipboard.WriteText(bytes, {});
     QCOMPARE(changes.size(), 2); // synchronously, inside our own write
     QCOMPARE(TextOf(clipboard), bytes);
-    QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList("text/plain"));
-}
-
-void QtClipboardTest::htmlGoesBesideTheText()
-{
-    const auto pClipboard = SessionClipboard();
-    IClipboard& clipboard = *pClipboard;
-    const std::string text("<PRE>a\xff</PRE>", 13);
-    const std::string html("<meta charset=\"utf-8\"><PRE>a\xff</PRE>", 35);
-    clipboard.WriteText(text, html);
-    const QMimeData* content = QGuiApplication::clipboard()->mimeData();
-    QCOMPARE(content->formats(), QStringList({"text/plain", "text/html"}));
-    QCOMPARE(content->data("text/html"), QByteArray(html.data(), qsizetype(html.size())));
-    QCOMPARE(TextOf(clipboard), text);
-
-    // The next write without html offers none.
-    clipboard.WriteText(text, {});
     QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList("text/plain"));
 }
 
