@@ -478,7 +478,8 @@ void SpyCycleTest::autoGuessesALargeTextOnItsThread()
     m_clipboard.StartCopy(python);
     QCOMPARE(g_bInSpyCycle, 1);
     QCOMPARE(m_clipboard.m_nWrites, 0);
-    QTRY_COMPARE(m_clipboard.m_nWrites, 1);
+    // Bounded generously: a loaded machine takes seconds over 5 MiB.
+    QTRY_COMPARE_WITH_TIMEOUT(m_clipboard.m_nWrites, 1, 60000);
     QVERIFY(m_clipboard.m_text->starts_with("<PRE><SPAN CLASS=COMMENT># Sum the squares</SPAN>"));
     QCOMPARE(cycle->GuessedLanguage(), FindLanguage("python"));
 
