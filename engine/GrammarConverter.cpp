@@ -644,7 +644,7 @@ bool CGrammarConverter::FindSpans(std::string_view text)
             running.emplace_back([&, helper = helpers.back().get(), i] {
                 try
                 {
-                    helper->FollowChain(text, chains, i);
+                    helper->FollowChain(text, chains, i, m_pBudget);
                 }
                 catch (...)
                 {
@@ -652,7 +652,7 @@ bool CGrammarConverter::FindSpans(std::string_view text)
                 }
             });
         }
-        FollowChain(text, chains, 0);
+        FollowChain(text, chains, 0, m_pBudget);
     }
     catch (...)
     {
@@ -677,11 +677,11 @@ bool CGrammarConverter::FindSpans(std::string_view text)
     return true;
 }
 
-void CGrammarConverter::FollowChain(std::string_view text, CPieceChains& chains, size_t nChain)
+void CGrammarConverter::FollowChain(std::string_view text, CPieceChains& chains, size_t nChain, CParseBudget* pWhole)
 {
     std::optional<CParseBudget> budget;
-    if (!m_pBudget)
-        m_pBudget = &budget.emplace(text.size());
+    if (pWhole != m_pBudget)
+        m_pBudget = &budget.emplace(pWhole);
     for (uint32_t start = chains.Next(nChain); start < text.size(); start = chains.Next(nChain))
     {
         Piece piece = PieceAt(text, start);

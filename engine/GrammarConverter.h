@@ -69,8 +69,8 @@ private:
     // first.
     bool FindSpans(std::string_view text);
     // Follows the chain nChain of pieces of text until it joins a later one or reaches the end,
-    // under a budget of its own unless the converter has one.
-    void FollowChain(std::string_view text, CPieceChains& chains, size_t nChain);
+    // under pWhole, the conversion's budget, or on another thread a share of it.
+    void FollowChain(std::string_view text, CPieceChains& chains, size_t nChain, CParseBudget* pWhole);
     // The piece of text that starts at start.
     Piece PieceAt(std::string_view text, uint32_t start);
     // The tree of text within the parser's included ranges, or null when the budget ran out.

@@ -96,20 +96,34 @@ CParseBudget::CParseBudget(size_t nTextLength)
 }
 
 CParseBudget::CParseBudget(std::chrono::nanoseconds time, size_t nMemory)
-    : m_deadline(ThreadTime() + time), m_nMemoryCap(static_cast<int64_t>(nMemory))
+    : m_time(time), m_deadline(ThreadTime() + time), m_nMemoryCap(static_cast<int64_t>(nMemory))
 {
     assert(!t_pBudget);
     t_pBudget = this;
 }
 
+CParseBudget::CParseBudget(CParseBudget* pWhole)
+    : CParseBudget(pWhole->m_time, static_cast<size_t>(pWhole->m_nMemoryCap))
+{
+    m_pHeld = pWhole->m_pHeld;
+}
+
 CParseBudget::~CParseBudget()
 {
+    Share();
     t_pBudget = nullptr;
+}
+
+void CParseBudget::Share()
+{
+    m_pHeld->fetch_add(m_nUnshared, std::memory_order_relaxed);
+    m_nUnshared = 0;
 }
 
 bool CParseBudget::Exceeded()
 {
-    m_bExceeded = m_bExceeded || m_nHeld > m_nMemoryCap || ThreadTime() > m_deadline;
+    m_bExceeded = m_bExceeded || m_pHeld->load(std::memory_order_relaxed) + m_nUnshared > m_nMemoryCap ||
+                  ThreadTime() > m_deadline;
     return m_bExceeded;
 }
 
