@@ -559,18 +559,18 @@ public:
         m_changed.notify_all();
     }
 
-    // The pieces of the text in order, from the chain at its start on; false when stopped.
-    bool Collect(std::vector<CGrammarConverter::Piece>& pieces)
+    // Hands take the pieces of the text in order, from the chain at its start on; false when
+    // stopped.
+    template <class Take> bool Collect(Take take)
     {
         if (m_bStopped)
             return false;
         uint32_t from = 0;
-        if (getenv("DBGCHAIN")) for (auto& c : m_chains) { fprintf(stderr, "chain %u..%u pieces %zu joined %zu\n", c.starts.front(), c.starts.back(), c.pieces.size(), c.nJoined); }
         for (size_t i = 0; i < m_chains.size(); i = m_chains[i].nJoined)
         {
             for (CGrammarConverter::Piece& piece : m_chains[i].pieces)
                 if (piece.nStart >= from)
-                    pieces.push_back(std::move(piece));
+                    take(piece);
             from = m_chains[i].starts.back();
         }
         return true;
@@ -662,16 +662,19 @@ bool CGrammarConverter::FindSpans(std::string_view text)
         thread.join();
     if (failure)
         std::rethrow_exception(failure);
-    std::vector<Piece> pieces;
-    if (!chains.Collect(pieces))
-        return false;
-    for (const Piece& piece : pieces)
+    bool hasError = false;
+    const bool collected = chains.Collect([this, &hasError](Piece& piece) {
         for (const Span& span : piece.spans)
             if (!m_spans.empty() && m_spans.back().nEnd == span.nStart && m_spans.back().slot == span.slot)
                 m_spans.back().nEnd = span.nEnd;
             else
                 m_spans.push_back(span);
-    if (!pieces.empty() && pieces.back().bHasError)
+        std::vector<Span>().swap(piece.spans);
+        hasError = piece.bHasError;
+    });
+    if (!collected)
+        return false;
+    if (hasError)
         DecorateOpenString(text);
     KeepLineBreaksOutside(text);
     return true;

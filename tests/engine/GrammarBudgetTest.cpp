@@ -65,7 +65,8 @@ std::vector<CostlyText> CostlyTexts()
 {
     constexpr size_t kDeep = 200000;
     std::vector<CostlyText> texts = {
-        {"json", Nested("{\"a\":", "1", "}", kDeep), "JSON nested objects"},
+        // Twice as deep as the other cases: 200,000 objects fit the budget in pieces of 128 KiB.
+        {"json", Nested("{\"a\":", "1", "}", 2 * kDeep), "JSON nested objects"},
         {"javascript", "x = " + Nested("[", "", "]", kDeep) + ";\n", "JavaScript nested arrays"},
         {"javascript", "x = " + Nested("(", "1", ")", kDeep) + ";\n", "JavaScript nested parentheses"},
         {"python", "x = " + Nested("[", "", "]", kDeep) + "\n", "Python nested lists"},
@@ -77,6 +78,9 @@ std::vector<CostlyText> CostlyTexts()
         // Deeper than a piece is long: its pieces are unclosed brackets too.
         {"javascript", Nested("[", "", "]", 2 * kPieceSize), "JavaScript balanced beyond a piece"},
         {"rust", "let s = \"" + Repeated("abc def ", 125000), "Rust unterminated string"},
+        // Long enough for several threads, each of whose pieces is over budget.
+        {"rust", "let s = \"" + Repeated("abc def ", 4 * kBytesPerPieceThread / 8), "Rust unterminated string on threads"},
+        {"json", Nested("[", "", "]", 2 * kBytesPerPieceThread), "JSON nested arrays on threads"},
     };
     for (CostlyText& text : FuzzFoundTexts())
         texts.push_back(std::move(text));

@@ -221,6 +221,47 @@ TEST(Grammars, ALongTextIsHighlightedInPiecesAsAWhole)
     EXPECT_TRUE(python->Convert(text.c_str()) == expected);
 }
 
+// A long text's pieces are parsed on several threads, each following the pieces from its own
+// start until it meets those of the thread before: the output is the one thread's. The texts are
+// a language's golden inputs (copies cut from files among them) over and over, and one large JSON
+// array.
+TEST(Grammars, ThreadsGiveTheOutputOfOneThread)
+{
+    const auto goldenInputs = [](const char* language) {
+        std::vector<fs::path> inputs;
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(SNIPMARK_GOLDEN_DIR) / language))
+            if (fs::exists(entry.path().string() + ".html"))
+                inputs.push_back(entry.path());
+        std::sort(inputs.begin(), inputs.end());
+        std::string text;
+        for (const fs::path& input : inputs)
+            text += ReadFile(input) + "\n";
+        return text;
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"python", goldenInputs("python")},
+        {"rust", goldenInputs("rust")},
+        {"sql", goldenInputs("sql")},
+        {"html", goldenInputs("html")}, // its scripts and styles are other languages
+        {"yaml", goldenInputs("yaml")},
+        {"json", "[\"<\", 1.5e3, {\"a\": [true, null]},\n"},
+    };
+    for (const auto& [language, unit] : cases)
+    {
+        SCOPED_TRACE(language);
+        std::string text;
+        while (text.size() < 6 * kBytesPerPieceThread)
+            text += unit;
+        Grammar grammar(*FindGrammar(language));
+        grammar.m_converter.LimitThreads(1);
+        const std::string one = grammar.Convert(text);
+        EXPECT_TRUE(grammar.m_converter.WasHighlighted());
+        grammar.m_converter.LimitThreads(5);
+        EXPECT_TRUE(grammar.Convert(text) == one);
+        EXPECT_TRUE(grammar.m_converter.WasHighlighted());
+    }
+}
+
 // The work on a long text is bounded by its budget, not by its size: a text beyond 16 MiB is
 // highlighted piece by piece as a short one is.
 TEST(Grammars, ALongTextIsHighlightedPieceByPiece)
