@@ -526,12 +526,14 @@ public:
             m_chains[i].starts.push_back(static_cast<uint32_t>(nTextLength * i / nChains));
     }
 
+    size_t Count() const { return m_chains.size(); }
+
     // Where the chain is to go on: its next start, or the text's end when it is done.
     uint32_t Next(size_t nChain)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         Chain& chain = m_chains[nChain];
-        if (m_bStopped || chain.bDone || Joins(lock, nChain))
+        if (m_bStopped || chain.bDone || Joins(lock, nChain) || m_bStopped)
             return m_nTextLength;
         return chain.starts.back();
     }
@@ -624,8 +626,30 @@ private:
 // follows. Pieces that touch give ranges of one kind that touch, and these are one.
 bool CGrammarConverter::FindSpans(std::string_view text)
 {
-    const size_t threads = std::clamp<size_t>(text.size() / kBytesPerPieceThread, 1, m_nMaxThreads);
-    CPieceChains chains(text.size(), threads);
+    CPieceChains chains(text.size(), std::clamp<size_t>(text.size() / kBytesPerPieceThread, 1, m_nMaxThreads));
+    FollowChains(text, chains);
+    bool hasError = false;
+    const bool collected = chains.Collect([this, &hasError](Piece& piece) {
+        for (const Span& span : piece.spans)
+            if (!m_spans.empty() && m_spans.back().nEnd == span.nStart && m_spans.back().slot == span.slot)
+                m_spans.back().nEnd = span.nEnd;
+            else
+                m_spans.push_back(span);
+        std::vector<Span>().swap(piece.spans);
+        hasError = piece.bHasError;
+    });
+    if (!collected)
+        return false;
+    if (hasError)
+        DecorateOpenString(text);
+    KeepLineBreaksOutside(text);
+    return true;
+}
+
+// The first chain on this thread, each other on one of its own with a helper converter; what a
+// thread throws is thrown here once all have ended.
+void CGrammarConverter::FollowChains(std::string_view text, CPieceChains& chains)
+{
     std::vector<std::unique_ptr<CGrammarConverter>> helpers;
     std::vector<std::thread> running;
     std::exception_ptr failure;
@@ -637,7 +661,7 @@ bool CGrammarConverter::FindSpans(std::string_view text)
     };
     try
     {
-        for (size_t i = 1; i < threads; ++i)
+        for (size_t i = 1; i < chains.Count(); ++i)
         {
             // A helper only finds spans: it renders nothing, and needs no settings.
             helpers.push_back(std::make_unique<CGrammarConverter>(nullptr, nullptr, *m_pActive, !m_bIgnoreCase));
@@ -662,22 +686,6 @@ bool CGrammarConverter::FindSpans(std::string_view text)
         thread.join();
     if (failure)
         std::rethrow_exception(failure);
-    bool hasError = false;
-    const bool collected = chains.Collect([this, &hasError](Piece& piece) {
-        for (const Span& span : piece.spans)
-            if (!m_spans.empty() && m_spans.back().nEnd == span.nStart && m_spans.back().slot == span.slot)
-                m_spans.back().nEnd = span.nEnd;
-            else
-                m_spans.push_back(span);
-        std::vector<Span>().swap(piece.spans);
-        hasError = piece.bHasError;
-    });
-    if (!collected)
-        return false;
-    if (hasError)
-        DecorateOpenString(text);
-    KeepLineBreaksOutside(text);
-    return true;
 }
 
 void CGrammarConverter::FollowChain(std::string_view text, CPieceChains& chains, size_t nChain, CParseBudget* pWhole)

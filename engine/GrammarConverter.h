@@ -68,6 +68,8 @@ private:
     // Fills m_spans for the text, sorted and never overlapping; false when the budget ran out
     // first.
     bool FindSpans(std::string_view text);
+    // Follows the chains of pieces of text, each on a thread.
+    void FollowChains(std::string_view text, CPieceChains& chains);
     // Follows the chain nChain of pieces of text until it joins a later one or reaches the end,
     // under pWhole, the conversion's budget, or on another thread a share of it.
     void FollowChain(std::string_view text, CPieceChains& chains, size_t nChain, CParseBudget* pWhole);
