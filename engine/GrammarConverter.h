@@ -23,7 +23,7 @@ struct TSTree;
 constexpr size_t kMaxHighlightedSize = UINT32_MAX;
 // A syntax tree takes 20 to 35 times its text in memory: a longer text is parsed in pieces of
 // about this size.
-constexpr size_t kPieceSize = 128 * 1024;
+constexpr size_t kPieceSize = 256 * 1024;
 // A text is parsed on one more thread for each this many bytes, up to the machine's cores and
 // this many threads.
 constexpr size_t kBytesPerPieceThread = 4 * kPieceSize;
@@ -43,7 +43,8 @@ public:
     const std::string& Convert(std::string_view text) override;
     bool WasHighlighted() const override { return m_bHighlighted; }
     // At most this many threads parse the pieces of a long text, at least one: by default the
-    // machine's cores, up to kMaxPieceThreads. The output is the same whatever the number.
+    // machine's cores, up to kMaxPieceThreads. The output is the same whatever the number, but
+    // for a text near its budget, which a thread's part of the text may fit and the whole not.
     void LimitThreads(unsigned nThreads) { m_nMaxThreads = std::max(nThreads, 1u); }
 
     // A decorated range of the text: [nStart, nEnd) is of kind slot.

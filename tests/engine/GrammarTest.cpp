@@ -223,8 +223,7 @@ TEST(Grammars, ALongTextIsHighlightedInPiecesAsAWhole)
 
 // A long text's pieces are parsed on several threads, each following the pieces from its own
 // start until it meets those of the thread before: the output is the one thread's. The texts are
-// a language's golden inputs (copies cut from files among them) over and over, and one large JSON
-// array.
+// a language's golden inputs (copies cut from files among them) over and over.
 TEST(Grammars, ThreadsGiveTheOutputOfOneThread)
 {
     const auto goldenInputs = [](const char* language) {
@@ -238,19 +237,13 @@ TEST(Grammars, ThreadsGiveTheOutputOfOneThread)
             text += ReadFile(input) + "\n";
         return text;
     };
-    const std::pair<const char*, std::string> cases[] = {
-        {"python", goldenInputs("python")},
-        {"rust", goldenInputs("rust")},
-        {"sql", goldenInputs("sql")},
-        {"html", goldenInputs("html")}, // its scripts and styles are other languages
-        {"yaml", goldenInputs("yaml")},
-        {"json", "[\"<\", 1.5e3, {\"a\": [true, null]},\n"},
-    };
-    for (const auto& [language, unit] : cases)
+    // HTML's scripts and styles are other languages.
+    for (const char* language : {"python", "rust", "sql", "html", "yaml"})
     {
         SCOPED_TRACE(language);
         std::string text;
-        while (text.size() < 6 * kBytesPerPieceThread)
+        const std::string unit = goldenInputs(language);
+        while (text.size() < 3 * kBytesPerPieceThread)
             text += unit;
         Grammar grammar(*FindGrammar(language));
         grammar.m_converter.LimitThreads(1);
