@@ -677,12 +677,9 @@ void CGrammarConverter::FollowChains(std::string_view text, CPieceChains& chains
 
 void CGrammarConverter::FollowChain(std::string_view text, CPieceChains& chains, size_t nChain, CParseBudget* pWhole)
 {
-    // A helper's time is that of a few times its part of the text: its chain may run past its
-    // part before it joins the next, and the parts differ in cost.
-    constexpr size_t kPartsOfTime = 4;
     std::optional<CParseBudget> budget;
     if (pWhole != m_pBudget)
-        m_pBudget = &budget.emplace(pWhole, std::min(text.size(), kPartsOfTime * text.size() / chains.Count()));
+        m_pBudget = &budget.emplace(pWhole);
     for (uint32_t start = chains.Next(nChain); start < text.size(); start = chains.Next(nChain))
     {
         Piece piece = PieceAt(text, start);

@@ -72,7 +72,7 @@ private:
     // Follows the chains of pieces of text, each on a thread.
     void FollowChains(std::string_view text, CPieceChains& chains);
     // Follows the chain nChain of pieces of text until it joins a later one or reaches the end,
-    // under pWhole, the conversion's budget, or on another thread a part of it.
+    // under pWhole, the conversion's budget, or on another thread a share of it.
     void FollowChain(std::string_view text, CPieceChains& chains, size_t nChain, CParseBudget* pWhole);
     // The piece of text that starts at start.
     Piece PieceAt(std::string_view text, uint32_t start);

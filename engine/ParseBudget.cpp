@@ -89,28 +89,21 @@ void CountedFree(void* block)
 }
 } // namespace
 
-namespace
-{
-std::chrono::nanoseconds TimeFor(size_t nTextLength)
-{
-    return CParseBudget::kTimeFloor + CParseBudget::kTimePerKiB * static_cast<int64_t>(nTextLength / 1024);
-}
-} // namespace
-
 CParseBudget::CParseBudget(size_t nTextLength)
-    : CParseBudget(TimeFor(nTextLength), kMemoryFloor + kMemoryPerByte * nTextLength)
+    : CParseBudget(kTimeFloor + kTimePerKiB * static_cast<int64_t>(nTextLength / 1024),
+                   kMemoryFloor + kMemoryPerByte * nTextLength)
 {
 }
 
 CParseBudget::CParseBudget(std::chrono::nanoseconds time, size_t nMemory)
-    : m_deadline(ThreadTime() + time), m_nMemoryCap(static_cast<int64_t>(nMemory))
+    : m_time(time), m_deadline(ThreadTime() + time), m_nMemoryCap(static_cast<int64_t>(nMemory))
 {
     assert(!t_pBudget);
     t_pBudget = this;
 }
 
-CParseBudget::CParseBudget(CParseBudget* pWhole, size_t nPartLength)
-    : CParseBudget(TimeFor(nPartLength), static_cast<size_t>(pWhole->m_nMemoryCap))
+CParseBudget::CParseBudget(CParseBudget* pWhole)
+    : CParseBudget(pWhole->m_time, static_cast<size_t>(pWhole->m_nMemoryCap))
 {
     m_pHeld = pWhole->m_pHeld;
 }

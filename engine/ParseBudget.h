@@ -22,10 +22,10 @@ public:
     // The budget of a conversion of a text this long.
     explicit CParseBudget(size_t nTextLength);
     CParseBudget(std::chrono::nanoseconds time, size_t nMemory);
-    // The budget of this thread's part of whole's conversion, about nPartLength bytes of its
-    // text: the time of a text that long on this thread's clock, and what it holds counted with
-    // whole's against whole's memory. whole outlives it.
-    CParseBudget(CParseBudget* pWhole, size_t nPartLength);    ~CParseBudget();
+    // The budget of this thread's part of whole's conversion: as much time as whole on this
+    // thread's clock, and what it holds counted with whole's against whole's memory. whole
+    // outlives it.
+    explicit CParseBudget(CParseBudget* pWhole);    ~CParseBudget();
     CParseBudget(const CParseBudget&) = delete;
     CParseBudget& operator=(const CParseBudget&) = delete;
 
@@ -49,6 +49,7 @@ private:
     static constexpr int64_t kShareStep = 64 * 1024;
     void Share();
 
+    std::chrono::nanoseconds m_time;
     std::chrono::nanoseconds m_deadline; // of the thread's processor time
     int64_t m_nMemoryCap;
     // Net, since the budget began: what was freed before may make it negative. The sum of the
