@@ -23,7 +23,7 @@ struct TSTree;
 constexpr size_t kMaxHighlightedSize = UINT32_MAX;
 // A syntax tree takes 20 to 35 times its text in memory: a longer text is parsed in pieces of
 // about this size.
-constexpr size_t kPieceSize = 256 * 1024;
+constexpr size_t kPieceSize = 128 * 1024;
 // A text is parsed on one more thread for each this many bytes, up to the machine's cores and
 // this many threads.
 constexpr size_t kBytesPerPieceThread = 4 * kPieceSize;

@@ -65,7 +65,8 @@ std::vector<CostlyText> CostlyTexts()
 {
     constexpr size_t kDeep = 200000;
     std::vector<CostlyText> texts = {
-        {"json", Nested("{\"a\":", "1", "}", kDeep), "JSON nested objects"},
+        // Twice as deep as the other cases: 200,000 objects fit the budget in pieces of 128 KiB.
+        {"json", Nested("{\"a\":", "1", "}", 2 * kDeep), "JSON nested objects"},
         {"javascript", "x = " + Nested("[", "", "]", kDeep) + ";\n", "JavaScript nested arrays"},
         {"javascript", "x = " + Nested("(", "1", ")", kDeep) + ";\n", "JavaScript nested parentheses"},
         {"python", "x = " + Nested("[", "", "]", kDeep) + "\n", "Python nested lists"},
