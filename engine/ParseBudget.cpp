@@ -96,7 +96,8 @@ CParseBudget::CParseBudget(size_t nTextLength)
 }
 
 CParseBudget::CParseBudget(std::chrono::nanoseconds time, size_t nMemory)
-    : m_time(time), m_deadline(ThreadTime() + time), m_nMemoryCap(static_cast<int64_t>(nMemory))
+    : m_time(time), m_deadline(ThreadTime() + time), m_counted(ThreadTime()),
+      m_nMemoryCap(static_cast<int64_t>(nMemory))
 {
     assert(!t_pBudget);
     t_pBudget = this;
@@ -106,6 +107,7 @@ CParseBudget::CParseBudget(CParseBudget* pWhole)
     : CParseBudget(pWhole->m_time, static_cast<size_t>(pWhole->m_nMemoryCap))
 {
     m_pHeld = pWhole->m_pHeld;
+    m_pSpentNs = pWhole->m_pSpentNs;
 }
 
 CParseBudget::~CParseBudget()
@@ -122,8 +124,12 @@ void CParseBudget::Share()
 
 bool CParseBudget::Exceeded()
 {
+    const std::chrono::nanoseconds now = ThreadTime();
+    const int64_t spent = (now - m_counted).count();
+    m_counted = now;
+    const int64_t allSpent = m_pSpentNs->fetch_add(spent, std::memory_order_relaxed) + spent;
     m_bExceeded = m_bExceeded || m_pHeld->load(std::memory_order_relaxed) + m_nUnshared > m_nMemoryCap ||
-                  ThreadTime() > m_deadline;
+                  now > m_deadline || allSpent > kSharedTimes * m_time.count();
     return m_bExceeded;
 }
 

@@ -10,7 +10,8 @@
 // processor time, so that a busy machine does not change the result. While a budget lives, what
 // the runtime allocates on its thread counts against it; past either bound it is exceeded, the
 // parse and the queries stop at their next check, and the text is converted without
-// highlighting. One budget a thread at a time; the threads of one conversion share its memory.
+// highlighting. One budget a thread at a time; the threads of one conversion share its memory,
+// and together have kSharedTimes its time.
 class CParseBudget
 {
 public:
@@ -18,6 +19,7 @@ public:
     static constexpr std::chrono::microseconds kTimePerKiB{250};
     static constexpr size_t kMemoryFloor = 64 * 1024 * 1024;
     static constexpr size_t kMemoryPerByte = 2;
+    static constexpr int kSharedTimes = 4;
 
     // The budget of a conversion of a text this long.
     explicit CParseBudget(size_t nTextLength);
@@ -25,7 +27,8 @@ public:
     // The budget of this thread's part of whole's conversion: as much time as whole on this
     // thread's clock, and what it holds counted with whole's against whole's memory. whole
     // outlives it.
-    explicit CParseBudget(CParseBudget* pWhole);    ~CParseBudget();
+    explicit CParseBudget(CParseBudget* pWhole);
+    ~CParseBudget();
     CParseBudget(const CParseBudget&) = delete;
     CParseBudget& operator=(const CParseBudget&) = delete;
 
@@ -51,6 +54,11 @@ private:
 
     std::chrono::nanoseconds m_time;
     std::chrono::nanoseconds m_deadline; // of the thread's processor time
+    // The processor time of the conversion's threads, as far as counted: up to m_counted on
+    // this thread.
+    std::atomic<int64_t> m_nSpentNs{0};
+    std::atomic<int64_t>* m_pSpentNs = &m_nSpentNs;
+    std::chrono::nanoseconds m_counted;
     int64_t m_nMemoryCap;
     // Net, since the budget began: what was freed before may make it negative. The sum of the
     // threads' shares is in the whole conversion's budget.
