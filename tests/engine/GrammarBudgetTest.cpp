@@ -11,10 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -155,5 +159,47 @@ TEST(GrammarBudget, CountsWhatTheRuntimeHoldsOnItsOwnThread)
         CParseBudget budget(kHour, 1024 * 1024);
         std::thread([&numbers] { const JsonTree tree(numbers); }).join();
         EXPECT_FALSE(budget.Exceeded());
+    }
+}
+
+namespace
+{
+// Spends this much of the calling thread's processor time.
+void Spend(std::chrono::milliseconds time)
+{
+    const auto now = [] {
+        timespec clock{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &clock);
+        return std::chrono::seconds(clock.tv_sec) + std::chrono::nanoseconds(clock.tv_nsec);
+    };
+    const auto end = now() + time;
+    while (now() < end)
+    {
+    }
+}
+} // namespace
+
+// Each thread of a conversion has the conversion's time on its own clock, and all of them
+// together four times it: four threads that each spend nine tenths of it stay within, a fifth
+// exceeds it.
+TEST(GrammarBudget, ThreadsShareFourTimesTheTime)
+{
+    static constexpr std::chrono::milliseconds kTime{100};
+    for (const int threads : {4, 5})
+    {
+        SCOPED_TRACE(threads);
+        CParseBudget whole(kTime, SIZE_MAX / 2);
+        std::vector<std::thread> parts;
+        std::atomic<int> exceeded = 0;
+        for (int i = 0; i < threads; ++i)
+            parts.emplace_back([&whole, &exceeded] {
+                CParseBudget part(&whole);
+                Spend(kTime * 9 / 10);
+                exceeded += part.Exceeded();
+            });
+        for (std::thread& part : parts)
+            part.join();
+        EXPECT_EQ(whole.Exceeded(), threads == 5);
+        EXPECT_EQ(exceeded > 0, threads == 5);
     }
 }
