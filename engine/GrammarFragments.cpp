@@ -92,6 +92,36 @@ uint64_t ErrorSize(TSNode root)
     return size;
 }
 
+// The bytes of text that the tree of root leaves out altogether, not white space: what follows
+// the root's last child when the parser gave up before the end ("else -> {" opening a copy of
+// Kotlin), or lies between its children.
+uint64_t DroppedSize(TSNode root, std::string_view text)
+{
+    uint64_t size = 0;
+    uint32_t start = ts_node_start_byte(root);
+    const auto add = [&](uint32_t end) {
+        for (uint32_t i = start; i < end && i < text.size(); ++i)
+            size += !IsSpace(text[i]);
+    };
+    TSTreeCursor children = ts_tree_cursor_new(root);
+    for (bool more = ts_tree_cursor_goto_first_child(&children); more; more = ts_tree_cursor_goto_next_sibling(&children))
+    {
+        const TSNode child = ts_tree_cursor_current_node(&children);
+        add(ts_node_start_byte(child));
+        start = std::max(start, ts_node_end_byte(child));
+    }
+    ts_tree_cursor_delete(&children);
+    add(ts_node_end_byte(root));
+    return size;
+}
+
+// What a tree of text leaves unexplained: its errors' bytes and those it left out.
+uint64_t UnexplainedSize(TSTree* tree, std::string_view text)
+{
+    const TSNode root = ts_tree_root_node(tree);
+    return ErrorSize(root) + DroppedSize(root, text);
+}
+
 // Whether a parse error or a missing token of the tree of root meets [start, end).
 bool HasErrorIn(TSNode root, uint32_t start, uint32_t end)
 {
@@ -416,7 +446,7 @@ TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text, st
         if (!repair(repaired))
             return;
         TSTree* other = Parse(m_pParser, repaired);
-        if (other && ErrorSize(ts_tree_root_node(other)) < ErrorSize(ts_tree_root_node(tree)))
+        if (other && UnexplainedSize(other, repaired) < UnexplainedSize(tree, copy))
         {
             std::swap(tree, other);
             copy.swap(repaired);
@@ -490,7 +520,7 @@ bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, 
         return false;
     std::string parsed;
     tree = ParseRepaired(tree, inContext, parsed);
-    if (ErrorSize(ts_tree_root_node(tree)) >= ErrorSize(root))
+    if (UnexplainedSize(tree, parsed) >= ErrorSize(root) + DroppedSize(root, text))
     {
         ts_tree_delete(tree);
         return false;
@@ -546,6 +576,9 @@ bool CGrammarConverter::AddCleanBlocks(const GrammarSource& grammar, TSNode root
 void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text,
                                          int nDepth)
 {
+    // The text the parser left out of the tree is read as a parse error's skipped text.
+    if (ts_node_has_error(node) && DroppedSize(node, text) > 0)
+        AddSkipped(grammar, node, text, nDepth);
     Walk(node, [&](TSNode current) {
         if (m_pBudget->Exceeded())
             return false;
