@@ -222,6 +222,21 @@ bool IsWhenEntry(std::string_view line)
            line.find_first_not_of(" \t") < arrow;
 }
 
+// Whether line is an entry of an enum class: a capitalised name, its arguments perhaps, and
+// "," or ";" ("VIDEO2160P(\"2160p\"),").
+bool IsEnumEntry(std::string_view line)
+{
+    const size_t first = line.find_first_not_of(" \t");
+    const size_t last = line.find_last_not_of(" \t\r");
+    if (first == std::string_view::npos || !(line[first] >= 'A' && line[first] <= 'Z') ||
+        (line[last] != ',' && line[last] != ';'))
+        return false;
+    size_t end = first;
+    while (end < last && IsWordChar(line[end]))
+        ++end;
+    return end == last || line[end] == '(';
+}
+
 // Whether line ends or starts an item of bash's "case": ";;", or a pattern and ")".
 bool IsCaseItem(std::string_view line)
 {
@@ -475,7 +490,7 @@ void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode
 
 // What a copy that starts inside a construct lacks at its start, or empty: the "<x " of a start
 // tag in XML or HTML whose attributes it starts with, the "when (x) {" of Kotlin's entries
-// ("A -> \"a\""), the "case x in" of bash's items (";;", "-v)"), the "try {" or "if (x) {" of a
+// ("A -> \"a\""), the "enum class x {" of its enum entries, the "case x in" of bash's items (";;", "-v)"), the "try {" or "if (x) {" of a
 // block that the copy's first brace to open nothing closes ("f()\n} catch (e) {", "} else {").
 std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std::string_view text)
 {
@@ -491,6 +506,8 @@ std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std:
     const std::string_view firstLine = text.substr(0, std::min(text.find('\n'), text.size()));
     if (name == "kotlin" && IsWhenEntry(firstLine))
         return "when (x) {";
+    if (name == "kotlin" && IsEnumEntry(firstLine))
+        return "enum class x {";
     if (name == "bash" && IsCaseItem(firstLine))
         return "case x in\n";
     if (first == std::string_view::npos)
