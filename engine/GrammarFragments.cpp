@@ -442,8 +442,8 @@ bool CGrammarConverter::UseGrammarOf(std::string_view text)
 // its client, a text that starts inside a block the closers that open nothing, whose recovery
 // may lose the rest of the text, an SQL copy that starts inside a function's body the end of the
 // body. The text is parsed again with those read as spaces, the client's lines always, each
-// other repair where it leaves fewer errors; the client's lines are then decorated as their
-// kind. The copies change no offset. Takes tree over; copy is the text the tree is of.
+// other repair where it leaves no more unexplained (the same size of error may hide a better
+// parse of what it skipped); the client's lines are then decorated as their kind. The copies change no offset. Takes tree over; copy is the text the tree is of.
 TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text, std::string& copy)
 {
     copy = text;
@@ -461,7 +461,7 @@ TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text, st
         if (!repair(repaired))
             return;
         TSTree* other = Parse(m_pParser, repaired);
-        if (other && UnexplainedSize(other, repaired) < UnexplainedSize(tree, copy))
+        if (other && UnexplainedSize(other, repaired) <= UnexplainedSize(tree, copy))
         {
             std::swap(tree, other);
             copy.swap(repaired);
@@ -476,7 +476,8 @@ TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text, st
 
 // What the highlight query cannot see in a copy with errors: the blocks that parse cleanly on
 // their own (YAML's of one indentation, SQL's statements, read in parsed, the copy the tree of
-// root is of), a copy that starts inside a construct, else the parse errors' insides.
+// root is of), a copy that starts inside a construct, else the parse errors' insides, read in
+// parsed too, whose repairs the skipped text then keeps.
 void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text,
                                             std::string_view parsed)
 {
@@ -485,7 +486,7 @@ void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode
                                         : name == "sql" ? Statements(parsed)
                                                         : std::vector<TSRange>();
     if (!AddCleanBlocks(grammar, root, parsed, blocks, name == "sql") && !AddInContext(grammar, root, text, OpeningOf(grammar, text)))
-        AddErrorCaptures(grammar, root, text, 0);
+        AddErrorCaptures(grammar, root, parsed, 0);
 }
 
 // What a copy that starts inside a construct lacks at its start, or empty: the "<x " of a start
