@@ -272,6 +272,38 @@ size_t FirstUnmatchedBrace(std::string_view text)
     return std::string_view::npos;
 }
 
+// Whether line is the head of a Kotlin class that ends before its primary constructor: "class",
+// its name and type parameters, nothing more ("public class Client").
+bool IsBareClassHead(std::string_view line)
+{
+    const size_t at = line.find("class ");
+    const size_t last = line.find_last_not_of(" \t\r");
+    return at != std::string_view::npos && (at == 0 || line[at - 1] == ' ') && last > at + 5 &&
+           (IsWordChar(line[last]) || line[last] == '>') &&
+           line.find_first_of("({:=\"/", at) == std::string_view::npos;
+}
+
+// Turns into a space the line break between a class's head and the annotation of its primary
+// constructor on the next line ("class Client\n@JvmOverloads\nconstructor("), which the grammar
+// reads only on one line. False when there is none.
+bool JoinConstructorAnnotations(std::string& text)
+{
+    bool joined = false;
+    for (size_t line = 0, end; line < text.size(); line = end + 1)
+    {
+        end = std::min(text.find('\n', line), text.size());
+        const size_t next = text.find_first_not_of(" \t", end + 1);
+        if (next != std::string::npos && text[next] == '@' && IsBareClassHead(std::string_view(text).substr(line, end - line)))
+        {
+            text[end] = ' ';
+            if (end > line && text[end - 1] == '\r')
+                text[end - 1] = ' ';
+            joined = true;
+        }
+    }
+    return joined;
+}
+
 // Turns [start, end) of text into spaces but for its line breaks, so that the lines stay.
 void Blank(std::string& text, size_t start, size_t end)
 {
@@ -441,7 +473,7 @@ bool CGrammarConverter::UseGrammarOf(std::string_view text)
 // A copy cut from a file often holds what the grammar cannot read: an SQL script the lines of
 // its client, a text that starts inside a block the closers that open nothing, whose recovery
 // may lose the rest of the text, an SQL copy that starts inside a function's body the end of the
-// body. The text is parsed again with those read as spaces, the client's lines always, each
+// body, Kotlin a class head and its constructor's annotation on lines of their own. The text is parsed again with those read as spaces, the client's lines always, each
 // other repair where it leaves no more unexplained (the same size of error may hide a better
 // parse of what it skipped); the client's lines are then decorated as their kind. The copies change no offset. Takes tree over; copy is the text the tree is of.
 TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text, std::string& copy)
@@ -471,6 +503,8 @@ TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text, st
     attempt(BlankLeadingClosers);
     if (sql)
         attempt(BlankBodyEnd);
+    if (std::string_view(m_pActive->pszName) == "kotlin")
+        attempt(JoinConstructorAnnotations);
     return tree;
 }
 
