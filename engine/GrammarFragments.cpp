@@ -237,6 +237,26 @@ bool IsEnumEntry(std::string_view line)
     return end == last || line[end] == '(';
 }
 
+// Whether line is an item of a list of arguments or parameters: it ends with ",", and opens
+// and closes nothing ("    value.getDouble(\"minISO\"),", "  private val name: String,").
+bool IsListItem(std::string_view line)
+{
+    const size_t last = line.find_last_not_of(" \t\r");
+    return last != std::string_view::npos && line[last] == ',' && line.find_first_of("{}[]") == std::string_view::npos &&
+           std::count(line.begin(), line.end(), '(') == std::count(line.begin(), line.end(), ')');
+}
+
+// Whether line declares a parameter of a primary constructor: "val" or "var", or a modifier,
+// before its name.
+bool IsPropertyParameter(std::string_view line)
+{
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    for (const std::string_view word : {"val ", "var ", "private ", "protected ", "internal ", "public ", "override "})
+        if (line.starts_with(word))
+            return true;
+    return false;
+}
+
 // Whether line ends or starts an item of bash's "case": ";;", or a pattern and ")".
 bool IsCaseItem(std::string_view line)
 {
@@ -525,7 +545,8 @@ void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode
 
 // What a copy that starts inside a construct lacks at its start, or empty: the "<x " of a start
 // tag in XML or HTML whose attributes it starts with, the "when (x) {" of Kotlin's entries
-// ("A -> \"a\""), the "enum class x {" of its enum entries, the "case x in" of bash's items (";;", "-v)"), the "try {" or "if (x) {" of a
+// ("A -> \"a\""), the "enum class x {" of its enum entries, the "x(" or "class x(" of its
+// arguments or a constructor's parameters, the "case x in" of bash's items (";;", "-v)"), the "try {" or "if (x) {" of a
 // block that the copy's first brace to open nothing closes ("f()\n} catch (e) {", "} else {").
 std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std::string_view text)
 {
@@ -543,6 +564,8 @@ std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std:
         return "when (x) {";
     if (name == "kotlin" && IsEnumEntry(firstLine))
         return "enum class x {";
+    if (name == "kotlin" && IsListItem(firstLine))
+        return IsPropertyParameter(firstLine) ? "class x(" : "x(";
     if (name == "bash" && IsCaseItem(firstLine))
         return "case x in\n";
     if (first == std::string_view::npos)
