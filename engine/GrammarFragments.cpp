@@ -324,6 +324,59 @@ bool JoinConstructorAnnotations(std::string& text)
     return joined;
 }
 
+// Whether line starts a member of a Kotlin class: a declaration, a modifier or an annotation.
+bool StartsMember(std::string_view line)
+{
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    for (const std::string_view word : {"override ", "fun ", "val ", "var ", "private ", "public ", "internal ",
+                                        "protected ", "companion ", "init ", "init{", "constructor", "open ",
+                                        "abstract ", "suspend ", "lateinit ", "@"})
+        if (line.starts_with(word))
+            return true;
+    return false;
+}
+
+// Where the members of a class begin in a copy of Kotlin that starts inside one of them: the
+// line after the first line of closers that close nothing, when a member starts the next line
+// with text; npos when there is none.
+size_t MembersStart(std::string_view text)
+{
+    long depth = 0;
+    size_t lineEnd = 0;
+    bool onlyClosers = false;
+    bool closedNothing = false;
+    for (size_t i = 0; i < text.size();)
+    {
+        if (i >= lineEnd)
+        {
+            if (onlyClosers && closedNothing)
+            {
+                const size_t next = text.find_first_not_of(" \t\r\n", i);
+                if (next != std::string_view::npos)
+                {
+                    const size_t nextStart = text.rfind('\n', next) + 1;
+                    if (StartsMember(text.substr(nextStart, std::min(text.find('\n', next), text.size()) - nextStart)))
+                        return i;
+                }
+            }
+            onlyClosers = OnlyClosersOnLine(text, i, lineEnd);
+            closedNothing = false;
+        }
+        const size_t next = SkipCommentOrString(text, i);
+        if (next != i)
+        {
+            i = next;
+            continue;
+        }
+        if (text[i] == '{' || text[i] == '(' || text[i] == '[')
+            ++depth;
+        else if (text[i] == '}' || text[i] == ')' || text[i] == ']')
+            closedNothing = --depth < 0 || closedNothing;
+        ++i;
+    }
+    return std::string_view::npos;
+}
+
 // Turns [start, end) of text into spaces but for its line breaks, so that the lines stay.
 void Blank(std::string& text, size_t start, size_t end)
 {
@@ -540,7 +593,47 @@ void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode
                                         : name == "sql" ? Statements(parsed)
                                                         : std::vector<TSRange>();
     if (!AddCleanBlocks(grammar, root, parsed, blocks, name == "sql") && !AddInContext(grammar, root, text, OpeningOf(grammar, text)))
+    {
         AddErrorCaptures(grammar, root, parsed, 0);
+        if (name == "kotlin")
+            AddMembersInClass(grammar, parsed);
+    }
+}
+
+// A copy of Kotlin that starts inside a function often goes on past its end with the members of
+// its class ("override fun", "companion object"), which only a class holds: the text from the
+// first member after the function's end is parsed inside "class x {", and where that leaves less
+// unexplained than its parse on its own, its captures take the place of those found there.
+void CGrammarConverter::AddMembersInClass(const GrammarSource& grammar, std::string_view text)
+{
+    const size_t start = MembersStart(text);
+    if (start == std::string_view::npos || m_pBudget->Exceeded())
+        return;
+    constexpr std::string_view kOpening = "class x {";
+    const std::string inClass = std::string(kOpening) + std::string(text.substr(start));
+    TSTree* alone = Parse(m_pParser, text.substr(start));
+    TSTree* tree = alone ? Parse(m_pParser, inClass) : nullptr;
+    const bool better = tree && UnexplainedSize(tree, inClass) < UnexplainedSize(alone, text.substr(start));
+    if (alone)
+        ts_tree_delete(alone);
+    if (!better)
+    {
+        if (tree)
+            ts_tree_delete(tree);
+        return;
+    }
+    std::erase_if(m_candidates, [start](const Candidate& candidate) { return candidate.nEnd > start; });
+    const size_t first = m_candidates.size();
+    AddTree(&grammar, tree, inClass, 0);
+    const auto shift = static_cast<uint32_t>(kOpening.size());
+    m_candidates.erase(std::remove_if(m_candidates.begin() + static_cast<std::ptrdiff_t>(first), m_candidates.end(),
+                                      [shift](const Candidate& candidate) { return candidate.nEnd <= shift; }),
+                       m_candidates.end());
+    for (size_t i = first; i < m_candidates.size(); ++i)
+    {
+        m_candidates[i].nStart = std::max(m_candidates[i].nStart, shift) - shift + static_cast<uint32_t>(start);
+        m_candidates[i].nEnd += static_cast<uint32_t>(start) - shift;
+    }
 }
 
 // What a copy that starts inside a construct lacks at its start, or empty: the "<x " of a start
