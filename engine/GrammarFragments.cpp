@@ -20,6 +20,9 @@ namespace
 // A parse error's skipped text is parsed again on its own, and the errors in that parse too, so
 // deep at most.
 constexpr int kMaxErrorDepth = 3;
+// The blocks a synthetic opening opens inside the one it lacks, for the closers before the
+// closer it is for, at most.
+constexpr size_t kMaxInnerBlocks = 4;
 
 // PHP's code without its opening tag "<?php" is read by the grammar of PHP alone.
 const GrammarSource& GrammarOfText(const GrammarSource& grammar, std::string_view text)
@@ -592,12 +595,12 @@ void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode
     const std::vector<TSRange> blocks = name == "yaml" ? IndentedBlocks(parsed)
                                         : name == "sql" ? Statements(parsed)
                                                         : std::vector<TSRange>();
-    if (!AddCleanBlocks(grammar, root, parsed, blocks, name == "sql") && !AddInContext(grammar, root, text, OpeningOf(grammar, text)))
-    {
+    if (AddCleanBlocks(grammar, root, parsed, blocks, name == "sql"))
+        return;
+    if (!AddInContext(grammar, root, text, OpeningOf(grammar, text)))
         AddErrorCaptures(grammar, root, parsed, 0);
-        if (name == "kotlin")
-            AddMembersInClass(grammar, parsed);
-    }
+    if (name == "kotlin")
+        AddMembersInClass(grammar, parsed);
 }
 
 // A copy of Kotlin that starts inside a function often goes on past its end with the members of
@@ -639,9 +642,10 @@ void CGrammarConverter::AddMembersInClass(const GrammarSource& grammar, std::str
 // What a copy that starts inside a construct lacks at its start, or empty: the "<x " of a start
 // tag in XML or HTML whose attributes it starts with, the "when (x) {" of Kotlin's entries
 // ("A -> \"a\""), the "enum class x {" of its enum entries, the "x(" or "class x(" of its
-// arguments or a constructor's parameters, the "case x in" of bash's items (";;", "-v)"), the "try {" or "if (x) {" of a
-// block that the copy's first brace to open nothing closes ("f()\n} catch (e) {", "} else {").
-std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std::string_view text)
+// arguments or a constructor's parameters, the "case x in" of bash's items (";;", "-v)"), the
+// "try {" or "if (x) {" of a block that the copy's first brace to open nothing closes
+// ("f()\n} catch (e) {", "} else {"), with a block inside for each line of closers before it.
+std::string CGrammarConverter::OpeningOf(const GrammarSource& grammar, std::string_view text)
 {
     const std::string_view name = grammar.pszName;
     if (name == "xml" || name == "html")
@@ -651,7 +655,7 @@ std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std:
                            text.substr(0, close).find('=') != std::string_view::npos;
         return inTag ? "<x " : "";
     }
-    const size_t first = FirstUnmatchedBrace(text);
+    size_t first = FirstUnmatchedBrace(text);
     const std::string_view firstLine = text.substr(0, std::min(text.find('\n'), text.size()));
     if (name == "kotlin" && IsWhenEntry(firstLine))
         return "when (x) {";
@@ -661,6 +665,15 @@ std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std:
         return IsPropertyParameter(firstLine) ? "class x(" : "x(";
     if (name == "bash" && IsCaseItem(firstLine))
         return "case x in\n";
+    // The blocks that lines of closers end before it ("}" before "return x") open inside it.
+    std::string blocks;
+    for (size_t lineEnd = 0; first != std::string_view::npos && blocks.size() < kMaxInnerBlocks &&
+                             OnlyClosersOnLine(text, text.rfind('\n', first) + 1, lineEnd);)
+    {
+        const size_t next = FirstUnmatchedBrace(text.substr(first + 1));
+        first = next == std::string_view::npos ? next : first + 1 + next;
+        blocks += '{';
+    }
     if (first == std::string_view::npos)
         return "";
     const size_t word = text.find_first_not_of(" \t", first + 1);
@@ -669,9 +682,9 @@ std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std:
     const std::string_view rest = text.substr(word);
     const bool bareCondition = name == "go" || name == "rust" || name == "swift";
     if (rest.starts_with("catch") || rest.starts_with("finally"))
-        return name == "swift" ? "do {" : "try {";
+        return (name == "swift" ? "do {" : "try {") + blocks;
     if (rest.starts_with("else"))
-        return bareCondition ? "if x {" : "if (x) {";
+        return (bareCondition ? "if x {" : "if (x) {") + blocks;
     return "";
 }
 
