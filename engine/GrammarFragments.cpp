@@ -260,6 +260,17 @@ bool IsPropertyParameter(std::string_view line)
     return false;
 }
 
+// Whether line goes on with an expression of the line before: it starts with an operator
+// ("?: throw e", ".build()").
+bool ContinuesExpression(std::string_view line)
+{
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    for (const std::string_view op : {"?:", "?.", ".", "&&", "||", "+ ", "- ", "* ", "/ "})
+        if (line.starts_with(op))
+            return true;
+    return false;
+}
+
 // Whether line ends or starts an item of bash's "case": ";;", or a pattern and ")".
 bool IsCaseItem(std::string_view line)
 {
@@ -642,7 +653,7 @@ void CGrammarConverter::AddMembersInClass(const GrammarSource& grammar, std::str
 // What a copy that starts inside a construct lacks at its start, or empty: the "<x " of a start
 // tag in XML or HTML whose attributes it starts with, the "when (x) {" of Kotlin's entries
 // ("A -> \"a\""), the "enum class x {" of its enum entries, the "x(" or "class x(" of its
-// arguments or a constructor's parameters, the "case x in" of bash's items (";;", "-v)"), the
+// arguments or a constructor's parameters, the "x" before its operator ("?: y"), the "case x in" of bash's items (";;", "-v)"), the
 // "try {" or "if (x) {" of a block that the copy's first brace to open nothing closes
 // ("f()\n} catch (e) {", "} else {"), with a block inside for each line of closers before it.
 std::string CGrammarConverter::OpeningOf(const GrammarSource& grammar, std::string_view text)
@@ -661,6 +672,8 @@ std::string CGrammarConverter::OpeningOf(const GrammarSource& grammar, std::stri
         return "when (x) {";
     if (name == "kotlin" && IsEnumEntry(firstLine))
         return "enum class x {";
+    if (name == "kotlin" && ContinuesExpression(firstLine))
+        return "x\n";
     if (name == "kotlin" && IsListItem(firstLine))
         return IsPropertyParameter(firstLine) ? "class x(" : "x(";
     if (name == "bash" && IsCaseItem(firstLine))
