@@ -611,35 +611,41 @@ void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode
     if (!AddInContext(grammar, root, text, OpeningOf(grammar, text)))
         AddErrorCaptures(grammar, root, parsed, 0);
     if (name == "kotlin")
-        AddMembersInClass(grammar, parsed);
+        AddMembersInClass(grammar, text, parsed);
 }
 
 // A copy of Kotlin that starts inside a function often goes on past its end with the members of
-// its class ("override fun", "companion object"), which only a class holds: the text from the
-// first member after the function's end is parsed inside "class x {", and where that leaves less
-// unexplained than its parse on its own, its captures take the place of those found there.
-void CGrammarConverter::AddMembersInClass(const GrammarSource& grammar, std::string_view text)
+// its class ("override fun", "companion object"), which only a class holds: the text (its
+// closers found in text, read in parsed, the repaired copy) from the
+// first member after the function's end is parsed inside "class x {", or on its own where that
+// leaves no more unexplained, and its captures take the place of those found there.
+void CGrammarConverter::AddMembersInClass(const GrammarSource& grammar, std::string_view text, std::string_view parsed)
 {
     const size_t start = MembersStart(text);
     if (start == std::string_view::npos || m_pBudget->Exceeded())
         return;
-    constexpr std::string_view kOpening = "class x {";
-    const std::string inClass = std::string(kOpening) + std::string(text.substr(start));
-    TSTree* alone = Parse(m_pParser, text.substr(start));
-    TSTree* tree = alone ? Parse(m_pParser, inClass) : nullptr;
-    const bool better = tree && UnexplainedSize(tree, inClass) < UnexplainedSize(alone, text.substr(start));
-    if (alone)
-        ts_tree_delete(alone);
-    if (!better)
+    // The members parsed inside a class, or on their own where that explains more.
+    std::string members(parsed.substr(start));
+    std::string inClass = "class x {" + members;
+    TSTree* tree = Parse(m_pParser, inClass);
+    TSTree* alone = tree ? Parse(m_pParser, members) : nullptr;
+    if (!alone)
     {
         if (tree)
             ts_tree_delete(tree);
         return;
     }
+    auto shift = static_cast<uint32_t>(inClass.size() - members.size());
+    if (UnexplainedSize(alone, members) <= UnexplainedSize(tree, inClass))
+    {
+        std::swap(tree, alone);
+        inClass.swap(members);
+        shift = 0;
+    }
+    ts_tree_delete(alone);
     std::erase_if(m_candidates, [start](const Candidate& candidate) { return candidate.nEnd > start; });
     const size_t first = m_candidates.size();
     AddTree(&grammar, tree, inClass, 0);
-    const auto shift = static_cast<uint32_t>(kOpening.size());
     m_candidates.erase(std::remove_if(m_candidates.begin() + static_cast<std::ptrdiff_t>(first), m_candidates.end(),
                                       [shift](const Candidate& candidate) { return candidate.nEnd <= shift; }),
                        m_candidates.end());
