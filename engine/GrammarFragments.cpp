@@ -673,7 +673,10 @@ std::string CGrammarConverter::OpeningOf(const GrammarSource& grammar, std::stri
         return inTag ? "<x " : "";
     }
     size_t first = FirstUnmatchedBrace(text);
-    const std::string_view firstLine = text.substr(0, std::min(text.find('\n'), text.size()));
+    // The first line with text: a copy often starts with an empty one.
+    const size_t firstText = std::min(text.find_first_not_of(" \t\r\n"), text.size());
+    const size_t lineStart = text.rfind('\n', firstText) + 1;
+    const std::string_view firstLine = text.substr(lineStart, std::min(text.find('\n', lineStart), text.size()) - lineStart);
     if (name == "kotlin" && IsWhenEntry(firstLine))
         return "when (x) {";
     if (name == "kotlin" && IsEnumEntry(firstLine))
