@@ -271,6 +271,14 @@ bool ContinuesExpression(std::string_view line)
     return false;
 }
 
+// Whether line ends the head of a Kotlin class after its parameters: ") : Record {".
+bool EndsClassHead(std::string_view line)
+{
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    const size_t next = line.find_first_not_of(" \t", 1);
+    return line.starts_with(')') && next != std::string_view::npos && line[next] == ':';
+}
+
 // Whether line ends or starts an item of bash's "case": ";;", or a pattern and ")".
 bool IsCaseItem(std::string_view line)
 {
@@ -659,7 +667,8 @@ void CGrammarConverter::AddMembersInClass(const GrammarSource& grammar, std::str
 // What a copy that starts inside a construct lacks at its start, or empty: the "<x " of a start
 // tag in XML or HTML whose attributes it starts with, the "when (x) {" of Kotlin's entries
 // ("A -> \"a\""), the "enum class x {" of its enum entries, the "x(" or "class x(" of its
-// arguments or a constructor's parameters, the "x" before its operator ("?: y"), the "case x in" of bash's items (";;", "-v)"), the
+// arguments or a constructor's parameters, the "x" before its operator ("?: y"), the "class x("
+// of the end of a class head (") : Base"), the "case x in" of bash's items (";;", "-v)"), the
 // "try {" or "if (x) {" of a block that the copy's first brace to open nothing closes
 // ("f()\n} catch (e) {", "} else {"), with a block inside for each line of closers before it.
 std::string CGrammarConverter::OpeningOf(const GrammarSource& grammar, std::string_view text)
@@ -683,6 +692,8 @@ std::string CGrammarConverter::OpeningOf(const GrammarSource& grammar, std::stri
         return "enum class x {";
     if (name == "kotlin" && ContinuesExpression(firstLine))
         return "x\n";
+    if (name == "kotlin" && EndsClassHead(firstLine))
+        return "class x(";
     if (name == "kotlin" && IsListItem(firstLine))
         return IsPropertyParameter(firstLine) ? "class x(" : "x(";
     if (name == "bash" && IsCaseItem(firstLine))
