@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -249,26 +250,25 @@ bool IsListItem(std::string_view line)
            std::count(line.begin(), line.end(), '(') == std::count(line.begin(), line.end(), ')');
 }
 
+// Whether line, its indentation aside, starts with one of starts.
+bool StartsWithAny(std::string_view line, std::initializer_list<std::string_view> starts)
+{
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    return std::any_of(starts.begin(), starts.end(), [line](std::string_view start) { return line.starts_with(start); });
+}
+
 // Whether line declares a parameter of a primary constructor: "val" or "var", or a modifier,
 // before its name.
 bool IsPropertyParameter(std::string_view line)
 {
-    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
-    for (const std::string_view word : {"val ", "var ", "private ", "protected ", "internal ", "public ", "override "})
-        if (line.starts_with(word))
-            return true;
-    return false;
+    return StartsWithAny(line, {"val ", "var ", "private ", "protected ", "internal ", "public ", "override "});
 }
 
 // Whether line goes on with an expression of the line before: it starts with an operator
 // ("?: throw e", ".build()").
 bool ContinuesExpression(std::string_view line)
 {
-    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
-    for (const std::string_view op : {"?:", "?.", ".", "&&", "||", "+ ", "- ", "* ", "/ "})
-        if (line.starts_with(op))
-            return true;
-    return false;
+    return StartsWithAny(line, {"?:", "?.", ".", "&&", "||", "+ ", "- ", "* ", "/ "});
 }
 
 // Whether line ends the head of a Kotlin class after its parameters: ") : Record {".
@@ -349,13 +349,9 @@ bool JoinConstructorAnnotations(std::string& text)
 // Whether line starts a member of a Kotlin class: a declaration, a modifier or an annotation.
 bool StartsMember(std::string_view line)
 {
-    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
-    for (const std::string_view word : {"override ", "fun ", "val ", "var ", "private ", "public ", "internal ",
-                                        "protected ", "companion ", "init ", "init{", "constructor", "open ",
-                                        "abstract ", "suspend ", "lateinit ", "@"})
-        if (line.starts_with(word))
-            return true;
-    return false;
+    return StartsWithAny(line, {"override ", "fun ", "val ", "var ", "private ", "public ", "internal ", "protected ",
+                                "companion ", "init ", "init{", "constructor", "open ", "abstract ", "suspend ",
+                                "lateinit ", "@"});
 }
 
 // Where the members of a class begin in a copy of Kotlin that starts inside one of them: the
@@ -397,6 +393,21 @@ size_t MembersStart(std::string_view text)
         ++i;
     }
     return std::string_view::npos;
+}
+
+// Moves the captures from first on, found in a copy of text from start that an opening of shift
+// bytes precedes, to their places in the text; those of the opening alone are dropped.
+template <class Candidates>
+void MoveBack(Candidates& candidates, size_t first, uint32_t shift, uint32_t start)
+{
+    const auto from = candidates.begin() + static_cast<std::ptrdiff_t>(first);
+    candidates.erase(std::remove_if(from, candidates.end(), [shift](const auto& candidate) { return candidate.nEnd <= shift; }),
+                     candidates.end());
+    for (auto it = candidates.begin() + static_cast<std::ptrdiff_t>(first); it != candidates.end(); ++it)
+    {
+        it->nStart = std::max(it->nStart, shift) - shift + start;
+        it->nEnd = it->nEnd - shift + start;
+    }
 }
 
 // Turns [start, end) of text into spaces but for its line breaks, so that the lines stay.
@@ -654,14 +665,7 @@ void CGrammarConverter::AddMembersInClass(const GrammarSource& grammar, std::str
     std::erase_if(m_candidates, [start](const Candidate& candidate) { return candidate.nEnd > start; });
     const size_t first = m_candidates.size();
     AddTree(&grammar, tree, inClass, 0);
-    m_candidates.erase(std::remove_if(m_candidates.begin() + static_cast<std::ptrdiff_t>(first), m_candidates.end(),
-                                      [shift](const Candidate& candidate) { return candidate.nEnd <= shift; }),
-                       m_candidates.end());
-    for (size_t i = first; i < m_candidates.size(); ++i)
-    {
-        m_candidates[i].nStart = std::max(m_candidates[i].nStart, shift) - shift + static_cast<uint32_t>(start);
-        m_candidates[i].nEnd += static_cast<uint32_t>(start) - shift;
-    }
+    MoveBack(m_candidates, first, shift, static_cast<uint32_t>(start));
 }
 
 // What a copy that starts inside a construct lacks at its start, or empty: the "<x " of a start
@@ -741,13 +745,7 @@ bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, 
     }
     m_candidates.clear();
     AddTree(&grammar, tree, inContext, 0);
-    const auto shift = static_cast<uint32_t>(opening.size());
-    std::erase_if(m_candidates, [shift](const Candidate& candidate) { return candidate.nEnd <= shift; });
-    for (Candidate& candidate : m_candidates)
-    {
-        candidate.nStart = std::max(candidate.nStart, shift) - shift;
-        candidate.nEnd -= shift;
-    }
+    MoveBack(m_candidates, 0, static_cast<uint32_t>(opening.size()), 0);
     return true;
 }
 
