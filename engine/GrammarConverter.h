@@ -80,7 +80,7 @@ private:
                         const std::vector<TSRange>& blocks, bool bStandAlone);
     static std::string OpeningOf(const GrammarSource& grammar, std::string_view text);
     bool AddInContext(const GrammarSource& grammar, TSNode root, std::string_view text, std::string_view opening);
-    void AddMembersInClass(const GrammarSource& grammar, std::string_view text, std::string_view parsed);
+    void AddMembersInClass(const GrammarSource& grammar, std::string_view text, std::string_view parsed, bool bInContext);
     TSTree* ParseRange(const TSRange& range, std::string_view text);
     void AddTree(const GrammarSource* grammar, TSTree* tree, std::string_view text, int nDepth);
 

@@ -354,10 +354,11 @@ bool StartsMember(std::string_view line)
                                 "lateinit ", "@"});
 }
 
-// Where the members of a class begin in a copy of Kotlin that starts inside one of them: the
-// line after the first line of closers that close nothing, when a member starts the next line
-// with text; npos when there is none.
-size_t MembersStart(std::string_view text)
+// Where the members of a class begin in a copy of Kotlin that starts inside one of them or
+// among them: the line after the first line of closers that close nothing, when a member starts
+// the next line with text, or, where byWords holds, a line outside every block the copy opens
+// that only a member starts ("companion object", "override fun"); npos when there is none.
+size_t MembersStart(std::string_view text, bool byWords)
 {
     long depth = 0;
     size_t lineEnd = 0;
@@ -379,6 +380,8 @@ size_t MembersStart(std::string_view text)
             }
             onlyClosers = OnlyClosersOnLine(text, i, lineEnd);
             closedNothing = false;
+            if (byWords && depth <= 0 && StartsWithAny(text.substr(i, lineEnd - i), {"companion ", "override "}))
+                return i;
         }
         const size_t next = SkipCommentOrString(text, i);
         if (next != i)
@@ -627,20 +630,23 @@ void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode
                                                         : std::vector<TSRange>();
     if (AddCleanBlocks(grammar, root, parsed, blocks, name == "sql"))
         return;
-    if (!AddInContext(grammar, root, text, OpeningOf(grammar, text)))
+    const bool inContext = AddInContext(grammar, root, text, OpeningOf(grammar, text));
+    if (!inContext)
         AddErrorCaptures(grammar, root, parsed, 0);
     if (name == "kotlin")
-        AddMembersInClass(grammar, text, parsed);
+        AddMembersInClass(grammar, text, parsed, inContext);
 }
 
 // A copy of Kotlin that starts inside a function often goes on past its end with the members of
-// its class ("override fun", "companion object"), which only a class holds: the text (its
+// its class ("override fun", "companion object"), which only a class holds (where the copy was
+// parsed after an opening, bInContext, only past the function's closing line): the text (its
 // closers found in text, read in parsed, the repaired copy) from the
 // first member after the function's end is parsed inside "class x {", or on its own where that
 // leaves no more unexplained, and its captures take the place of those found there.
-void CGrammarConverter::AddMembersInClass(const GrammarSource& grammar, std::string_view text, std::string_view parsed)
+void CGrammarConverter::AddMembersInClass(const GrammarSource& grammar, std::string_view text, std::string_view parsed,
+                                          bool bInContext)
 {
-    const size_t start = MembersStart(text);
+    const size_t start = MembersStart(text, !bInContext);
     if (start == std::string_view::npos || m_pBudget->Exceeded())
         return;
     // The members parsed inside a class, or on their own where that explains more.
