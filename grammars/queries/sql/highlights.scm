@@ -3,6 +3,9 @@
 ((literal) @number
  (#match? @number "^[-+]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][-+]?[0-9]+)?$"))
 
+; NULL, TRUE and FALSE are literals, and the package takes every literal for a string.
+(literal [(keyword_null) (keyword_true) (keyword_false)]) @keyword
+
 ; The package marks these keywords as attributes, which are directives here.
 [
  (keyword_asc)
