@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -235,23 +236,55 @@ void Blank(std::string& text, size_t start, size_t end)
             text[i] = ' ';
 }
 
+// The end of SQL's comment or string at i ("-- ...", "/* ... */", '...' with '' inside), or i
+// when none starts there.
+size_t SkipSqlCommentOrString(std::string_view text, size_t i)
+{
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (text[i] == '-' && next == '-')
+        return std::min(text.find('\n', i), text.size());
+    if (text[i] == '/' && next == '*')
+    {
+        const size_t end = text.find("*/", i + 2);
+        return end == std::string_view::npos ? text.size() : end + 2;
+    }
+    if (text[i] != '\'')
+        return i;
+    const size_t end = text.find('\'', i + 1);
+    return end == std::string_view::npos ? text.size() : end + 1;
+}
+
+// The first dollar quote of text ("$$", "$body$", not "$1") outside comments and strings, as
+// [start, end], or start npos.
+std::pair<size_t, size_t> FirstDollarQuote(std::string_view text)
+{
+    for (size_t start = 0; start < text.size();)
+    {
+        const size_t next = SkipSqlCommentOrString(text, start);
+        if (next != start)
+        {
+            start = next;
+            continue;
+        }
+        size_t end = start + 1;
+        if (text[start] == '$' && end < text.size() && !IsDigit(text[end]))
+        {
+            while (end < text.size() && IsWordChar(text[end]))
+                ++end;
+            if (end < text.size() && text[end] == '$')
+                return {start, end};
+        }
+        ++start;
+    }
+    return {std::string_view::npos, 0};
+}
+
 // The end of the function body a copy starts inside: the first dollar quote ("$$", "$body$")
 // when its tag comes an odd number of times, and the rest of its statement ("LANGUAGE plpgsql;")
 // become spaces. False when there is none.
 bool BlankBodyEnd(std::string& text)
 {
-    size_t start = text.find('$');
-    size_t end = start;
-    while (start != std::string::npos)
-    {
-        end = start + 1;
-        if (end < text.size() && !IsDigit(text[end])) // "$1" is a parameter
-            while (end < text.size() && IsWordChar(text[end]))
-                ++end;
-        if (end < text.size() && text[end] == '$')
-            break;
-        start = text.find('$', start + 1);
-    }
+    const auto [start, end] = FirstDollarQuote(text);
     if (start == std::string::npos)
         return false;
     const std::string tag = text.substr(start, end + 1 - start);
@@ -262,6 +295,40 @@ bool BlankBodyEnd(std::string& text)
         return false;
     Blank(text, start, std::min(text.find(';', end), text.size() - 1) + 1);
     return true;
+}
+
+// The end of T-SQL's bracketed name at i ("[dbo]"), or i when none starts there: a bracket
+// after no word, "]" or ")" (those open an array's subscript: "a[1]", "ARRAY[x]"), a word
+// that starts with no digit, and a closing bracket.
+size_t SkipBracketedName(std::string_view text, size_t i)
+{
+    if (text[i] != '[' || (i > 0 && (IsWordChar(text[i - 1]) || text[i - 1] == ']' || text[i - 1] == ')')))
+        return i;
+    if (i + 1 >= text.size() || IsDigit(text[i + 1]))
+        return i;
+    size_t end = i + 1;
+    while (end < text.size() && IsWordChar(text[end]))
+        ++end;
+    return end > i + 1 && end < text.size() && text[end] == ']' ? end + 1 : i;
+}
+
+// T-SQL's bracketed names, which the grammar does not know, become the quoted names of MySQL
+// that it knows ("[dbo].[x]" as "`dbo`.`x`"), never strings, outside comments and strings.
+// False when there are none.
+bool QuoteBracketedNames(std::string& text)
+{
+    bool quoted = false;
+    for (size_t i = 0; i < text.size();)
+    {
+        size_t next = SkipSqlCommentOrString(text, i);
+        if (next == i && (next = SkipBracketedName(text, i)) != i)
+        {
+            text[i] = text[next - 1] = '`';
+            quoted = true;
+        }
+        i = std::max(next, i + 1);
+    }
+    return quoted;
 }
 
 // The kind of a line of SQL that a client reads, not the server: psql's commands ("\\echo",
@@ -347,17 +414,21 @@ bool InCommentAfter(std::string_view line, bool inComment)
 }
 
 // An SQL script holds statements the grammar does not know ("ALTER EXTENSION ... ADD TYPE"):
-// a block is a statement, ending with the line that ends with ";" outside a block comment.
-std::vector<TSRange> Statements(std::string_view text)
+// a block is a statement, ending with the line that ends with ";" outside a block comment, or
+// with T-SQL's end of a batch ("GO"). The blocks are of parsed, a copy of text with the
+// client's lines blanked.
+std::vector<TSRange> Statements(std::string_view text, std::string_view parsed)
 {
     bool ended = false;
     bool inComment = false;
-    return BlocksOf(text, [text, &ended, &inComment](size_t line, size_t end) {
+    return BlocksOf(parsed, [text, parsed, &ended, &inComment](size_t line, size_t end) {
         const bool starts = ended;
-        inComment = InCommentAfter(text.substr(line, end - line), inComment);
-        const size_t last = text.find_last_not_of(" \t\r", end == 0 ? 0 : end - 1);
+        inComment = InCommentAfter(parsed.substr(line, end - line), inComment);
+        const size_t last = parsed.find_last_not_of(" \t\r", end == 0 ? 0 : end - 1);
         if (last != std::string_view::npos && last >= line)
-            ended = text[last] == ';' && !inComment;
+            ended = parsed[last] == ';' && !inComment;
+        else if (KindOfClientLine(text.substr(line, end - line)) == DecorationSet::Keyword)
+            ended = !inComment;
         return starts;
     });
 }
@@ -425,7 +496,10 @@ TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text, st
     };
     attempt(BlankLeadingClosers);
     if (sql)
+    {
         attempt(BlankBodyEnd);
+        attempt(QuoteBracketedNames);
+    }
     return tree;
 }
 
@@ -437,7 +511,7 @@ void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode
 {
     const std::string_view name = grammar.pszName;
     const std::vector<TSRange> blocks = name == "yaml" ? IndentedBlocks(parsed)
-                                        : name == "sql" ? Statements(parsed)
+                                        : name == "sql" ? Statements(text, parsed)
                                                         : std::vector<TSRange>();
     if (!AddCleanBlocks(grammar, root, parsed, blocks, name == "sql") && !AddInContext(grammar, root, text, OpeningOf(grammar, text)))
         AddErrorCaptures(grammar, root, text, 0);
@@ -552,10 +626,47 @@ void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode no
         if (ts_node_is_error(current))
         {
             AddErrorTokens(grammar, current, text);
+            if (std::string_view(grammar.pszName) == "sql")
+                AddSqlLiterals(current, text);
             AddSkipped(grammar, current, text, nDepth);
         }
         return ts_node_has_error(current);
     });
+}
+
+// SQL's strings and numbers inside a parse error, as a look at the characters tells them: the
+// grammar's lexer keeps none of its string tokens there. A string must end on its line; E'...'
+// and N'...' take their letter; a number stands alone, outside words.
+void CGrammarConverter::AddSqlLiterals(TSNode error, std::string_view text)
+{
+    const uint32_t end = ts_node_end_byte(error);
+    const auto add = [this](size_t start, size_t stop, int slot) {
+        m_candidates.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(stop),
+                                kGrammarErrorLayer << kGrammarLayerShift, slot});
+    };
+    for (size_t i = ts_node_start_byte(error); i < end;)
+    {
+        const size_t next = std::min<size_t>(SkipSqlCommentOrString(text, i), end);
+        const bool word = i > 0 && IsWordChar(text[i - 1]);
+        if (text[i] == '\'' && next > i + 1 && text[next - 1] == '\'' &&
+            text.substr(i, next - i).find('\n') == std::string_view::npos)
+        {
+            const bool prefixed = word && std::string_view("EeNn").find(text[i - 1]) != std::string_view::npos &&
+                                  !(i > 1 && IsWordChar(text[i - 2]));
+            add(prefixed ? i - 1 : i, next, DecorationSet::String);
+        }
+        else if (next == i && IsDigit(text[i]) && !word)
+        {
+            size_t stop = i;
+            while (stop < end && (IsDigit(text[stop]) || text[stop] == '.'))
+                ++stop;
+            if (stop == end || !IsWordChar(text[stop]))
+                add(i, stop, DecorationSet::Number);
+            i = stop;
+            continue;
+        }
+        i = std::max(next, i + 1);
+    }
 }
 
 // The text a parse error passed over without a token (what follows an unmatched "}", say) is
