@@ -489,6 +489,8 @@ const std::string& CGrammarConverter::Convert(std::string_view text)
         if (!m_bHighlighted)
             m_spans.clear();
     }
+    if (m_bHighlighted)
+        MarkQuotedNames(text);
     std::vector<Candidate>().swap(m_candidates);
     return Drive(text, &CGrammarConverter::NextToken);
 }
@@ -805,7 +807,7 @@ std::string_view CGrammarConverter::NextToken()
     const auto before = [stop, this] { return !stop || m_pCursor < stop; };
     if (IsWordChar(Peek()))
     {
-        const bool word = !IsDigit(Peek());
+        const bool word = !IsDigit(Peek()) && !InQuotedName(offset);
         while (before() && IsWordChar(Peek()))
             Take();
         if (!word)

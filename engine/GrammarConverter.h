@@ -64,6 +64,9 @@ private:
     void AddInjections(const GrammarSource& grammar, TSTree* tree, std::string_view text,
                        uint32_t nLayer, int nDepth);
 
+    void MarkQuotedNames(std::string_view text);
+    bool InQuotedName(uint32_t offset);
+
     // Texts that are no whole file. Has the parser read text with the grammar that fits it;
     // false when the runtime cannot load that grammar.
     bool UseGrammarOf(std::string_view text);
@@ -104,6 +107,14 @@ private:
     std::vector<Candidate> m_candidates;
     std::vector<Span> m_spans;
     size_t m_nNextSpan = 0;
+    // SQL's quoted names, sorted: their words are no keywords.
+    struct Name
+    {
+        uint32_t nStart;
+        uint32_t nEnd;
+    };
+    std::vector<Name> m_names;
+    size_t m_nNextName = 0;
     const char* m_pText = nullptr;
 };
 

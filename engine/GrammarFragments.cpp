@@ -455,6 +455,59 @@ bool CGrammarConverter::BlankClientLines(std::string& text, std::vector<Candidat
     return blanked;
 }
 
+// The end of SQL's quoted name at i ("[order]", "`order`", "\"order\"" on one line), or i when
+// none starts there.
+size_t SkipQuotedName(std::string_view text, size_t i)
+{
+    if (text[i] == '[')
+        return SkipBracketedName(text, i);
+    if (text[i] != '`' && text[i] != '"')
+        return i;
+    const size_t end = text.find_first_of(text[i] == '`' ? "`\n" : "\"\n", i + 1);
+    return end != std::string_view::npos && text[end] == text[i] ? end + 1 : i;
+}
+
+// SQL's quoted names outside the strings and comments found are names whatever their words:
+// the keywords decorated inside them are undone, and the words in them are looked up in no
+// keyword file (m_names).
+void CGrammarConverter::MarkQuotedNames(std::string_view text)
+{
+    m_names.clear();
+    m_nNextName = 0;
+    if (std::string_view(m_pActive->pszName) != "sql")
+        return;
+    size_t span = 0;
+    for (size_t i = 0; i < text.size();)
+    {
+        while (span < m_spans.size() && (m_spans[span].nEnd <= i || m_spans[span].slot == DecorationSet::Keyword))
+            ++span;
+        if (span < m_spans.size() && m_spans[span].nStart <= i)
+        {
+            i = m_spans[span].nEnd;
+            continue;
+        }
+        const size_t end = SkipQuotedName(text, i);
+        if (end > i + 2)
+            m_names.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(end)});
+        i = std::max(end, i + 1);
+    }
+    std::erase_if(m_spans, [this](const Span& decorated) {
+        if (decorated.slot != DecorationSet::Keyword)
+            return false;
+        const auto after = std::upper_bound(m_names.begin(), m_names.end(), decorated.nStart,
+                                            [](uint32_t start, const Name& name) { return start < name.nStart; });
+        return after != m_names.begin() && std::prev(after)->nEnd >= decorated.nEnd;
+    });
+}
+
+// Whether the byte at offset is inside a quoted name; asked with offsets that never go back.
+bool CGrammarConverter::InQuotedName(uint32_t offset)
+{
+    while (m_nNextName < m_names.size() && m_names[m_nNextName].nEnd <= offset)
+        ++m_nNextName;
+    return m_nNextName < m_names.size() && m_names[m_nNextName].nStart <= offset;
+}
+
 bool CGrammarConverter::UseGrammarOf(std::string_view text)
 {
     const GrammarSource& grammar = GrammarOfText(m_grammar, text);

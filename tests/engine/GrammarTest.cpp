@@ -180,7 +180,7 @@ TEST(Grammars, KeywordFilesAddWordsOutsideTheDecoratedRanges)
     const TempDir dir;
     const ScopedCurrentDir cwd(dir.Path());
     dir.Write("python.txt", "self\n");
-    dir.Write("sql.txt", "Revenue\n");
+    dir.Write("sql.txt", "Revenue\ncache\n");
     int preformatted = 1;
     DecorationSet decorations = DecorationSet::Defaults();
     const std::unique_ptr<CConverter> python = CreateConverter(FindLanguage("py"), &preformatted, &decorations);
@@ -190,6 +190,12 @@ TEST(Grammars, KeywordFilesAddWordsOutsideTheDecoratedRanges)
     EXPECT_EQ(sql->Convert("SELECT REVENUE"),
               "<SPAN CLASS=KEYWORD>SELECT</SPAN> <SPAN CLASS=KEYWORD>REVENUE</SPAN>")
         << "SQL's keywords ignore case";
+    // A quoted name is a name, whatever its words: T-SQL's, MySQL's and the standard's quotes.
+    EXPECT_EQ(sql->Convert("SELECT [cache], `cache`, [primary] FROM \"cache\""),
+              "<SPAN CLASS=KEYWORD>SELECT</SPAN> [cache], `cache`, [primary] <SPAN CLASS=KEYWORD>FROM</SPAN> \"cache\"");
+    EXPECT_EQ(sql->Convert("SELECT cache[1], 'cache' FROM t"),
+              "<SPAN CLASS=KEYWORD>SELECT</SPAN> <SPAN CLASS=KEYWORD>cache</SPAN>[<SPAN CLASS=NUMBER>1</SPAN>], "
+              "<SPAN CLASS=STRING>'cache'</SPAN> <SPAN CLASS=KEYWORD>FROM</SPAN> t");
 }
 
 TEST(Grammars, AllTextsRenderAsTheExactScannersDo)
