@@ -84,6 +84,9 @@ private:
                         const std::vector<TSRange>& blocks, bool bStandAlone);
     static std::string_view OpeningOf(const GrammarSource& grammar, std::string_view text);
     bool AddInContext(const GrammarSource& grammar, TSNode root, std::string_view text, std::string_view opening);
+    void MoveBack(size_t first, size_t opening);
+    bool AddStatementInContext(const GrammarSource& grammar, std::string_view text, std::string_view parsed,
+                               size_t end);
     TSTree* ParseRange(const TSRange& range, std::string_view text);
     void AddTree(const GrammarSource* grammar, TSTree* tree, std::string_view text, int nDepth);
 

@@ -331,6 +331,40 @@ bool QuoteBracketedNames(std::string& text)
     return quoted;
 }
 
+// Whether text holds word as a word of its own, in any case ("RETURNS", "returns").
+bool HoldsWordIgnoringCase(std::string_view text, std::string_view word)
+{
+    for (size_t i = 0; i + word.size() <= text.size(); ++i)
+        if ((i == 0 || !IsWordChar(text[i - 1])) &&
+            (i + word.size() == text.size() || !IsWordChar(text[i + word.size()])) &&
+            std::equal(word.begin(), word.end(), text.begin() + i,
+                       [](char a, char b) { return ToLower(a) == ToLower(b); }))
+            return true;
+    return false;
+}
+
+// What an SQL statement that starts inside its parentheses lacks, or empty: the opening of a
+// function's arguments when a closing parenthesis that opens nothing comes before "RETURNS"
+// ("  n int default 0)\nRETURNS int AS ..."), else of a table's columns ("  id int,\n);").
+std::string_view SqlOpeningOf(std::string_view statement)
+{
+    int depth = 0;
+    for (size_t i = 0; i < statement.size();)
+    {
+        const size_t next = SkipSqlCommentOrString(statement, i);
+        if (next != i)
+        {
+            i = next;
+            continue;
+        }
+        depth += statement[i] == '(' ? 1 : statement[i] == ')' ? -1 : 0;
+        if (depth < 0)
+            return HoldsWordIgnoringCase(statement.substr(i), "returns") ? "CREATE FUNCTION x(" : "CREATE TABLE x (";
+        ++i;
+    }
+    return "";
+}
+
 // The kind of a line of SQL that a client reads, not the server: psql's commands ("\\echo",
 // "\\quit"), T-SQL's end of a batch ("GO") and MySQL's comments ("# ..."); -1 for any other.
 int KindOfClientLine(std::string_view line)
@@ -563,9 +597,16 @@ void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode
                                             std::string_view parsed)
 {
     const std::string_view name = grammar.pszName;
-    const std::vector<TSRange> blocks = name == "yaml" ? IndentedBlocks(parsed)
-                                        : name == "sql" ? Statements(text, parsed)
-                                                        : std::vector<TSRange>();
+    std::vector<TSRange> blocks = name == "yaml" ? IndentedBlocks(parsed)
+                                  : name == "sql" ? Statements(text, parsed)
+                                                  : std::vector<TSRange>();
+    if (name == "sql" && AddStatementInContext(grammar, text, parsed, blocks.empty() ? parsed.size() : blocks.front().end_byte))
+    {
+        if (!blocks.empty())
+            blocks.erase(blocks.begin());
+        AddCleanBlocks(grammar, root, parsed, blocks, true);
+        return;
+    }
     if (!AddCleanBlocks(grammar, root, parsed, blocks, name == "sql") && !AddInContext(grammar, root, text, OpeningOf(grammar, text)))
         AddErrorCaptures(grammar, root, text, 0);
 }
@@ -624,13 +665,57 @@ bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, 
     }
     m_candidates.clear();
     AddTree(&grammar, tree, inContext, 0);
-    const auto shift = static_cast<uint32_t>(opening.size());
-    std::erase_if(m_candidates, [shift](const Candidate& candidate) { return candidate.nEnd <= shift; });
-    for (Candidate& candidate : m_candidates)
+    MoveBack(0, opening.size());
+    return true;
+}
+
+// Moves the candidates from the first on back by the length of an opening put before the text,
+// leaving out those inside the opening.
+void CGrammarConverter::MoveBack(size_t first, size_t opening)
+{
+    const auto shift = static_cast<uint32_t>(opening);
+    const auto from = m_candidates.begin() + static_cast<std::ptrdiff_t>(first);
+    m_candidates.erase(std::remove_if(from, m_candidates.end(),
+                                      [shift](const Candidate& candidate) { return candidate.nEnd <= shift; }),
+                       m_candidates.end());
+    for (auto candidate = m_candidates.begin() + static_cast<std::ptrdiff_t>(first); candidate != m_candidates.end(); ++candidate)
     {
-        candidate.nStart = std::max(candidate.nStart, shift) - shift;
-        candidate.nEnd -= shift;
+        candidate->nStart = std::max(candidate->nStart, shift) - shift;
+        candidate->nEnd -= shift;
     }
+}
+
+// Parses an SQL copy's first statement, [0, end) of text, after the opening it lacks, where
+// it starts inside its parentheses; where that leaves fewer errors than the statement alone,
+// its captures, moved back, take the place of those found in it so far (but the client's
+// lines). False when it does not.
+bool CGrammarConverter::AddStatementInContext(const GrammarSource& grammar, std::string_view text,
+                                              std::string_view parsed, size_t end)
+{
+    // Repaired as the text was, but for its closers, which the opening opens.
+    std::string statement(text.substr(0, end));
+    std::vector<Candidate> clientLines;
+    BlankClientLines(statement, clientLines);
+    QuoteBracketedNames(statement);
+    const std::string_view opening = SqlOpeningOf(statement);
+    if (opening.empty())
+        return false;
+    const std::string inContext = std::string(opening) + statement;
+    TSTree* tree = Parse(m_pParser, inContext);
+    TSTree* alone = tree ? ParseRange({{0, 0}, {UINT32_MAX, UINT32_MAX}, 0, static_cast<uint32_t>(end)}, parsed) : nullptr;
+    const bool better = alone && ErrorSize(ts_tree_root_node(tree)) < ErrorSize(ts_tree_root_node(alone));
+    ts_tree_delete(alone);
+    if (!better)
+    {
+        ts_tree_delete(tree);
+        return false;
+    }
+    std::erase_if(m_candidates, [end](const Candidate& candidate) {
+        return candidate.nOrder >> kGrammarLayerShift != kGrammarErrorLayer && candidate.nStart < end;
+    });
+    const size_t first = m_candidates.size();
+    AddTree(&grammar, tree, inContext, 0);
+    MoveBack(first, opening.size());
     return true;
 }
 
@@ -689,7 +774,8 @@ void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode no
 
 // SQL's strings and numbers inside a parse error, as a look at the characters tells them: the
 // grammar's lexer keeps none of its string tokens there. A string must end on its line; E'...'
-// and N'...' take their letter; a number stands alone, outside words.
+// and N'...' take their letter; "..." is a string, as the grammar reads it in an expression
+// (and MySQL always); a number stands alone, outside words.
 void CGrammarConverter::AddSqlLiterals(TSNode error, std::string_view text)
 {
     const uint32_t end = ts_node_end_byte(error);
@@ -707,6 +793,12 @@ void CGrammarConverter::AddSqlLiterals(TSNode error, std::string_view text)
             const bool prefixed = word && std::string_view("EeNn").find(text[i - 1]) != std::string_view::npos &&
                                   !(i > 1 && IsWordChar(text[i - 2]));
             add(prefixed ? i - 1 : i, next, DecorationSet::String);
+        }
+        else if (const size_t quoted = SkipQuotedName(text, i); text[i] == '"' && quoted > i && quoted <= end)
+        {
+            add(i, quoted, DecorationSet::String);
+            i = quoted;
+            continue;
         }
         else if (next == i && IsDigit(text[i]) && !word)
         {
