@@ -724,17 +724,20 @@ bool CGrammarConverter::AddStatementInContext(const GrammarSource& grammar, std:
 // that the text's own tree does not explain either, takes the place of the captures found so
 // far in it: so a statement is decorated the same in any copy that holds it whole. A block's
 // errors are not parsed again: blocks are small, and that cost a third more time for nothing.
-// False when no block does.
+// A block that stands alone and that the text's tree explains without an error keeps that
+// tree's captures, unparsed. False when no block does either.
 bool CGrammarConverter::AddCleanBlocks(const GrammarSource& grammar, TSNode root, std::string_view text,
                                        const std::vector<TSRange>& blocks, bool bStandAlone)
 {
     std::vector<TSTree*> kept;
     std::vector<TSRange> keptRanges;
+    bool explained = false;
     for (const TSRange& block : blocks)
-        if (TSTree* tree = ParseRange(block, text))
+        if (bStandAlone && !HasErrorIn(root, block.start_byte, block.end_byte))
+            explained = true;
+        else if (TSTree* tree = ParseRange(block, text))
         {
-            if (ts_node_has_error(ts_tree_root_node(tree)) &&
-                !(bStandAlone && HasErrorIn(root, block.start_byte, block.end_byte)))
+            if (!bStandAlone && ts_node_has_error(ts_tree_root_node(tree)))
                 AddTree(nullptr, tree, text, 0);
             else
             {
@@ -751,7 +754,7 @@ bool CGrammarConverter::AddCleanBlocks(const GrammarSource& grammar, TSNode root
     });
     for (TSTree* tree : kept)
         AddTree(&grammar, tree, text, kMaxErrorDepth);
-    return !kept.empty();
+    return !kept.empty() || explained;
 }
 
 // Each parse error under node, in the order of the text; a subtree without one is passed over.
