@@ -601,6 +601,8 @@ size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offse
         AddCaptures(*m_pActive, tree, window, 0, 0);
         if (hasError && window.size() <= kMaxRepairedSize)
             AddFragmentCaptures(*m_pActive, ts_tree_root_node(tree), window, parsed);
+        else if (hasError)
+            AddLiteralsInErrors(*m_pActive, ts_tree_root_node(tree), window);
     }
     catch (...)
     {

@@ -78,6 +78,7 @@ private:
     void AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text, int nDepth);
     void AddErrorTokens(const GrammarSource& grammar, TSNode error, std::string_view text);
     void AddSqlLiterals(TSNode error, std::string_view text);
+    void AddLiteralsInErrors(const GrammarSource& grammar, TSNode root, std::string_view text);
     void AddSkipped(const GrammarSource& grammar, TSNode error, std::string_view text, int nDepth);
     void AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text, std::string_view parsed);
     bool AddCleanBlocks(const GrammarSource& grammar, TSNode root, std::string_view text,

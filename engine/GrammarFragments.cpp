@@ -817,6 +817,19 @@ void CGrammarConverter::AddSqlLiterals(TSNode error, std::string_view text)
     }
 }
 
+// What a text too long for the cures of copies keeps of them: SQL's strings and numbers inside
+// its parse errors, which cost a look at the characters alone.
+void CGrammarConverter::AddLiteralsInErrors(const GrammarSource& grammar, TSNode root, std::string_view text)
+{
+    if (std::string_view(grammar.pszName) != "sql")
+        return;
+    Walk(root, [&](TSNode current) {
+        if (ts_node_is_error(current))
+            AddSqlLiterals(current, text);
+        return ts_node_has_error(current) && !ts_node_is_error(current);
+    });
+}
+
 // The text a parse error passed over without a token (what follows an unmatched "}", say) is
 // parsed on its own, as a copy of just that text would be, and highlighted.
 void CGrammarConverter::AddSkipped(const GrammarSource& grammar, TSNode error, std::string_view text, int nDepth)

@@ -1,6 +1,7 @@
 // The languages highlighted through tree-sitter grammars: the golden files of each, the queries'
 // predicates and the order of their patterns, the keyword files, and the size bound beyond which
 // a text is not highlighted.
+#include "engine/GrammarCaptures.h"
 #include "engine/GrammarConverter.h"
 #include "engine/Languages.h"
 #include "engine/ModuleDir.h"
@@ -247,6 +248,18 @@ TEST(Grammars, ALongTextIsHighlightedPieceByPiece)
     for (size_t at = output.find("<SPAN CLASS=STRING>"); at != std::string::npos; at = output.find("<SPAN CLASS=STRING>", at + 1))
         ++strings;
     EXPECT_EQ(strings, elements);
+}
+
+// A text too long for the cures of copies keeps SQL's strings inside its parse errors: a
+// PL/pgSQL body that the grammar cannot read, far into a long script.
+TEST(Grammars, ALongSqlTextKeepsTheStringsInsideItsErrors)
+{
+    Grammar sql(*FindGrammar("sql"));
+    std::string text;
+    while (text.size() <= kMaxRepairedSize)
+        text += "SELECT 1;\n";
+    text += "CREATE FUNCTION f() RETURNS void AS $$\nBEGIN\n  RAISE NOTICE 'done, %', x;\nEND;\n$$ LANGUAGE plpgsql;\n";
+    EXPECT_NE(sql.Convert(text).find("<SPAN CLASS=STRING>'done, %'</SPAN>"), std::string::npos);
 }
 
 // A lone CR is a line break as LF is: the grammar sees the same lines, and the output's line
