@@ -279,6 +279,29 @@ std::pair<size_t, size_t> FirstDollarQuote(std::string_view text)
     return {std::string_view::npos, 0};
 }
 
+// Whether text holds word as a word of its own, in any case ("RETURNS", "returns").
+bool HoldsWordIgnoringCase(std::string_view text, std::string_view word)
+{
+    for (size_t i = 0; i + word.size() <= text.size(); ++i)
+        if ((i == 0 || !IsWordChar(text[i - 1])) &&
+            (i + word.size() == text.size() || !IsWordChar(text[i + word.size()])) &&
+            std::equal(word.begin(), word.end(), text.begin() + i,
+                       [](char a, char b) { return ToLower(a) == ToLower(b); }))
+            return true;
+    return false;
+}
+
+// Whether the dollar quote at i opens a body: it follows "AS" or "DO" ("AS $$", "DO $body$").
+bool OpensBody(std::string_view text, size_t i)
+{
+    const size_t last = text.find_last_not_of(" \t\r\n", i == 0 ? 0 : i - 1);
+    if (i == 0 || last == std::string_view::npos || last == 0 || !IsWordChar(text[last]))
+        return false;
+    const std::string_view word = text.substr(last - 1, 2);
+    const bool alone = last < 2 || !IsWordChar(text[last - 2]);
+    return alone && (HoldsWordIgnoringCase(word, "as") || HoldsWordIgnoringCase(word, "do"));
+}
+
 // The end of the function body a copy starts inside: the first dollar quote ("$$", "$body$")
 // when its tag comes an odd number of times, and the rest of its statement ("LANGUAGE plpgsql;")
 // become spaces. False when there is none.
@@ -291,7 +314,7 @@ bool BlankBodyEnd(std::string& text)
     size_t count = 0;
     for (size_t at = start; at != std::string::npos; at = text.find(tag, at + tag.size()))
         ++count;
-    if (count % 2 == 0)
+    if (count % 2 == 0 || OpensBody(text, start))
         return false;
     Blank(text, start, std::min(text.find(';', end), text.size() - 1) + 1);
     return true;
@@ -329,18 +352,6 @@ bool QuoteBracketedNames(std::string& text)
         i = std::max(next, i + 1);
     }
     return quoted;
-}
-
-// Whether text holds word as a word of its own, in any case ("RETURNS", "returns").
-bool HoldsWordIgnoringCase(std::string_view text, std::string_view word)
-{
-    for (size_t i = 0; i + word.size() <= text.size(); ++i)
-        if ((i == 0 || !IsWordChar(text[i - 1])) &&
-            (i + word.size() == text.size() || !IsWordChar(text[i + word.size()])) &&
-            std::equal(word.begin(), word.end(), text.begin() + i,
-                       [](char a, char b) { return ToLower(a) == ToLower(b); }))
-            return true;
-    return false;
 }
 
 // What an SQL statement that starts inside its parentheses lacks, or empty: the opening of a
