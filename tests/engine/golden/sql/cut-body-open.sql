@@ -1,6 +1,7 @@
     SET search_path = public, pg_temp
 AS $$
 /*
- * Checks the settings once; nothing is undone.
+ * Checks the settings once, and undoes nothing.
  */
     SELECT count(*) FROM settings WHERE name = 'interval';
+    SELECT count(*) FROM settings WHERE name = 'retention';
