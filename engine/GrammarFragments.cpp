@@ -204,24 +204,24 @@ bool IsCaseItem(std::string_view line)
            (line.size() > 1 && line.ends_with(')') && line.find_first_of("( \t$\"'") == std::string_view::npos);
 }
 
-// The place of the first closing brace of text that opens nothing, outside comments and
-// strings, or npos.
-size_t FirstUnmatchedBrace(std::string_view text)
+// The place of the first closer of text that opens nothing, outside the comments and strings
+// that skip passes over, or npos.
+size_t FirstUnmatched(std::string_view text, char opener, char closer, size_t (*skip)(std::string_view, size_t))
 {
     size_t depth = 0;
     for (size_t i = 0; i < text.size();)
     {
-        const size_t next = SkipCommentOrString(text, i);
+        const size_t next = skip(text, i);
         if (next != i)
         {
             i = next;
             continue;
         }
-        if (text[i] == '{')
+        if (text[i] == opener)
             ++depth;
-        else if (text[i] == '}' && depth == 0)
+        else if (text[i] == closer && depth == 0)
             return i;
-        else if (text[i] == '}')
+        else if (text[i] == closer)
             --depth;
         ++i;
     }
@@ -359,21 +359,10 @@ bool QuoteBracketedNames(std::string& text)
 // ("  n int default 0)\nRETURNS int AS ..."), else of a table's columns ("  id int,\n);").
 std::string_view SqlOpeningOf(std::string_view statement)
 {
-    int depth = 0;
-    for (size_t i = 0; i < statement.size();)
-    {
-        const size_t next = SkipSqlCommentOrString(statement, i);
-        if (next != i)
-        {
-            i = next;
-            continue;
-        }
-        depth += statement[i] == '(' ? 1 : statement[i] == ')' ? -1 : 0;
-        if (depth < 0)
-            return HoldsWordIgnoringCase(statement.substr(i), "returns") ? "CREATE FUNCTION x(" : "CREATE TABLE x (";
-        ++i;
-    }
-    return "";
+    const size_t first = FirstUnmatched(statement, '(', ')', SkipSqlCommentOrString);
+    if (first == std::string_view::npos)
+        return "";
+    return HoldsWordIgnoringCase(statement.substr(first), "returns") ? "CREATE FUNCTION x(" : "CREATE TABLE x (";
 }
 
 // The kind of a line of SQL that a client reads, not the server: psql's commands ("\\echo",
@@ -636,7 +625,7 @@ std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std:
                            text.substr(0, close).find('=') != std::string_view::npos;
         return inTag ? "<x " : "";
     }
-    const size_t first = FirstUnmatchedBrace(text);
+    const size_t first = FirstUnmatched(text, '{', '}', SkipCommentOrString);
     const std::string_view firstLine = text.substr(0, std::min(text.find('\n'), text.size()));
     if (name == "kotlin" && IsWhenEntry(firstLine))
         return "when (x) {";
