@@ -489,8 +489,7 @@ const std::string& CGrammarConverter::Convert(std::string_view text)
         if (!m_bHighlighted)
             m_spans.clear();
     }
-    if (m_bHighlighted)
-        MarkQuotedNames(text);
+    MarkQuotedNames(text);
     std::vector<Candidate>().swap(m_candidates);
     return Drive(text, &CGrammarConverter::NextToken);
 }

@@ -503,12 +503,12 @@ size_t SkipQuotedName(std::string_view text, size_t i)
 
 // SQL's quoted names outside the strings and comments found are names whatever their words:
 // the keywords decorated inside them are undone, and the words in them are looked up in no
-// keyword file (m_names).
+// keyword file (m_names). None in a text that is not highlighted.
 void CGrammarConverter::MarkQuotedNames(std::string_view text)
 {
     m_names.clear();
     m_nNextName = 0;
-    if (std::string_view(m_pActive->pszName) != "sql")
+    if (!m_bHighlighted || std::string_view(m_pActive->pszName) != "sql")
         return;
     size_t span = 0;
     for (size_t i = 0; i < text.size();)
@@ -761,14 +761,18 @@ bool CGrammarConverter::AddCleanBlocks(const GrammarSource& grammar, TSNode root
 void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text,
                                          int nDepth)
 {
+    uint32_t literalsEnd = 0; // an error inside another has its literals
     Walk(node, [&](TSNode current) {
         if (m_pBudget->Exceeded())
             return false;
         if (ts_node_is_error(current))
         {
             AddErrorTokens(grammar, current, text);
-            if (std::string_view(grammar.pszName) == "sql")
+            if (std::string_view(grammar.pszName) == "sql" && ts_node_start_byte(current) >= literalsEnd)
+            {
                 AddSqlLiterals(current, text);
+                literalsEnd = ts_node_end_byte(current);
+            }
             AddSkipped(grammar, current, text, nDepth);
         }
         return ts_node_has_error(current);
