@@ -21,6 +21,9 @@ namespace
 // A parse error's skipped text is parsed again on its own, and the errors in that parse too, so
 // deep at most.
 constexpr int kMaxErrorDepth = 3;
+// SQL's literals found from the characters inside an error come after the captures, and are
+// dropped, unlike an SQL client's lines, where a parse of their own takes a block's place.
+constexpr uint32_t kLiteralLayer = kGrammarErrorLayer - 1;
 
 // PHP's code without its opening tag "<?php" is read by the grammar of PHP alone.
 const GrammarSource& GrammarOfText(const GrammarSource& grammar, std::string_view text)
@@ -788,7 +791,7 @@ void CGrammarConverter::AddSqlLiterals(TSNode error, std::string_view text)
     const uint32_t end = ts_node_end_byte(error);
     const auto add = [this](size_t start, size_t stop, int slot) {
         m_candidates.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(stop),
-                                kGrammarErrorLayer << kGrammarLayerShift, slot});
+                                kLiteralLayer << kGrammarLayerShift, slot});
     };
     for (size_t i = ts_node_start_byte(error); i < end;)
     {
