@@ -64,6 +64,7 @@ private:
     void AddInjections(const GrammarSource& grammar, TSTree* tree, std::string_view text,
                        uint32_t nLayer, int nDepth);
 
+    // SQL's quoted names ("[order]", "`order`"), whose words are no keywords.
     void MarkQuotedNames(std::string_view text);
     bool InQuotedName(uint32_t offset);
 
