@@ -239,8 +239,8 @@ void Blank(std::string& text, size_t start, size_t end)
             text[i] = ' ';
 }
 
-// The end of SQL's comment or string at i ("-- ...", "/* ... */", '...' with '' inside), or i
-// when none starts there.
+// The end of SQL's comment or string at i ("-- ...", "/* ... */", '...' with '' inside,
+// PostgreSQL's E'...' with backslashes too), or i when none starts there.
 size_t SkipSqlCommentOrString(std::string_view text, size_t i)
 {
     const char next = i + 1 < text.size() ? text[i + 1] : '\0';
@@ -250,6 +250,15 @@ size_t SkipSqlCommentOrString(std::string_view text, size_t i)
     {
         const size_t end = text.find("*/", i + 2);
         return end == std::string_view::npos ? text.size() : end + 2;
+    }
+    if ((text[i] == 'E' || text[i] == 'e') && next == '\'' && (i == 0 || !IsWordChar(text[i - 1])))
+    {
+        for (size_t at = i + 2; at < text.size(); ++at)
+            if (text[at] == '\\' || (text[at] == '\'' && at + 1 < text.size() && text[at + 1] == '\''))
+                ++at;
+            else if (text[at] == '\'')
+                return at + 1;
+        return text.size();
     }
     if (text[i] != '\'')
         return i;
@@ -797,11 +806,10 @@ void CGrammarConverter::AddSqlLiterals(TSNode error, std::string_view text)
     {
         const size_t next = std::min<size_t>(SkipSqlCommentOrString(text, i), end);
         const bool word = i > 0 && IsWordChar(text[i - 1]);
-        if (text[i] == '\'' && next > i + 1 && text[next - 1] == '\'' &&
+        if ((text[i] == '\'' || text[i] == 'E' || text[i] == 'e') && next > i + 1 && text[next - 1] == '\'' &&
             text.substr(i, next - i).find('\n') == std::string_view::npos)
         {
-            const bool prefixed = word && std::string_view("EeNn").find(text[i - 1]) != std::string_view::npos &&
-                                  !(i > 1 && IsWordChar(text[i - 2]));
+            const bool prefixed = word && (text[i - 1] == 'N' || text[i - 1] == 'n') && !(i > 1 && IsWordChar(text[i - 2]));
             add(prefixed ? i - 1 : i, next, DecorationSet::String);
         }
         else if (const size_t quoted = SkipQuotedName(text, i); text[i] == '"' && quoted > i && quoted <= end)

@@ -5,3 +5,4 @@ AS $$
  */
     SELECT count(*) FROM settings WHERE name = 'interval';
     SELECT count(*) FROM settings WHERE name = 'retention';
+    RAISE NOTICE E'can\'t read %, it''s gone', name;
