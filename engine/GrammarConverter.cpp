@@ -526,7 +526,7 @@ public:
         return chain.starts.back();
     }
 
-    // Ends the piece at its chain's last start; the next starts where it ends.
+    // Adds the piece that starts at its chain's last start; the next starts where it ends.
     void Add(size_t nChain, CGrammarConverter::Piece piece)
     {
         {
@@ -609,9 +609,9 @@ private:
 };
 
 // A long text is parsed in pieces, so that a syntax tree of one piece at most is in memory on a
-// thread at a time. A piece ends where a node of its tree ends, the outermost that ends in its
-// second half; the tree is of a little more text than the piece, so that the parser has seen what
-// follows. Pieces that touch give ranges of one kind that touch, and these are one.
+// thread at a time. A piece ends where a node of its tree ends (PieceAt); the tree is of a little
+// more text than the piece, so that the parser has seen what follows. Pieces that touch give
+// ranges of one kind that touch, and these are one.
 bool CGrammarConverter::FindSpans(std::string_view text)
 {
     CPieceChains chains(text.size(), std::clamp<size_t>(text.size() / kBytesPerPieceThread, 1, m_nMaxThreads));
@@ -777,7 +777,6 @@ CGrammarConverter::Piece CGrammarConverter::HighlightPiece(std::string_view wind
     tree = ParseRepaired(tree, window, parsed);
     const TSNode root = ts_tree_root_node(tree);
     piece.bHasError = ts_node_has_error(root);
-    const bool hasError = piece.bHasError;
     size_t cut = window.size();
     if (limit < window.size())
     {
@@ -791,9 +790,9 @@ CGrammarConverter::Piece CGrammarConverter::HighlightPiece(std::string_view wind
     try
     {
         AddCaptures(*m_pActive, tree, window, 0, 0);
-        if (hasError && window.size() <= kMaxRepairedSize)
+        if (piece.bHasError && window.size() <= kMaxRepairedSize)
             AddFragmentCaptures(*m_pActive, ts_tree_root_node(tree), window, parsed);
-        else if (hasError)
+        else if (piece.bHasError)
             AddLiteralsInErrors(*m_pActive, ts_tree_root_node(tree), window);
     }
     catch (...)
