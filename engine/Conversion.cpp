@@ -19,15 +19,13 @@ constexpr long long kMaxTabOutput = 64 * 1024;
 // ... and the tabs of a text this much together, so that a modest copy cannot fill the memory.
 constexpr long long kMaxTabsOutput = 256LL << 20;
 
-// Of the text up to its first NUL.
-bool TabsTooWide(std::string_view text, int bPreformatted, int nTabSize)
+bool TabsTooWide(const ScannedText& text, int bPreformatted, int nTabSize)
 {
     const long long tabForm = (bPreformatted ? 1LL : 6LL) * std::max(nTabSize, 0);
     if (tabForm == 0)
         return false;
     const long long maxTabs = tabForm > kMaxTabOutput ? 0 : kMaxTabsOutput / tabForm;
-    // Counted in one pass: tabs are common, a search for each would cost a call apiece.
-    return static_cast<long long>(CountUpToNul(text, '\t')) > maxTabs;
+    return static_cast<long long>(text.nTabs) > maxTabs;
 }
 
 Conversion Failure(Conversion::Outcome outcome)
@@ -38,7 +36,7 @@ Conversion Failure(Conversion::Outcome outcome)
 // Runs convert unless the converter is missing or the tabs too wide, and names its failure.
 template <class Convert>
 Conversion::Outcome Checked(const CConverter* pConverter, int bPreformatted,
-                            const DecorationSet& decorations, std::string_view text, Convert convert)
+                            const DecorationSet& decorations, const ScannedText& text, Convert convert)
 {
     try
     {
@@ -61,7 +59,7 @@ Conversion::Outcome Checked(const CConverter* pConverter, int bPreformatted,
 } // namespace
 
 Conversion ConvertText(CConverter* pConverter, int bPreformatted, const DecorationSet& decorations,
-                       std::string_view text, bool bWrap)
+                       const ScannedText& text, bool bWrap)
 {
     std::string result;
     const Conversion::Outcome outcome = Checked(pConverter, bPreformatted, decorations, text, [&] {
@@ -69,14 +67,14 @@ Conversion ConvertText(CConverter* pConverter, int bPreformatted, const Decorati
             pConverter->ConvertBetween(text, decorations.Before(DecorationSet::All),
                                        decorations.After(DecorationSet::All));
         else
-            pConverter->Convert(text);
+            pConverter->Convert(text.text);
         result = pConverter->TakeResult();
     });
     return outcome == Conversion::Converted ? Conversion{outcome, std::move(result)} : Failure(outcome);
 }
 
 Conversion::Outcome ConvertTextTo(CConverter* pConverter, int bPreformatted,
-                                  const DecorationSet& decorations, std::string_view text, bool bWrap,
+                                  const DecorationSet& decorations, const ScannedText& text, bool bWrap,
                                   COutputSink& sink)
 {
     return Checked(pConverter, bPreformatted, decorations, text, [&] {

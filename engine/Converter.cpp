@@ -88,16 +88,21 @@ void CConverter::HandOver()
     m_pOut = data + m_nKept;
 }
 
-void CConverter::ConvertTo(std::string_view text, COutputSink& sink, size_t nPieceSize)
+void CConverter::ConvertTo(const ScannedText& text, COutputSink& sink, size_t nPieceSize)
 {
     struct SinkScope
     {
         CConverter& converter;
-        ~SinkScope() { converter.m_pSink = nullptr; }
+        ~SinkScope()
+        {
+            converter.m_pSink = nullptr;
+            converter.m_bNulFree = false;
+        }
     } scope{*this};
     m_pSink = &sink;
     m_nPieceSize = nPieceSize;
-    Convert(text);
+    m_bNulFree = true;
+    Convert(text.text);
 }
 
 const std::string& CConverter::Finish()
@@ -119,16 +124,21 @@ const std::string& CConverter::Finish()
     return m_strResult;
 }
 
-const std::string& CConverter::ConvertBetween(std::string_view text, std::string_view before,
+const std::string& CConverter::ConvertBetween(const ScannedText& text, std::string_view before,
                                               std::string_view after)
 {
     struct BeforeScope
     {
         CConverter& converter;
-        ~BeforeScope() { converter.m_before = {}; }
+        ~BeforeScope()
+        {
+            converter.m_before = {};
+            converter.m_bNulFree = false;
+        }
     } scope{*this};
     m_before = before;
-    Convert(text);
+    m_bNulFree = true;
+    Convert(text.text);
     return m_strResult.append(after);
 }
 

@@ -38,11 +38,12 @@ public:
     // until the next call.
     virtual const std::string& Convert(std::string_view text) = 0;
     // Converts as Convert does, the result between before and after, which are not trimmed: it
-    // is written once in its place rather than moved to make room for them.
-    const std::string& ConvertBetween(std::string_view text, std::string_view before, std::string_view after);
+    // is written once in its place rather than moved to make room for them. The scan spares the
+    // driver its own look for a NUL.
+    const std::string& ConvertBetween(const ScannedText& text, std::string_view before, std::string_view after);
     // Converts as Convert does, and hands the same bytes to sink in pieces of about nPieceSize
     // as they are made, so that the result is never whole in memory. Result() is empty after.
-    void ConvertTo(std::string_view text, COutputSink& sink, size_t nPieceSize = kOutputPieceSize);
+    void ConvertTo(const ScannedText& text, COutputSink& sink, size_t nPieceSize = kOutputPieceSize);
     static constexpr size_t kOutputPieceSize = 256 * 1024;
     // False when the last text was too long or too costly to highlight and came out escaped
     // and laid out only.
@@ -162,6 +163,8 @@ private:
     size_t m_nPieceSize = 0;
     // What ConvertBetween writes before the result, which Finish leaves as it is.
     std::string_view m_before;
+    // While ConvertBetween or ConvertTo runs: the text is known to end before any NUL.
+    bool m_bNulFree = false;
     // Whether the output so far is all line breaks, which are trimmed.
     bool m_bLeading = true;
     // The white space kept at the start of the result since the last hand-over.
@@ -320,7 +323,8 @@ inline bool CConverter::BeginToken()
 template <class Scanner>
 const std::string& CConverter::Drive(std::string_view text, std::string_view (Scanner::*nextToken)())
 {
-    text = UpToNul(text);
+    if (!m_bNulFree)
+        text = UpToNul(text);
     // Most texts come out at less than twice their size: reallocating as the result grows
     // would copy it again and again.
     m_strResult.clear();

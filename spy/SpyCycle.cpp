@@ -95,18 +95,18 @@ struct CSpyCycle::Job
     void Run()
     {
         // The converter sees the text up to its first NUL; so does the guess.
-        const std::string_view until(text.c_str());
+        const ScannedText scanned(text);
         nTextBytes = text.size();
         CConverter* pUsed = pConverter.get();
         if (pGuessed)
         {
-            nGuessed = FindLanguage(GuessLanguage(until, strPrevious).strLanguage);
+            nGuessed = FindLanguage(GuessLanguage(scanned.text, strPrevious).strLanguage);
             bNoCode = nGuessed < 0;
             pUsed = bNoCode ? nullptr : pGuessed->Get(nGuessed);
         }
         if (!bNoCode && !bOvertaken)
         {
-            conversion = ConvertText(pUsed, pSettings->bPreformatted, pSettings->decorations, until);
+            conversion = ConvertText(pUsed, pSettings->bPreformatted, pSettings->decorations, scanned);
             bHighlighted = conversion.outcome != Conversion::Converted || pUsed->WasHighlighted();
         }
         try

@@ -268,6 +268,28 @@ public:
 };
 } // namespace
 
+// The one scan of the conversion step: a NUL or a tab at each place of a block of sixteen and
+// of the 255 blocks whose counts are summed together, and none at all.
+TEST(Conversion, ScanFindsTheFirstNulAndTheTabsBeforeIt)
+{
+    std::string text;
+    for (size_t i = 0; i < 8200; ++i)
+        text += i % 7 == 3 ? '\t' : 'x';
+    for (const size_t nul : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{4079},
+                             size_t{4080}, size_t{4081}, size_t{8159}, size_t{8192}, size_t{8199}, text.size()})
+    {
+        std::string cut = text;
+        if (nul < cut.size())
+            cut[nul] = '\0';
+        const size_t first = std::min(cut.find('\0'), cut.size());
+        const ScannedText scanned(cut);
+        EXPECT_EQ(scanned.text.size(), first) << "NUL at " << nul;
+        EXPECT_EQ(scanned.bCutAtNul, first < cut.size()) << "NUL at " << nul;
+        EXPECT_EQ(scanned.nTabs, static_cast<size_t>(std::count(cut.begin(), cut.begin() + static_cast<long>(first), '\t')))
+            << "NUL at " << nul;
+    }
+}
+
 // The tabs of a text may grow to 256 MiB together and no further; counted over many blocks.
 TEST(Conversion, TabsGrowUpToTheirBoundAndAreRefusedBeyondIt)
 {
