@@ -35,6 +35,10 @@ void CConverter::ReadSettings()
     for (size_t i = 0; i < std::size(forms); ++i)
         m_changedForms[static_cast<unsigned char>(forms[i].first)] = {m_strForms.data() + offsets[i], forms[i].second.size()};
     m_changedForms['\r'] = m_changedForms['\n'];
+    for (size_t c = 0; c < m_spaceKinds.size(); ++c)
+        m_spaceKinds[c] = !IsSpace(static_cast<char>(c))                   ? kEndsRun
+                          : IsPlain(static_cast<char>(c), m_nChangedChars) ? kPlainInRun
+                                                                           : kChangedInRun;
 }
 
 // The result grows in steps through the room reserved for it, so that only what is written is
@@ -145,7 +149,7 @@ const std::string& CConverter::ConvertBetween(const ScannedText& text, std::stri
 void CConverter::TakeChanged()
 {
     WritePlain(m_pCursor);
-    const std::string_view form = EmitChar();
+    const std::string_view form = EmitChanged();
     // A changed character's form is followed by room to copy kShortCopy bytes.
     AppendFrom(form, form.data() + form.size() + kShortCopy);
     m_pPlain = m_pCursor;
@@ -225,10 +229,12 @@ std::string_view CConverter::CloseDecorated(DecorationSet::Slot slot)
 }
 
 // A word is all plain characters, still waiting to be written: the opening can go before it.
-std::string_view CConverter::EmitIfKeyword(std::string_view key)
+std::string_view CConverter::EmitIfKeyword(std::string_view key, const char* readable)
 {
     const size_t slot = KeywordSlot(key.front(), key.back(), key.size());
-    if (m_sharedKeywordSlots[slot] ? !m_keywords.contains(key) : m_keywordSlots[slot] != key)
+    const bool padded = !m_sharedKeywordSlots[slot] && static_cast<size_t>(readable - key.data()) >= kShortCopy;
+    if (padded ? key.size() != m_keywordLengths[slot] || !EqualsPadded(key.data(), key.size(), m_keywordSlots[slot].data())
+               : !m_keywords.contains(key))
         return Token();
     WritePlain(m_pTokenStart);
     Append(m_pDecorations->Before(DecorationSet::Keyword));
@@ -244,14 +250,13 @@ std::string_view CConverter::EmitWordIgnoringCase()
     m_strLowered = word;
     for (char& c : m_strLowered)
         c = ToLower(c);
-    return EmitIfKeyword(m_strLowered);
+    // A string's room ends with its terminating NUL.
+    return EmitIfKeyword(m_strLowered, m_strLowered.data() + m_strLowered.capacity() + 1);
 }
 
-std::string_view CConverter::EmitRun(const CharSet& stoppers)
+std::string_view CConverter::EmitRun(const RunKinds& stoppers)
 {
     Take();
-    TakeWhile([&stoppers](char c) {
-        return !IsLetter(c) && !IsDigit(c) && !IsSpace(c) && !IsOneOf(c, stoppers);
-    });
+    TakeRun(stoppers);
     return EmitBare();
 }

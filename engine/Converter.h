@@ -24,6 +24,30 @@ inline std::string_view UpToNul(std::string_view text)
                : text;
 }
 
+// What a character does to a run that TakeRun takes: ends it, or joins it as its own output
+// form or as another (the characters that EmitChar changes in every mode).
+enum RunKind : unsigned char
+{
+    kEndsRun,
+    kPlainInRun,
+    kChangedInRun,
+};
+using RunKinds = std::array<RunKind, 256>;
+
+// Where a run of characters that start no token ends: at the first characters of a language's
+// tokens, written as a string literal, and at every letter, digit and white space.
+consteval RunKinds RunStoppers(const char* dispatched)
+{
+    RunKinds kinds{};
+    for (size_t c = 0; c < kinds.size(); ++c)
+        kinds[c] = kCharClasses[c] & (kLetter | kDigit | kSpace) ? kEndsRun
+                   : c == '&' || c == '<' || c == '>'          ? kChangedInRun
+                                                               : kPlainInRun;
+    for (; *dispatched; ++dispatched)
+        kinds[static_cast<unsigned char>(*dispatched)] = kEndsRun;
+    return kinds;
+}
+
 // Turns one 8-bit text into HTML. The language classes scan; this class renders characters,
 // writes decorations and runs the driver around their NextToken.
 class CConverter
@@ -66,6 +90,8 @@ protected:
 
     // Consumes the character at the cursor, never past the end, and returns its output.
     std::string_view EmitChar();
+    // EmitChar for a character that it changes.
+    std::string_view EmitChanged();
 
     // The driver every language runs around its NextToken.
     template <class Scanner>
@@ -81,6 +107,8 @@ protected:
     void Take();
     // Stops at the end of the input, whatever pred says.
     template <class Pred> void TakeWhile(Pred pred);
+    // TakeWhile for the characters that kinds has join a run: one look at a table a character.
+    void TakeRun(const RunKinds& kinds);
     // TakeWhile(c != a && c != b), a block of characters at a time where they need no rendering:
     // for the long bodies of comments and literals.
     void TakeUntil(char a, char b);
@@ -102,7 +130,7 @@ protected:
     // A run of characters that start no token of the language. The stoppers must hold every
     // first character, other than a letter, a digit or white space, on which the language's
     // NextToken dispatches, or a run swallows the start of a token.
-    std::string_view EmitRun(const CharSet& stoppers);
+    std::string_view EmitRun(const RunKinds& stoppers);
     // The opening character at the cursor and the rest of its line, decorated as a comment; the
     // line break is left to the next token.
     std::string_view LineComment();
@@ -134,8 +162,9 @@ private:
     {
         return !m_usedKeywordSlots[KeywordSlot(first, last, length)];
     }
-    // Emits the word taken, decorated when key is a keyword.
-    std::string_view EmitIfKeyword(std::string_view key);
+    // Emits the word taken, decorated when key is a keyword. The bytes of key may be read up to
+    // readable.
+    std::string_view EmitIfKeyword(std::string_view key, const char* readable);
     // Input characters whose output form is the character itself are not copied one by one:
     // [m_pPlain, m_pCursor) has been taken but not yet written. Everything written to the result
     // goes through Write, which writes those characters first.
@@ -175,7 +204,10 @@ private:
     int* m_pPreformatted;
     DecorationSet* m_pDecorations;
 
-    std::array<std::string, kKeywordSlotCount> m_keywordSlots;
+    // The keyword of each slot that one keyword of at most kShortCopy bytes has, padded with
+    // zeros, and its length; a slot that more keywords, or a longer one, have is shared.
+    std::array<std::array<char, kShortCopy>, kKeywordSlotCount> m_keywordSlots{};
+    std::array<unsigned char, kKeywordSlotCount> m_keywordLengths{};
     std::bitset<kKeywordSlotCount> m_usedKeywordSlots;
     std::bitset<kKeywordSlotCount> m_sharedKeywordSlots;
     const char* m_pTokenStart = nullptr;
@@ -191,28 +223,14 @@ private:
     char m_chPlain = 0;
     // The space when EmitChar changes it, a tab (which it always changes) when not.
     char m_chChangedSpace = '\t';
+    // White space as a run in the mode of this conversion: what BeginToken takes.
+    RunKinds m_spaceKinds{};
 };
 
 // =================================================================================================
 // The hot path: run for every character of every text, inlined into each scanner. A change here
 // shows in bench/run.
 // =================================================================================================
-
-inline std::string_view CConverter::EmitChar()
-{
-    assert(!AtEnd());
-    const auto c = static_cast<unsigned char>(*m_pCursor++);
-    if (c >= 64 || !(m_nChangedChars >> c & 1))
-    {
-        m_chPlain = static_cast<char>(c);
-        return {&m_chPlain, 1};
-    }
-    // A line break takes the other of CR and LF after it: CR LF and LF CR are one line break,
-    // LF LF and CR CR are two, so that the blank lines of LF-only text stay.
-    if ((c == '\n' || c == '\r') && Peek() == static_cast<char>(c ^ ('\n' ^ '\r')))
-        ++m_pCursor;
-    return m_changedForms[c];
-}
 
 // The characters that EmitChar changes, as bits over the byte values 0 to 63.
 inline uint64_t ChangedChars(bool preformatted)
@@ -227,6 +245,27 @@ inline bool IsPlain(char c, uint64_t changed)
 {
     const auto byte = static_cast<unsigned char>(c);
     return byte >= 64 || !(changed >> byte & 1);
+}
+
+inline std::string_view CConverter::EmitChar()
+{
+    assert(!AtEnd());
+    if (IsPlain(*m_pCursor, m_nChangedChars))
+    {
+        m_chPlain = *m_pCursor++;
+        return {&m_chPlain, 1};
+    }
+    return EmitChanged();
+}
+
+inline std::string_view CConverter::EmitChanged()
+{
+    const auto c = static_cast<unsigned char>(*m_pCursor++);
+    // A line break takes the other of CR and LF after it: CR LF and LF CR are one line break,
+    // LF LF and CR CR are two, so that the blank lines of LF-only text stay.
+    if ((c == '\n' || c == '\r') && Peek() == static_cast<char>(c ^ ('\n' ^ '\r')))
+        ++m_pCursor;
+    return m_changedForms[c];
 }
 
 inline void CConverter::Append(std::string_view text)
@@ -293,6 +332,26 @@ template <class Pred> [[gnu::always_inline]] inline void CConverter::TakeWhile(P
     m_pCursor = cursor;
 }
 
+[[gnu::always_inline]] inline void CConverter::TakeRun(const RunKinds& kinds)
+{
+    const char* cursor = m_pCursor;
+    while (cursor != m_pEnd)
+    {
+        const RunKind kind = kinds[static_cast<unsigned char>(*cursor)];
+        if (kind == kPlainInRun)
+        {
+            ++cursor;
+            continue;
+        }
+        if (kind == kEndsRun)
+            break;
+        m_pCursor = cursor;
+        TakeChanged();
+        cursor = m_pCursor;
+    }
+    m_pCursor = cursor;
+}
+
 // The characters are neither written nor rendered here: they wait in the input to be written as
 // they stand, which is right only for characters that EmitChar returns unchanged.
 template <class Pred> [[gnu::always_inline]] inline void CConverter::TakePlainWhile(Pred pred)
@@ -310,7 +369,7 @@ inline std::string_view CConverter::EmitWord()
 {
     const std::string_view word = Token();
     assert(!word.empty());
-    return IsSlotEmpty(word.front(), word.back(), word.size()) ? word : EmitIfKeyword(word);
+    return IsSlotEmpty(word.front(), word.back(), word.size()) ? word : EmitIfKeyword(word, m_pEnd);
 }
 
 inline bool CConverter::BeginToken()

@@ -4,6 +4,7 @@
 #include "engine/Converter.h"
 #include "engine/ModuleDir.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -85,6 +86,7 @@ bool CConverter::LoadKeywordsFrom(const std::string& path, int caseSensitive)
 void CConverter::IndexKeywords()
 {
     m_keywordSlots.fill({});
+    m_keywordLengths.fill(0);
     m_usedKeywordSlots.reset();
     m_sharedKeywordSlots.reset();
     // The empty entry matches no word, and sits in no slot.
@@ -93,9 +95,13 @@ void CConverter::IndexKeywords()
         if (keyword.empty())
             continue;
         const size_t slot = KeywordSlot(keyword.front(), keyword.back(), keyword.size());
-        if (m_usedKeywordSlots[slot])
+        if (m_usedKeywordSlots[slot] || keyword.size() > kShortCopy)
             m_sharedKeywordSlots[slot] = true;
         m_usedKeywordSlots[slot] = true;
-        m_keywordSlots[slot] = keyword;
+        if (keyword.size() <= kShortCopy)
+        {
+            std::copy(keyword.begin(), keyword.end(), m_keywordSlots[slot].begin());
+            m_keywordLengths[slot] = static_cast<unsigned char>(keyword.size());
+        }
     }
 }

@@ -37,6 +37,23 @@ inline const char* SkipWordChars(const char* p, const char* end)
     return p;
 }
 
+// Whether the length bytes at p are those of padded, a block of 16 bytes that holds zeros after
+// its first length ones. Reads 16 bytes at p: a compare of words without a call or a loop.
+inline bool EqualsPadded(const char* p, size_t length, const char* padded)
+{
+#ifdef __SSE2__
+    // From offset 16 - length: length bytes of ones, then zeros.
+    static constexpr char kMasks[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kMasks + 16 - length));
+    const __m128i bytes = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), mask);
+    const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)) == 0xFFFF;
+#else
+    return std::string_view(p, length) == std::string_view(padded, length) &&
+           std::string_view(padded + length, 16 - length).find_first_not_of('\0') == std::string_view::npos;
+#endif
+}
+
 // A text looked at once: its part up to the first NUL (all of it when it holds none) and the
 // tabs in that part, so that the conversion step needs no other pass to find either.
 struct ScannedText
