@@ -35,10 +35,6 @@ void CConverter::ReadSettings()
     for (size_t i = 0; i < std::size(forms); ++i)
         m_changedForms[static_cast<unsigned char>(forms[i].first)] = {m_strForms.data() + offsets[i], forms[i].second.size()};
     m_changedForms['\r'] = m_changedForms['\n'];
-    for (size_t c = 0; c < m_spaceKinds.size(); ++c)
-        m_spaceKinds[c] = !IsSpace(static_cast<char>(c))                   ? kEndsRun
-                          : IsPlain(static_cast<char>(c), m_nChangedChars) ? kPlainInRun
-                                                                           : kChangedInRun;
 }
 
 // The result grows in steps through the room reserved for it, so that only what is written is

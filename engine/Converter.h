@@ -223,8 +223,6 @@ private:
     char m_chPlain = 0;
     // The space when EmitChar changes it, a tab (which it always changes) when not.
     char m_chChangedSpace = '\t';
-    // White space as a run in the mode of this conversion: what BeginToken takes.
-    RunKinds m_spaceKinds{};
 };
 
 // =================================================================================================
