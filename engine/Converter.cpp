@@ -227,7 +227,7 @@ std::string_view CConverter::CloseDecorated(DecorationSet::Slot slot)
 // A word is all plain characters, still waiting to be written: the opening can go before it.
 std::string_view CConverter::EmitIfKeyword(std::string_view key, const char* readable)
 {
-    const size_t slot = KeywordSlot(key.front(), key.back(), key.size());
+    const size_t slot = SlotOf(key);
     const bool padded = !m_sharedKeywordSlots[slot] && static_cast<size_t>(readable - key.data()) >= kShortCopy;
     if (padded ? key.size() != m_keywordLengths[slot] || !EqualsPadded(key.data(), key.size(), m_keywordSlots[slot].data())
                : !m_keywords.contains(key))
@@ -241,7 +241,8 @@ std::string_view CConverter::EmitWordIgnoringCase()
 {
     const std::string_view word = Token();
     assert(!word.empty());
-    if (IsSlotEmpty(ToLower(word.front()), ToLower(word.back()), word.size()))
+    if (!m_usedKeywordSlots[SlotOf(ToLower(word.front()), ToLower(word[word.size() > 1]), ToLower(word.back()),
+                                   word.size())])
         return word;
     m_strLowered = word;
     for (char& c : m_strLowered)

@@ -158,9 +158,13 @@ private:
     // empty slot, and most keywords by one comparison; only a slot that several keywords share
     // sends the lookup to the set.
     void IndexKeywords();
-    bool IsSlotEmpty(char first, char last, size_t length) const
+    size_t SlotOf(char first, char second, char last, size_t length) const
     {
-        return !m_usedKeywordSlots[KeywordSlot(first, last, length)];
+        return KeywordSlot(first, second, last, length, m_nSlotMultiplier);
+    }
+    size_t SlotOf(std::string_view word) const
+    {
+        return SlotOf(word.front(), word[word.size() > 1], word.back(), word.size());
     }
     // Emits the word taken, decorated when key is a keyword. The bytes of key may be read up to
     // readable.
@@ -208,6 +212,7 @@ private:
     // zeros, and its length; a slot that more keywords, or a longer one, have is shared.
     std::array<std::array<char, kShortCopy>, kKeywordSlotCount> m_keywordSlots{};
     std::array<unsigned char, kKeywordSlotCount> m_keywordLengths{};
+    uint32_t m_nSlotMultiplier = 1;
     std::bitset<kKeywordSlotCount> m_usedKeywordSlots;
     std::bitset<kKeywordSlotCount> m_sharedKeywordSlots;
     const char* m_pTokenStart = nullptr;
@@ -367,7 +372,7 @@ inline std::string_view CConverter::EmitWord()
 {
     const std::string_view word = Token();
     assert(!word.empty());
-    return IsSlotEmpty(word.front(), word.back(), word.size()) ? word : EmitIfKeyword(word, m_pEnd);
+    return m_usedKeywordSlots[SlotOf(word)] ? EmitIfKeyword(word, m_pEnd) : word;
 }
 
 inline bool CConverter::BeginToken()

@@ -250,6 +250,27 @@ TEST(Driver, EmptiedKeywordSlotsTakeEffectAtTheNextConversion)
     EXPECT_EQ(h.Convert("int x;"), "<b>int</b> x;");
 }
 
+// A keyword is found whether its slot is its own or shared: "abcd" and "abxd" have the same
+// first, second and last character and length, so no choice of slot keeps them apart, and "abzd"
+// meets them there. A keyword longer than one compare, and words with fewer bytes after them
+// than one compare reads.
+TEST(Driver, FindsKeywordsWhateverSlotTheyShare)
+{
+    const std::string longKeyword = "a_keyword_longer_than_sixteen";
+    const std::vector<std::string_view> keywords = {"abcd", "abxd", "q", "while", longKeyword};
+    const auto keyword = [](std::string_view word) { return "<SPAN CLASS=KEYWORD>" + std::string(word) + "</SPAN>"; };
+    Harness<CCppConverter> exact(keywords, 1);
+    Harness<CVbConverter> ignoringCase(keywords, 0);
+    const std::string words = "abcd abxd abzd abc abcdd q qq while whilst " + longKeyword + " " + longKeyword + "s";
+    const std::string expected = keyword("abcd") + " " + keyword("abxd") + " abzd abc abcdd " + keyword("q") +
+                                 " qq " + keyword("while") + " whilst " + keyword(longKeyword) + " " + longKeyword + "s";
+    EXPECT_EQ(exact.Convert(words + " x"), expected + " x");
+    EXPECT_EQ(exact.Convert(words), expected);
+    for (const std::string_view last : {"abxd", "q", "while"})
+        EXPECT_EQ(exact.Convert(std::string("x ") + std::string(last)), "x " + keyword(last));
+    EXPECT_EQ(ignoringCase.Convert("ABXD Q abzD While"), keyword("ABXD") + " " + keyword("Q") + " abzD " + keyword("While"));
+}
+
 TEST(Driver, TrimsDecorationsAsPartOfTheOutput)
 {
     Harness<CCppConverter> h({"int"}, 1);
