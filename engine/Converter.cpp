@@ -24,16 +24,21 @@ void CConverter::ReadSettings()
         {'\t', tab}, {'\n', preformatted ? "\r\n" : "<BR>\r\n"}, {' ', space},
         {'&', "&amp;"}, {'<', "&lt;"},  {'>', "&gt;"},
     };
-    // Each form is followed by room for a short copy of kShortCopy bytes.
+    // Each form and decoration is followed by room for a short copy of kShortCopy bytes.
     m_strForms.clear();
-    size_t offsets[std::size(forms)];
-    for (size_t i = 0; i < std::size(forms); ++i)
-    {
+    std::array<size_t, std::size(forms) + DecorationSet::kSlotCount> offsets{};
+    const auto pad = [this, &offsets](size_t i, std::string_view text) {
         offsets[i] = m_strForms.size();
-        m_strForms.append(forms[i].second).append(kShortCopy, '\0');
-    }
+        m_strForms.append(text).append(kShortCopy, '\0');
+    };
+    for (size_t i = 0; i < std::size(forms); ++i)
+        pad(i, forms[i].second);
+    for (size_t i = 0; i < m_decorations.size(); ++i)
+        pad(std::size(forms) + i, m_pDecorations->m_slots[i]);
     for (size_t i = 0; i < std::size(forms); ++i)
         m_changedForms[static_cast<unsigned char>(forms[i].first)] = {m_strForms.data() + offsets[i], forms[i].second.size()};
+    for (size_t i = 0; i < m_decorations.size(); ++i)
+        m_decorations[i] = {m_strForms.data() + offsets[std::size(forms) + i], m_pDecorations->m_slots[i].size()};
     m_changedForms['\r'] = m_changedForms['\n'];
 }
 
@@ -145,9 +150,7 @@ const std::string& CConverter::ConvertBetween(const ScannedText& text, std::stri
 void CConverter::TakeChanged()
 {
     WritePlain(m_pCursor);
-    const std::string_view form = EmitChanged();
-    // A changed character's form is followed by room to copy kShortCopy bytes.
-    AppendFrom(form, form.data() + form.size() + kShortCopy);
+    AppendPadded(EmitChanged());
     m_pPlain = m_pCursor;
 }
 
@@ -215,12 +218,14 @@ void CConverter::TakeNumberBody()
 
 void CConverter::OpenDecorated(DecorationSet::Slot slot)
 {
-    Write(m_pDecorations->Before(slot));
+    WritePlain(m_pCursor);
+    AppendPadded(m_decorations[slot]);
 }
 
 std::string_view CConverter::CloseDecorated(DecorationSet::Slot slot)
 {
-    Write(m_pDecorations->After(slot));
+    WritePlain(m_pCursor);
+    AppendPadded(m_decorations[slot + DecorationSet::kAfter]);
     return Token();
 }
 
@@ -228,12 +233,12 @@ std::string_view CConverter::CloseDecorated(DecorationSet::Slot slot)
 std::string_view CConverter::EmitIfKeyword(std::string_view key, const char* readable)
 {
     const size_t slot = SlotOf(key);
-    const bool padded = !m_sharedKeywordSlots[slot] && static_cast<size_t>(readable - key.data()) >= kShortCopy;
+    const bool padded = !m_sharedKeywordSlots[slot] && static_cast<size_t>(readable - key.data()) >= kPaddedKeyword;
     if (padded ? key.size() != m_keywordLengths[slot] || !EqualsPadded(key.data(), key.size(), m_keywordSlots[slot].data())
                : !m_keywords.contains(key))
         return Token();
     WritePlain(m_pTokenStart);
-    Append(m_pDecorations->Before(DecorationSet::Keyword));
+    AppendPadded(m_decorations[DecorationSet::Keyword]);
     return CloseDecorated(DecorationSet::Keyword);
 }
 

@@ -170,10 +170,9 @@ private:
     // readable.
     std::string_view EmitIfKeyword(std::string_view key, const char* readable);
     // Input characters whose output form is the character itself are not copied one by one:
-    // [m_pPlain, m_pCursor) has been taken but not yet written. Everything written to the result
-    // goes through Write, which writes those characters first.
+    // [m_pPlain, m_pCursor) has been taken but not yet written. Whatever else is written to the
+    // result is written after WritePlain(m_pCursor), which writes those characters first.
     void WritePlain(const char* end);
-    void Write(std::string_view text);
     // Take for a character that EmitChar changes.
     void TakeChanged();
     // The first character from p on that is a or b or one that EmitChar changes; the end when
@@ -185,7 +184,9 @@ private:
     // Append for text that may be read up to readable: a short text is copied kShortCopy bytes
     // at once, which the compiler makes one move instead of a call.
     void AppendFrom(std::string_view text, const char* readable);
-    static constexpr size_t kShortCopy = 16;
+    static constexpr size_t kShortCopy = 32;
+    // AppendFrom for the forms and decorations of m_strForms.
+    void AppendPadded(std::string_view text) { AppendFrom(text, text.data() + text.size() + kShortCopy); }
     void MakeRoom(size_t length);
     // Hands the sink what has been written but the white space at its end, which stays: it
     // goes only when more than white space follows it.
@@ -208,9 +209,10 @@ private:
     int* m_pPreformatted;
     DecorationSet* m_pDecorations;
 
-    // The keyword of each slot that one keyword of at most kShortCopy bytes has, padded with
-    // zeros, and its length; a slot that more keywords, or a longer one, have is shared.
-    std::array<std::array<char, kShortCopy>, kKeywordSlotCount> m_keywordSlots{};
+    // The keyword of each slot that one keyword of at most kPaddedKeyword bytes has, padded
+    // with zeros, and its length; a slot that more keywords, or a longer one, have is shared.
+    static constexpr size_t kPaddedKeyword = 16;
+    std::array<std::array<char, kPaddedKeyword>, kKeywordSlotCount> m_keywordSlots{};
     std::array<unsigned char, kKeywordSlotCount> m_keywordLengths{};
     uint32_t m_nSlotMultiplier = 1;
     std::bitset<kKeywordSlotCount> m_usedKeywordSlots;
@@ -223,8 +225,10 @@ private:
     uint64_t m_nChangedChars = 0;
     std::array<std::string_view, 64> m_changedForms{};
     std::string m_strLowered;
-    // The forms of m_changedForms, each followed by kShortCopy bytes.
+    // The forms of m_changedForms and the decorations of this conversion, each followed by
+    // kShortCopy bytes.
     std::string m_strForms;
+    std::array<std::string_view, DecorationSet::kSlotCount> m_decorations{};
     char m_chPlain = 0;
     // The space when EmitChar changes it, a tab (which it always changes) when not.
     char m_chChangedSpace = '\t';
@@ -302,11 +306,6 @@ inline void CConverter::WritePlain(const char* end)
     m_pPlain = end;
 }
 
-inline void CConverter::Write(std::string_view text)
-{
-    WritePlain(m_pCursor);
-    Append(text);
-}
 
 inline void CConverter::Take()
 {

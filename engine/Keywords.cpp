@@ -137,10 +137,10 @@ void CConverter::IndexKeywords()
         if (keyword.empty())
             continue;
         const size_t slot = SlotOf(keyword);
-        if (m_usedKeywordSlots[slot] || keyword.size() > kShortCopy)
+        if (m_usedKeywordSlots[slot] || keyword.size() > kPaddedKeyword)
             m_sharedKeywordSlots[slot] = true;
         m_usedKeywordSlots[slot] = true;
-        if (keyword.size() <= kShortCopy)
+        if (keyword.size() <= kPaddedKeyword)
         {
             std::copy(keyword.begin(), keyword.end(), m_keywordSlots[slot].begin());
             m_keywordLengths[slot] = static_cast<unsigned char>(keyword.size());
