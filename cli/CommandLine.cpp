@@ -227,8 +227,7 @@ private:
             if (!Read(path, input))
                 return Skipped;
             const int index = LanguageFor(path, input.Text());
-            // The one look at the whole text before the conversion: the NUL and the tabs.
-            const ScannedText scanned(input.Text());
+            const ScannedText& scanned = input.Scanned();
             WarnOfNoText(path, input.Text(), scanned, index);
             if (index < 0) // no code, or a guessed language that has no converter
                 return WriteOut(input.Text()) ? Converted : Stopped;

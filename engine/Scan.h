@@ -60,18 +60,27 @@ struct ScannedText
 {
     // Scans text, in one pass that looks at sixteen bytes at a time. Implicit: any text may go
     // where a scanned one is asked for.
-    ScannedText(std::string_view text);
+    ScannedText(std::string_view text) { Extend(text); }
     ScannedText(const std::string& text) : ScannedText(std::string_view(text)) {}
+    ScannedText() = default;
+    // Scans on to the end of whole, which begins with the bytes scanned so far (moved, maybe):
+    // a text read in pieces is scanned while each piece is still in the cache.
+    void Extend(std::string_view whole);
 
     std::string_view text; // up to the first NUL
     size_t nTabs = 0;
     bool bCutAtNul = false;
 };
 
-inline ScannedText::ScannedText(std::string_view whole)
+inline void ScannedText::Extend(std::string_view whole)
 {
-    const char* p = whole.data();
-    const char* const end = p + whole.size();
+    if (bCutAtNul)
+    {
+        text = whole.substr(0, text.size());
+        return;
+    }
+    const char* p = whole.data() + text.size();
+    const char* const end = whole.data() + whole.size();
 #ifdef __SSE2__
     // Each byte of counts counts up to 255 blocks; then the sixteen are summed.
     const auto sum = [](__m128i counts) {
