@@ -33,3 +33,13 @@ void ResizeBuffer(std::string& buffer, size_t size)
     ReserveBuffer(buffer, size);
     buffer.resize(size);
 }
+
+void ReleasePages(const char* begin, const char* end)
+{
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t last = reinterpret_cast<uintptr_t>(end) & ~(kPage - 1);
+    // Only a hint as well: pages kept cost memory, nothing else.
+    if (first < last)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}

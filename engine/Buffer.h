@@ -11,3 +11,7 @@ void ReserveBuffer(std::string& buffer, size_t size);
 
 // Resizes buffer to size bytes, reserving them as ReserveBuffer does.
 void ResizeBuffer(std::string& buffer, size_t size);
+
+// Gives the whole pages between begin and end back to the system: memory that is still
+// allocated, but whose bytes are never to be read again, as they read as zeros after.
+void ReleasePages(const char* begin, const char* end);

@@ -1,5 +1,6 @@
 #include "engine/Conversion.h"
 
+#include "engine/Buffer.h"
 #include "engine/Scan.h"
 
 #include <algorithm>
@@ -73,17 +74,64 @@ Conversion ConvertText(CConverter* pConverter, int bPreformatted, const Decorati
     return outcome == Conversion::Converted ? Conversion{outcome, std::move(result)} : Failure(outcome);
 }
 
+namespace
+{
+void WriteConversion(CConverter* pConverter, const DecorationSet& decorations, const ScannedText& text,
+                     bool bWrap, COutputSink& sink)
+{
+    if (bWrap)
+        sink.Write(decorations.Before(DecorationSet::All));
+    pConverter->ConvertTo(text, sink);
+    if (bWrap)
+        sink.Write(decorations.After(DecorationSet::All));
+}
+
+// Collects the pieces into one string, reserved once from an estimate of the result's size, and
+// gives back the pages of the text that the converter has passed.
+class CGivenTextSink : public COutputSink
+{
+public:
+    CGivenTextSink(std::string& result, const char* pText) : m_result(result), m_pReleased(pText) {}
+    void Write(std::string_view piece) override { m_result.append(piece); }
+    void Passed(const char* upTo) override
+    {
+        ReleasePages(m_pReleased, upTo);
+        m_pReleased = std::max(m_pReleased, upTo);
+    }
+
+private:
+    std::string& m_result;
+    const char* m_pReleased;
+};
+
+// Most texts come out at less than twice their size, but for tabs wider than two bytes.
+size_t EstimatedResultSize(const ScannedText& text, int bPreformatted, const DecorationSet& decorations)
+{
+    const size_t tabForm = (bPreformatted ? 1 : 6) * static_cast<size_t>(std::max(decorations.m_nTabSize, 0));
+    return decorations.Before(DecorationSet::All).size() + decorations.After(DecorationSet::All).size() +
+           2 * text.text.size() + text.nTabs * (tabForm > 2 ? tabForm - 2 : 0);
+}
+} // namespace
+
+Conversion ConvertGivenText(CConverter* pConverter, int bPreformatted, const DecorationSet& decorations,
+                            std::string text, bool bWrap)
+{
+    std::string result;
+    const ScannedText scanned(text);
+    const Conversion::Outcome outcome = Checked(pConverter, bPreformatted, decorations, scanned, [&] {
+        ReserveBuffer(result, EstimatedResultSize(scanned, bPreformatted, decorations));
+        CGivenTextSink sink(result, text.data());
+        WriteConversion(pConverter, decorations, scanned, bWrap, sink);
+    });
+    return outcome == Conversion::Converted ? Conversion{outcome, std::move(result)} : Failure(outcome);
+}
+
 Conversion::Outcome ConvertTextTo(CConverter* pConverter, int bPreformatted,
                                   const DecorationSet& decorations, const ScannedText& text, bool bWrap,
                                   COutputSink& sink)
 {
-    return Checked(pConverter, bPreformatted, decorations, text, [&] {
-        if (bWrap)
-            sink.Write(decorations.Before(DecorationSet::All));
-        pConverter->ConvertTo(text, sink);
-        if (bWrap)
-            sink.Write(decorations.After(DecorationSet::All));
-    });
+    return Checked(pConverter, bPreformatted, decorations, text,
+                   [&] { WriteConversion(pConverter, decorations, text, bWrap, sink); });
 }
 
 std::string_view BeginningOf(std::string_view text, size_t nLimit)

@@ -32,6 +32,12 @@ struct Conversion
 Conversion ConvertText(CConverter* pConverter, int bPreformatted, const DecorationSet& decorations,
                        const ScannedText& text, bool bWrap = true);
 
+// As ConvertText for a text that the caller gives up, into one result string that grows as the
+// converter hands it pieces: the pages of the text go back to the system as the converter passes
+// them, so that the text and its result are not both whole in memory.
+Conversion ConvertGivenText(CConverter* pConverter, int bPreformatted, const DecorationSet& decorations,
+                            std::string text, bool bWrap = true);
+
 // As ConvertText, the result handed to sink in pieces as they are made, so that it is never
 // whole in memory; the same bytes in the end. Nothing reaches the sink when the converter is
 // missing or the tabs too wide; a failure later leaves it with the beginning of the result.

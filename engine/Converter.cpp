@@ -87,6 +87,10 @@ void CConverter::HandOver()
     const char* const handed = end == searched ? start : end;
     if (handed != start)
         m_pSink->Write({start, handed});
+    // What is still to be written, the token begun, and the byte before the cursor, which a
+    // scanner may look back at.
+    const char* const kept = std::min({m_pPlain, m_pTokenStart, m_pCursor});
+    m_pSink->Passed(kept == m_pBegin ? kept : kept - 1);
     m_nKept = static_cast<size_t>(m_pOut - handed);
     if (handed != data)
         std::memmove(data, handed, m_nKept);

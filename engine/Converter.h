@@ -217,6 +217,7 @@ private:
     uint32_t m_nSlotMultiplier = 1;
     std::bitset<kKeywordSlotCount> m_usedKeywordSlots;
     std::bitset<kKeywordSlotCount> m_sharedKeywordSlots;
+    const char* m_pBegin = nullptr; // of the text being converted
     const char* m_pTokenStart = nullptr;
     const char* m_pPlain = nullptr;
     char* m_pOut = nullptr;
@@ -394,7 +395,7 @@ const std::string& CConverter::Drive(std::string_view text, std::string_view (Sc
     Append(m_before);
     m_bLeading = true;
     m_nKept = 0;
-    m_pCursor = text.data();
+    m_pBegin = m_pCursor = m_pTokenStart = text.data();
     m_pEnd = text.data() + text.size();
     m_pPlain = text.data();
     ReadSettings();

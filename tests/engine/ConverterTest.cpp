@@ -4,6 +4,7 @@
 #include "engine/DefConverter.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "engine/IdlConverter.h"
+#include "engine/Languages.h"
 #include "engine/VbConverter.h"
 
 #include <algorithm>
@@ -309,6 +310,39 @@ TEST(Conversion, ScanFindsTheFirstNulAndTheTabsBeforeIt)
         EXPECT_EQ(scanned.nTabs, static_cast<size_t>(std::count(cut.begin(), cut.begin() + static_cast<long>(first), '\t')))
             << "NUL at " << nul;
     }
+}
+
+// A text given up to its conversion comes out as the same bytes as one kept, though its pages go
+// as the converter passes them: a long text of every language's tokens, with comments, literals
+// and white space across the pieces and pages; and its failures are named the same.
+TEST(Conversion, AGivenTextComesOutAsAKeptOne)
+{
+    const std::vector<std::string_view> pieces = {
+        "int", " ", "\t", "\n", "\r\n", "/*", "*/", "//", "\"", "'", "\\", "<", "&", "#define", "0x1F",
+        "1.5e+3", "uuid(", "Dim", "End Sub", ";", "x", "_y", "    ", "return", "\"\"", "\n\n\n"};
+    std::string text;
+    for (size_t i = 0; text.size() < (size_t{3} << 19); ++i)
+        text += pieces[(i * 7919 + i / 13) % pieces.size()];
+    for (const char* language : {"cpp", "vb", "idl", "def", "python"})
+        for (const int preformatted : {0, 1})
+        {
+            int bPreformatted = preformatted;
+            DecorationSet decorations = DecorationSet::Defaults();
+            const std::unique_ptr<CConverter> converter =
+                CreateConverter(FindLanguage(language), &bPreformatted, &decorations);
+            const Conversion kept = ConvertText(converter.get(), preformatted, decorations, text);
+            const Conversion given = ConvertGivenText(converter.get(), preformatted, decorations, text);
+            EXPECT_EQ(given.outcome, kept.outcome) << language;
+            EXPECT_TRUE(given.strResult == kept.strResult) << language << ", preformatted " << preformatted;
+        }
+    int preformatted = 1;
+    DecorationSet decorations = DecorationSet::Defaults();
+    decorations.m_nTabSize = 256;
+    CCppConverter converter(&preformatted, &decorations);
+    const Conversion refused = ConvertGivenText(&converter, preformatted, decorations, std::string(2 << 20, '\t'));
+    EXPECT_EQ(refused.outcome, Conversion::TabsTooWide);
+    EXPECT_EQ(refused.strResult, kConversionErrorText);
+    EXPECT_EQ(ConvertGivenText(nullptr, preformatted, decorations, "x").outcome, Conversion::NoConverter);
 }
 
 // The tabs of a text may grow to 256 MiB together and no further; counted over many blocks.
