@@ -1,12 +1,15 @@
 // The memory of the spy's conversion step for each exact language: the peak resident size above
 // the start, the text read into memory as the clipboard's copy is, over the text's size; with
-// the result built whole (ConvertText) and from a text given up (ConvertGivenText).
+// the result built whole (ConvertText) and from a text given up (ConvertGivenText); and the
+// milliseconds of each, a first run after the text was read, as in the spy.
 // Usage: conversion_peak FILE
+// Prints a line a language: name, "whole", peak, time, "given", peak, time, "out/in", ratio.
 #include "engine/Conversion.h"
 #include "engine/Languages.h"
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -61,10 +64,13 @@ int main(int argc, char** argv)
             std::string text = ReadFile(argv[1]);
             const auto size = static_cast<double>(text.size());
             ResetPeak();
+            const auto begin = std::chrono::steady_clock::now();
             const Conversion conversion =
                 given ? ConvertGivenText(converter.get(), preformatted, decorations, std::move(text))
                       : ConvertText(converter.get(), preformatted, decorations, text);
-            std::printf(" %s %.2f", given ? "given" : "whole", static_cast<double>(StatusBytes("VmHWM") - start) / size);
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
+            std::printf(" %s %.2f %.0f ms", given ? "given" : "whole",
+                        static_cast<double>(StatusBytes("VmHWM") - start) / size, took.count());
             if (given)
                 std::printf(" out/in %.2f", static_cast<double>(conversion.strResult.size()) / size);
         }
