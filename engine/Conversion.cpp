@@ -4,6 +4,7 @@
 #include "engine/Scan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 // Not translated: it takes the place of the result on the clipboard and is pasted into documents
@@ -93,10 +94,15 @@ class CGivenTextSink : public COutputSink
 public:
     CGivenTextSink(std::string& result, const char* pText) : m_result(result), m_pReleased(pText) {}
     void Write(std::string_view piece) override { m_result.append(piece); }
+    // In blocks of a huge page, which a smaller release would split.
     void Passed(const char* upTo) override
     {
-        ReleasePages(m_pReleased, upTo);
-        m_pReleased = std::max(m_pReleased, upTo);
+        constexpr uintptr_t kBlock = 2 << 20;
+        const auto block = reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(upTo) & ~(kBlock - 1));
+        if (block <= m_pReleased)
+            return;
+        ReleasePages(m_pReleased, block);
+        m_pReleased = block;
     }
 
 private:
