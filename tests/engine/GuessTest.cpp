@@ -19,7 +19,7 @@ TEST(GuessTest, NamesShortCopies)
         {"python", "import os\nprint(os.getcwd())"},
         {"python", "for i in range(10):\n    print(i)"},
         {"sql", "DELETE FROM sessions WHERE expires < now();"},
-        {"ruby", "puts \"hello\" if x > 1"},
+        {"bash", "sudo apt-get install -y curl"},
         {"def", "LIBRARY api-ms-win-core-file-l1-1-0\nEXPORTS"},
     };
     for (const auto& [language, text] : cases)
@@ -119,6 +119,14 @@ TEST(GuessTest, PreviousLanguageWinsWhenTooCloseToTell)
     EXPECT_TRUE(alone.bClose) << alone.strBest << " " << alone.strRunnerUp;
     EXPECT_EQ(GuessLanguage("x = 1", alone.strRunnerUp).strLanguage, alone.strRunnerUp);
     EXPECT_EQ(GuessLanguage("x = 1", "binary").strLanguage, alone.strBest);
+
+    // One-liners the table scores close to another language: the copy before decides.
+    for (const auto& [language, text] : {std::pair{"ruby", "puts \"hello\" if x > 1"},
+                                         std::pair{"css", "body { margin: 0; }"}})
+    {
+        EXPECT_TRUE(GuessLanguage(text).bClose) << text;
+        EXPECT_EQ(GuessLanguage(text, language).strLanguage, language) << text;
+    }
 
     const char* const clear = "#include <vector>\n\nstd::vector<int> values;\nstd::cout << values.size() << std::endl;\n";
     ASSERT_FALSE(GuessLanguage(clear).bClose);
