@@ -426,14 +426,15 @@ def learn(tool, data, setting):
     avg[:n_feat][(size < setting['min_weight']) & (size * seen < setting['min_impact'])] = 0
     q = np.rint(avg * (1000.0 / np.abs(avg).max())).astype(np.int64)
     # The closeness of two guesses: the margin under which 5% of right training guesses fall,
-    # per matched feature, so that short and long windows are judged alike.
+    # per square root of the matched features. Scores spread with that root, so a margin
+    # growing with the features' number would hold long windows to the copy before.
     kept = np.abs(q[:n_feat]).sum(axis=1) != 0
     margins = []
     for idx, y in zip(rows, labels):
         s = q[np.append(idx, n_feat)].sum(axis=0)
         order = np.argsort(-s)
         if order[0] == y:
-            margins.append((s[order[0]] - s[order[1]]) / (kept[idx].sum() + 1))
+            margins.append((s[order[0]] - s[order[1]]) / np.sqrt(kept[idx].sum() + 1))
     close = float(np.percentile(margins, 5))
     table = {h: q[i] for i, h in enumerate(hashes) if kept[i]}
     return table, q[n_feat], close

@@ -132,6 +132,25 @@ TEST(GuessTest, PreviousLanguageWinsWhenTooCloseToTell)
     ASSERT_FALSE(GuessLanguage(clear).bClose);
     EXPECT_EQ(GuessLanguage(clear, "python").strLanguage, "cpp");
 
+    // A long snippet is named for itself, also after a copy of a language it resembles.
+    const char* const server = "const express = require('express');\n"
+                               "const path = require('path');\n\n"
+                               "const app = express();\n"
+                               "const port = process.env.PORT || 3000;\n\n"
+                               "app.use(express.static(path.join(__dirname, 'public')));\n\n"
+                               "app.get('/api/items', function (req, res) {\n"
+                               "  const items = [];\n"
+                               "  for (var i = 0; i < 10; i++) {\n"
+                               "    items.push({ id: i, name: 'item ' + i });\n"
+                               "  }\n"
+                               "  res.json(items);\n"
+                               "});\n\n"
+                               "app.listen(port, function () {\n"
+                               "  console.log('listening on ' + port);\n"
+                               "});\n";
+    ASSERT_EQ(GuessLanguage(server).strLanguage, "javascript");
+    EXPECT_EQ(GuessLanguage(server, "typescript").strLanguage, "javascript");
+
     EXPECT_EQ(GuessLanguage("Meeting moved to Friday, see you there.", "python").strLanguage, kNoCode);
 }
 
