@@ -124,13 +124,16 @@ void CParseBudget::Share()
 
 bool CParseBudget::Exceeded()
 {
+    if (m_bExceeded || m_pHeld->load(std::memory_order_relaxed) + m_nUnshared > m_nMemoryCap)
+        return m_bExceeded = true;
+    if (m_nCallsToClockRead-- != 0)
+        return false;
+    m_nCallsToClockRead = kCallsPerClockRead - 1;
     const std::chrono::nanoseconds now = ThreadTime();
     const int64_t spent = (now - m_counted).count();
     m_counted = now;
     const int64_t allSpent = m_pSpentNs->fetch_add(spent, std::memory_order_relaxed) + spent;
-    m_bExceeded = m_bExceeded || m_pHeld->load(std::memory_order_relaxed) + m_nUnshared > m_nMemoryCap ||
-                  now > m_deadline || allSpent > kSharedTimes * m_time.count();
-    return m_bExceeded;
+    return m_bExceeded = now > m_deadline || allSpent > kSharedTimes * m_time.count();
 }
 
 void CParseBudget::InstallCountingAllocator()
