@@ -88,7 +88,9 @@ private:
     bool AddCleanBlocks(const GrammarSource& grammar, TSNode root, std::string_view text,
                         const std::vector<TSRange>& blocks, bool bStandAlone);
     static std::string_view OpeningOf(const GrammarSource& grammar, std::string_view text);
+    static std::string OpeningOfNesting(const GrammarSource& grammar, std::string_view text);
     static std::string OpeningOfElements(std::string_view text);
+    static std::string OpeningOfBlocks(std::string_view text);
     bool AddInContext(const GrammarSource& grammar, TSNode root, std::string_view text, std::string_view opening);
     TSTree* ParseRange(const TSRange& range, std::string_view text);
     void AddTree(const GrammarSource* grammar, TSTree* tree, std::string_view text, int nDepth);

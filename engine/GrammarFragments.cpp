@@ -368,6 +368,24 @@ size_t TagEnd(std::string_view text, size_t i)
     return text.size();
 }
 
+// Whether a keyframe's selector starts at i in a CSS text: "50% {", "from {", "0%, 100% {".
+bool IsKeyframeSelector(std::string_view text, size_t i)
+{
+    if (StartsWithWord(text, i, "from") || StartsWithWord(text, i, "to"))
+        i += text[i] == 't' || text[i] == 'T' ? 2 : 4;
+    else
+    {
+        const size_t digits = i;
+        while (i < text.size() && (IsDigit(text[i]) || text[i] == '.'))
+            ++i;
+        if (i == digits || i >= text.size() || text[i++] != '%')
+            return false;
+    }
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    return i < text.size() && (text[i] == '{' || text[i] == ',');
+}
+
 } // namespace
 
 // The blocks of text that each start a line, split before each line but the first for which
@@ -662,7 +680,7 @@ void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode
                                         : name == "sql" ? Statements(parsed)
                                                         : std::vector<TSRange>();
     if (!AddCleanBlocks(grammar, root, parsed, blocks, name == "sql") && !AddInContext(grammar, root, text, OpeningOf(grammar, text)) &&
-        !(name == "xml" && AddInContext(grammar, root, text, OpeningOfElements(text))))
+        !AddInContext(grammar, root, text, OpeningOfNesting(grammar, text)))
         AddErrorCaptures(grammar, root, text, 0);
 }
 
@@ -698,6 +716,59 @@ std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std:
     if (rest.starts_with("else"))
         return bareCondition ? "if x {" : "if (x) {";
     return "";
+}
+
+// What a copy cut from inside nested blocks or elements lacks at its start, where OpeningOf
+// gives nothing: XML's elements (OpeningOfElements), CSS's blocks (OpeningOfBlocks); else empty.
+std::string CGrammarConverter::OpeningOfNesting(const GrammarSource& grammar, std::string_view text)
+{
+    const std::string_view name = grammar.pszName;
+    return name == "xml" ? OpeningOfElements(text) : name == "css" ? OpeningOfBlocks(text) : std::string();
+}
+
+// What a CSS copy cut from inside blocks lacks at its start: a block for each closing brace that
+// opens nothing. Where a keyframe's selector ("50% {") comes before one of them, the copy is
+// inside "@keyframes x {", and a keyframe ("0% {") where it starts in a second block; else it is
+// inside a rule ("x {"), and "@media x {" blocks around it where there are more.
+std::string CGrammarConverter::OpeningOfBlocks(std::string_view text)
+{
+    size_t unopened = 0;
+    size_t depth = 0;
+    bool atLineStart = true;
+    bool keyframeSeen = false;
+    bool inKeyframes = false;
+    for (size_t i = 0; i < text.size();)
+    {
+        const size_t next = SkipCommentOrString(text, i);
+        if (next != i)
+        {
+            i = next;
+            atLineStart = false;
+            continue;
+        }
+        if (atLineStart && !IsSpace(text[i]))
+        {
+            keyframeSeen = keyframeSeen || (depth == 0 && IsKeyframeSelector(text, i));
+            atLineStart = false;
+        }
+        atLineStart = atLineStart || text[i] == '\n';
+        if (text[i] == '{')
+            ++depth;
+        else if (text[i] == '}' && depth > 0)
+            --depth;
+        else if (text[i] == '}')
+        {
+            ++unopened;
+            inKeyframes = inKeyframes || keyframeSeen;
+        }
+        ++i;
+    }
+    if (unopened == 0)
+        return "";
+    std::string opening = inKeyframes ? "@keyframes x {" : "";
+    for (size_t block = 1; block < unopened; ++block)
+        opening += inKeyframes ? "0% {" : "@media x {";
+    return inKeyframes ? opening : opening + "x {";
 }
 
 // What an XML copy cut out of a document lacks at its start: an element around it all, as it
