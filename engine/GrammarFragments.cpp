@@ -773,9 +773,11 @@ std::string CGrammarConverter::OpeningOfBlocks(std::string_view text)
 
 // What an XML copy cut out of a document lacks at its start: an element around it all, as it
 // may hold several, and a start tag for each end tag that closes nothing ("</item></list>"
-// gives "<x><list><item>").
+// gives "<x><list><item>"); nothing where it starts as a document does, with "<?xml".
 std::string CGrammarConverter::OpeningOfElements(std::string_view text)
 {
+    if (TrimSpace(text).starts_with("<?xml"))
+        return "";
     std::vector<std::string_view> open;
     std::vector<std::string_view> unopened;
     for (size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i))
