@@ -658,7 +658,8 @@ std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std:
 }
 
 // Parses the copy after opening, where there is one, repaired as the text was; where that
-// leaves fewer errors, its captures, moved back by the opening, take the place of the text's.
+// leaves fewer errors, its captures and the decorations of its repair (an SQL client's lines),
+// moved back by the opening, take the place of the text's.
 bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, std::string_view text,
                                      std::string_view opening)
 {
@@ -669,13 +670,15 @@ bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, 
     if (!tree)
         return false;
     std::string parsed;
+    const auto repairs = static_cast<std::ptrdiff_t>(m_candidates.size());
     tree = ParseRepaired(tree, inContext, parsed);
     if (ErrorSize(ts_tree_root_node(tree)) >= ErrorSize(root))
     {
+        m_candidates.erase(m_candidates.begin() + repairs, m_candidates.end());
         ts_tree_delete(tree);
         return false;
     }
-    m_candidates.clear();
+    m_candidates.erase(m_candidates.begin(), m_candidates.begin() + repairs);
     AddTree(&grammar, tree, inContext, 0);
     MoveBack(0, opening.size());
     return true;
