@@ -75,6 +75,8 @@ private:
     TSTree* ParseRepaired(TSTree* tree, std::string_view text, std::string& copy);
     struct Candidate;
     static bool BlankClientLines(std::string& text, std::vector<Candidate>& decorated);
+    static bool BlankHashComments(std::string& text, std::vector<Candidate>& decorated);
+    static void BlankAs(std::string& text, size_t start, size_t end, int kind, std::vector<Candidate>& decorated);
     // Adds what the highlight query cannot see inside the parse errors under node.
     void AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text, int nDepth);
     void AddErrorTokens(const GrammarSource& grammar, TSNode error, std::string_view text);

@@ -661,15 +661,21 @@ bool CGrammarConverter::BlankClientLines(std::string& text, std::vector<Candidat
         const int kind = KindOfClientLine(std::string_view(text).substr(line, end - line));
         if (kind >= 0)
         {
-            const size_t first = text.find_first_not_of(" \t", line);
-            const size_t last = text.find_last_not_of(" \t\r", end - 1) + 1;
-            decorated.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(last), kGrammarErrorLayer << kGrammarLayerShift, kind});
-            Blank(text, line, end);
+            BlankAs(text, text.find_first_not_of(" \t", line), end, kind, decorated);
             blanked = true;
         }
         line = end + 1;
     }
-    return blanked;
+    return BlankHashComments(text, decorated) || blanked;
+}
+
+// Turns [start, end) of text, the rest of a line, into spaces, and adds its decoration as kind,
+// its trailing white space left out.
+void CGrammarConverter::BlankAs(std::string& text, size_t start, size_t end, int kind, std::vector<Candidate>& decorated)
+{
+    const size_t last = text.find_last_not_of(" \t\r", end - 1) + 1;
+    decorated.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(last), kGrammarErrorLayer << kGrammarLayerShift, kind});
+    Blank(text, start, end);
 }
 
 // The end of SQL's quoted name at i ("[order]", "`order`", "\"order\"" on one line), or i when
@@ -682,6 +688,48 @@ size_t SkipQuotedName(std::string_view text, size_t i)
         return i;
     const size_t end = text.find_first_of(text[i] == '`' ? "`\n" : "\"\n", i + 1);
     return end != std::string_view::npos && text[end] == text[i] ? end + 1 : i;
+}
+
+// Whether an SQL text is MySQL's, where "#" starts a comment (in PostgreSQL, an operator): it
+// holds a backquoted name, "AUTO_INCREMENT" or "ENGINE=".
+bool IsMySql(std::string_view text)
+{
+    if (text.find('`') != std::string_view::npos || HoldsWordIgnoringCase(text, "auto_increment"))
+        return true;
+    constexpr std::string_view engine = "engine";
+    for (size_t at = text.find('='); at != std::string_view::npos; at = text.find('=', at + 1))
+    {
+        const std::string_view before = text.substr(0, at);
+        const size_t end = before.find_last_not_of(" \t") + 1;
+        if (end >= engine.size() && HoldsWordIgnoringCase(before.substr(end - engine.size(), engine.size()), engine) &&
+            (end == engine.size() || !IsWordChar(before[end - engine.size() - 1])))
+            return true;
+    }
+    return false;
+}
+
+// MySQL's comments after code on a line ("id int, # the key") become spaces and are decorated,
+// where the text is MySQL's, outside its strings, comments and quoted names; false when there
+// are none.
+bool CGrammarConverter::BlankHashComments(std::string& text, std::vector<Candidate>& decorated)
+{
+    if (!IsMySql(text))
+        return false;
+    bool blanked = false;
+    for (size_t i = 0; i < text.size();)
+    {
+        const size_t next = std::max(SkipSqlCommentOrString(text, i), SkipQuotedName(text, i));
+        if (next == i && text[i] == '#')
+        {
+            const size_t end = std::min(text.find('\n', i), text.size());
+            BlankAs(text, i, end, DecorationSet::Comment, decorated);
+            blanked = true;
+            i = end;
+        }
+        else
+            i = std::max(next, i + 1);
+    }
+    return blanked;
 }
 
 // SQL's quoted names outside the strings and comments found are names whatever their words:
