@@ -2,6 +2,7 @@
 
 #include "platform/QtBeep.h"
 #include "platform/QtClipboard.h"
+#include "platform/SessionServices.h"
 #include "platform/wayland/PortalHotKey.h"
 #include "platform/wayland/WaylandClipboard.h"
 #include "platform/x11/X11Clipboard.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <cstdio>
@@ -135,21 +137,59 @@ std::unique_ptr<IClipboard> CreateClipboard(QString& name, bool& bDesktopKeys)
     return pClipboard;
 }
 
+// The chosen backend's clipboard; where it cannot serve after all (a compositor that stopped
+// answering after its probe), the next usable one's in their order. The desktop keys' choice goes
+// with it.
+std::unique_ptr<IClipboard> CreateChosen(const ClipboardBackend& chosen, QString& name, bool& bDesktopKeys)
+{
+    const ClipboardBackend* const* pBackend = std::find(std::begin(kBackends), std::end(kBackends), &chosen);
+    for (; pBackend != std::end(kBackends) - 1; ++pBackend)
+        if (*pBackend == &chosen || (*pBackend)->pMayServe(false))
+            if (std::unique_ptr<IClipboard> pClipboard = (*pBackend)->pCreate(name))
+            {
+                bDesktopKeys = (*pBackend)->bDesktopKeys;
+                return pClipboard;
+            }
+    bDesktopKeys = (*pBackend)->bDesktopKeys;
+    return (*pBackend)->pCreate(name);
+}
+
 // Under Wayland, the desktop portal's global shortcuts where it offers them (KDE, GNOME from
 // 48); else X11's grab, which there hears the keys only while an X11 window has the focus.
-std::unique_ptr<IHotKey> SessionHotKey(CPortalProbe* pPortal)
+std::unique_ptr<IHotKey> SessionHotKey(bool bPortalOffers)
 {
-    if (pPortal && pPortal->Offers())
+    if (bPortalOffers)
         return std::make_unique<CPortalHotKey>(Translate("CTrayIcon", "Toggle spy"));
     return std::make_unique<CX11HotKey>();
 }
 
 // The portal is asked only under Wayland.
-std::unique_ptr<CPortalProbe> AskPortal()
+std::shared_ptr<const CPortalProbe> AskPortal()
 {
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("SNIPMARK_PLATFORM") == "x11")
         return nullptr;
-    return std::make_unique<CPortalProbe>();
+    return std::make_shared<const CPortalProbe>();
+}
+
+// The services of the backend that the probes chose: its clipboard at once, its keys once the
+// portal (where it was asked) has answered.
+void BuildChosen(CSessionChoice& choice, const ClipboardBackend& backend,
+                 const std::shared_ptr<const CPortalProbe>& pPortal)
+{
+    QString name;
+    bool bDesktopKeys = false;
+    std::unique_ptr<IClipboard> pClipboard = CreateChosen(backend, name, bDesktopKeys);
+    choice.ChooseClipboard(std::move(pClipboard), name);
+    if (!bDesktopKeys)
+        return choice.ChooseKeys(std::make_unique<CNoHotKey>(), std::make_unique<CNoLockKeys>());
+    // Qt runs on X11 (XWayland under Wayland) beside either clipboard.
+    const auto chooseKeys = [&choice](bool bPortalOffers) {
+        choice.ChooseKeys(SessionHotKey(bPortalOffers), std::make_unique<CX11LockKeys>());
+    };
+    if (pPortal)
+        pPortal->WhenAnswered(&choice, chooseKeys);
+    else
+        chooseKeys(false);
 }
 } // namespace
 
@@ -188,20 +228,20 @@ int ServeKeptWrite()
 
 DesktopServices CreateDesktopServices()
 {
-    // Asked first, it answers while the compositor is asked.
-    const std::unique_ptr<CPortalProbe> pPortal = AskPortal();
+    // Asked first, it answers while the backends are probed.
+    std::shared_ptr<const CPortalProbe> pPortal = AskPortal();
+    const auto probe = [] {
+        QString name;
+        return &ChooseByProbes(name);
+    };
+    const auto pChoice = std::make_shared<CSessionChoice>(
+        probe, [pPortal = std::move(pPortal)](CSessionChoice& choice, const ClipboardBackend& backend) {
+            BuildChosen(choice, backend, pPortal);
+        });
     DesktopServices services;
+    services.pClipboard = std::make_unique<CSessionClipboard>(pChoice);
+    services.pHotKey = std::make_unique<CSessionHotKey>(pChoice);
+    services.pLockKeys = std::make_unique<CSessionLockKeys>(pChoice);
     services.pBeep = std::make_unique<CQtBeep>();
-    bool bDesktopKeys = false;
-    services.pClipboard = CreateClipboard(services.strClipboard, bDesktopKeys);
-    if (!bDesktopKeys)
-    {
-        services.pHotKey = std::make_unique<CNoHotKey>();
-        services.pLockKeys = std::make_unique<CNoLockKeys>();
-        return services;
-    }
-    // Qt runs on X11 (XWayland under Wayland) beside either clipboard.
-    services.pHotKey = SessionHotKey(pPortal.get());
-    services.pLockKeys = std::make_unique<CX11LockKeys>();
     return services;
 }
