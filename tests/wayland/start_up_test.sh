@@ -1,13 +1,14 @@
 # The window shows before the desktop answers: beside a compositor that takes the connection and
 # answers nothing, and a portal that answers no call, it waits for neither. Whoever answers in
 # time serves: the compositor's clipboard and the portal's hot key when they answer once the
-# window shows, the X11 clipboard when the compositor never does.
-# Usage: start_up_test.sh SNIPMARK FAKE_COMPOSITOR FAKE_PORTAL WAYLAND_PEER BUS_CONFIG
+# window shows, the X11 clipboard and grab when they never do.
+# Usage: start_up_test.sh SNIPMARK FAKE_COMPOSITOR FAKE_PORTAL WAYLAND_PEER BUS_CONFIG BELL_LISTENER
 source "$(dirname "$0")/../e2e/lib.sh"
 FAKE_COMPOSITOR=$2
 FAKE_PORTAL=$3
 WAYLAND_PEER=$4
 BUS_CONFIG=$5
+BELL_LISTENER=$6
 
 # A bus of our own, for the portal alone.
 dbus-daemon --nofork --print-address=1 --config-file="$BUS_CONFIG" >"$WORK/bus.out" 2>&1 &
@@ -74,17 +75,30 @@ wait_for wayland_paste_is '<PRE>a&lt;b</PRE>' ||
 end_case
 rm -f "$WORK"/compositor.in "$WORK"/portal.in
 
-# A compositor that never answers: once its time is up, the X11 clipboard serves. What the
-# clipboard holds when it starts serving is known, not converted: copies are made until one is.
+# A compositor and a portal that never answer: once their time is up, the X11 clipboard and the
+# X11 grab serve. What the clipboard holds when it starts serving is known, not converted: copies
+# are made until one is; the hot key rings the bell once it is grabbed.
 converts_a_copy() {
     end_owners
     copy_text 'c<d'
     WAIT_SECONDS=1 wait_for clipboard_is '<PRE>c&lt;d</PRE>'
 }
+bells_rung() {
+    grep -q bell "$WORK/bells.out"
+}
+rings_the_bell() {
+    xdotool key --clearmodifiers ctrl+alt+shift+s
+    WAIT_SECONDS=1 wait_for bells_rung
+}
+"$BELL_LISTENER" >"$WORK/bells.out" 2>&1 &
+HELPER_PIDS+=($!)
+wait_for grep -q listening "$WORK/bells.out" || fail "the bell listener did not start"
 export WAYLAND_DISPLAY=wayland-silent
 start_held compositor "$FAKE_COMPOSITOR" "$WAYLAND_DISPLAY" wlr
+start_held portal "$FAKE_PORTAL"
 start_snipmark
 "$SNIPMARK" --spy on >/dev/null || fail "spying did not switch on"
 wait_for converts_a_copy || fail "beside a silent compositor no X11 copy was converted: '$(clipboard)'"
+wait_for rings_the_bell || fail "beside a silent portal the hot key was never X11's"
 end_case
 echo ok
