@@ -35,9 +35,16 @@ cleanup() {
 }
 
 # The process that a Snipmark which quit while the clipboard held its result leaves serving it
-# (snipmark --serve-clipboard), until the next copy.
+# (snipmark --serve-clipboard), until the next copy: this test's own, told by its runtime folder,
+# as other tests may run keepers of the same program beside it.
 keeper_runs() {
-    ps -eo args= | grep -q -F -x "$SNIPMARK --serve-clipboard"
+    local pid args
+    while read -r pid args; do
+        [ "$args" = "$SNIPMARK --serve-clipboard" ] &&
+            tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -q -x -F "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" &&
+            return 0
+    done < <(ps -eo pid=,args=)
+    return 1
 }
 
 no_keeper() {

@@ -48,7 +48,8 @@ wayland_paste_is() {
     [ "$(timeout 5 "$WAYLAND_PEER" paste 2>/dev/null)" = "$1" ]
 }
 
-# Ends Snipmark, then the helpers, each by its PID.
+# Ends Snipmark, then the helpers, each by its PID; the keeper of its write ends with the
+# clipboard it serves (the next copy, or the compositor gone).
 end_case() {
     kill "$SNIPMARK_PID"
     wait_for has_exited || fail "Snipmark did not end"
@@ -56,6 +57,8 @@ end_case() {
     end_owners
     for pid in "${HELPER_PIDS[@]:1}"; do kill "$pid" 2>/dev/null || true; done
     HELPER_PIDS=("${HELPER_PIDS[0]}")
+    end_keeper
+    no_keeper || fail "a keeper of our write stayed"
 }
 
 # A compositor and a portal that answer once the window shows: both are used.
