@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 
@@ -80,22 +81,34 @@ const ClipboardBackend* Forced(const QByteArray& name)
     return nullptr;
 }
 
-// Whether the backend, one that may serve, serves the session.
-using Attempt = std::function<bool(const ClipboardBackend& backend)>;
-
-// The backend that SNIPMARK_PLATFORM names when it serves, else the first in their order that
-// serves (the last one always does).
-const ClipboardBackend& Choose(const Attempt& serves)
+void TellNotUsable(const ClipboardBackend& forced)
 {
+    if (forced.pszNotUsable)
+        Tell(Translate("Platform", forced.pszNotUsable));
+}
+
+// The backends that may serve the session by what the environment says, in the order they are
+// tried: the one that SNIPMARK_PLATFORM names first, then the others in their order (the last
+// one always may). Read at once, so that trying them asks only the desktop.
+struct Candidates
+{
+    std::vector<const ClipboardBackend*> backends;
+    // The one SNIPMARK_PLATFORM names, when it is among them.
+    const ClipboardBackend* pForced = nullptr;
+};
+
+Candidates MayServe()
+{
+    Candidates candidates;
     const QByteArray forced = qgetenv("SNIPMARK_PLATFORM");
     const ClipboardBackend* pForced = forced.isEmpty() ? nullptr : Forced(forced);
-    if (pForced)
+    if (pForced && pForced->pMayServe(true))
     {
-        if (pForced->pMayServe(true) && serves(*pForced))
-            return *pForced;
-        if (pForced->pszNotUsable)
-            Tell(Translate("Platform", pForced->pszNotUsable));
+        candidates.pForced = pForced;
+        candidates.backends.push_back(pForced);
     }
+    else if (pForced)
+        TellNotUsable(*pForced);
     else if (!forced.isEmpty())
     {
         QStringList names;
@@ -107,15 +120,31 @@ const ClipboardBackend& Choose(const Attempt& serves)
                  .arg(QString::fromLocal8Bit(forced), names.join(QLatin1String(", "))));
     }
     for (const ClipboardBackend* pBackend : kBackends)
-        if (pBackend != pForced && pBackend->pMayServe(false) && serves(*pBackend))
+        if (pBackend != pForced && pBackend->pMayServe(false))
+            candidates.backends.push_back(pBackend);
+    return candidates;
+}
+
+// Whether the backend, one that may serve, serves the session.
+using Attempt = std::function<bool(const ClipboardBackend& backend)>;
+
+// The first of the candidates that serves (the last backend always does).
+const ClipboardBackend& Choose(const Candidates& candidates, const Attempt& serves)
+{
+    for (const ClipboardBackend* pBackend : candidates.backends)
+    {
+        if (serves(*pBackend))
             return *pBackend;
+        if (pBackend == candidates.pForced)
+            TellNotUsable(*pBackend);
+    }
     return *kBackends[std::size(kBackends) - 1];
 }
 
 // The backend chosen by the probes alone, and its clipboard's name.
-const ClipboardBackend& ChooseByProbes(QString& name)
+const ClipboardBackend& ChooseByProbes(const Candidates& candidates, QString& name)
 {
-    return Choose([&name](const ClipboardBackend& backend) {
+    return Choose(candidates, [&name](const ClipboardBackend& backend) {
         const std::optional<QString> probed = backend.pProbe();
         name = probed.value_or(QString());
         return probed.has_value();
@@ -127,7 +156,7 @@ const ClipboardBackend& ChooseByProbes(QString& name)
 std::unique_ptr<IClipboard> CreateClipboard(QString& name, bool& bDesktopKeys)
 {
     std::unique_ptr<IClipboard> pClipboard;
-    const ClipboardBackend& backend = Choose([&](const ClipboardBackend& candidate) {
+    const ClipboardBackend& backend = Choose(MayServe(), [&](const ClipboardBackend& candidate) {
         pClipboard = candidate.pCreate(name);
         return pClipboard != nullptr;
     });
@@ -196,13 +225,13 @@ void BuildChosen(CSessionChoice& choice, const ClipboardBackend& backend,
 const char* ChoosePlatform()
 {
     QString name;
-    return ChooseByProbes(name).pszName;
+    return ChooseByProbes(MayServe(), name).pszName;
 }
 
 QString ChosenClipboardName()
 {
     QString name;
-    ChooseByProbes(name);
+    ChooseByProbes(MayServe(), name);
     return name;
 }
 
@@ -230,9 +259,10 @@ DesktopServices CreateDesktopServices()
 {
     // Asked first, it answers while the backends are probed.
     std::shared_ptr<const CPortalProbe> pPortal = AskPortal();
-    const auto probe = [] {
+    // What the environment says is read here; the probe's thread asks only the desktop.
+    const auto probe = [candidates = MayServe()] {
         QString name;
-        return &ChooseByProbes(name);
+        return &ChooseByProbes(candidates, name);
     };
     const auto pChoice = std::make_shared<CSessionChoice>(
         probe, [pPortal = std::move(pPortal)](CSessionChoice& choice, const ClipboardBackend& backend) {
