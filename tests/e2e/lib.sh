@@ -267,13 +267,19 @@ start_peer() {
     start_owner "$PEER" "$@"
 }
 
-# Ends the programs that owned the clipboard so far.
-end_owners() {
-    for pid in "${OWNER_PIDS[@]}"; do
+# Ends the processes whose PIDs the array named $1 holds, and empties it.
+end_all() {
+    local -n pids=$1
+    for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
-    OWNER_PIDS=()
+    pids=()
+}
+
+# Ends the programs that owned the clipboard so far.
+end_owners() {
+    end_all OWNER_PIDS
 }
 
 # Copies a short C program, for the screenshots, and waits until Snipmark has converted it.

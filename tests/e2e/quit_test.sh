@@ -46,14 +46,6 @@ display = x.XOpenDisplay(None)
 raise SystemExit(0 if display and x.XGetSelectionOwner(display, x.XInternAtom(display, b"CLIPBOARD_MANAGER", 0)) else 1)'
 }
 
-end_helpers() {
-    for pid in "${HELPER_PIDS[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    HELPER_PIDS=()
-}
-
 command -v xfce4-clipman >/dev/null || { echo "xfce4-clipman is not installed"; exit 77; }
 xfce4-clipman >"$WORK/clipman.log" 2>&1 &
 HELPER_PIDS+=($!)
@@ -65,7 +57,7 @@ copy_text 'next'
 wait_for no_keeper || fail "a keeper stayed beside the manager"
 clipboard_is next || fail "the next copy was not kept beside the manager: '$(clipboard)'"
 end_owners
-end_helpers
+end_all HELPER_PIDS
 
 # xfsettingsd's manager answers the handshake: it holds our result, and no keeper of ours runs.
 # It reads its settings from xfconfd, on a bus of its own.
