@@ -1,0 +1,622 @@
+// Texts that are no whole file: a copy cut out of the middle of one. What the grammar's parse of
+// such a copy misses is found by parsing it again, repaired or in a context, and by what the
+// lexer recognised inside the parse errors.
+
+#include "engine/GrammarConverter.h"
+
+#include "engine/GrammarCaptures.h"
+#include "engine/ParseBudget.h"
+#include "grammars/Grammars.h"
+
+#include <tree_sitter/api.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A parse error's skipped text is parsed again on its own, and the errors in that parse too, so
+// deep at most.
+constexpr int kMaxErrorDepth = 3;
+
+// PHP's code without its opening tag "<?php" is read by the grammar of PHP alone.
+const GrammarSource& GrammarOfText(const GrammarSource& grammar, std::string_view text)
+{
+    if (std::string_view(grammar.pszName) == "php" && text.find("<?") == std::string_view::npos)
+        if (const GrammarSource* bare = FindGrammar("php_only"))
+            return *bare;
+    return grammar;
+}
+
+// Whether a parse error's text between its children holds more than white space.
+bool HoldsText(std::string_view text, uint32_t start, uint32_t end)
+{
+    for (uint32_t i = start; i < end; ++i)
+        if (!IsSpace(text[i]))
+            return true;
+    return false;
+}
+
+// Visits the nodes of root's tree in the order of the text, going down into a node only where
+// enter, asked of it first, holds: without recursion, as a deep tree would overflow the stack.
+template <class Enter>
+void Walk(TSNode root, Enter enter)
+{
+    TSTreeCursor cursor = ts_tree_cursor_new(root);
+    try
+    {
+        bool down = true;
+        for (;;)
+        {
+            if (down && enter(ts_tree_cursor_current_node(&cursor)) && ts_tree_cursor_goto_first_child(&cursor))
+                continue;
+            down = ts_tree_cursor_goto_next_sibling(&cursor);
+            if (!down && !ts_tree_cursor_goto_parent(&cursor))
+                break;
+        }
+    }
+    catch (...)
+    {
+        ts_tree_cursor_delete(&cursor);
+        throw;
+    }
+    ts_tree_cursor_delete(&cursor);
+}
+
+// The bytes of a tree that its errors leave unexplained: of each parse error, those outside its
+// children that parsed cleanly, and one for each token missing.
+uint64_t ErrorSize(TSNode root)
+{
+    uint64_t size = 0;
+    Walk(root, [&size](TSNode current) {
+        if (ts_node_is_missing(current))
+            ++size;
+        else if (ts_node_is_error(current))
+        {
+            size += ts_node_end_byte(current) - ts_node_start_byte(current);
+            // A cursor walks the children in linear time; ts_node_child's index is linear in itself.
+            TSTreeCursor children = ts_tree_cursor_new(current);
+            for (bool more = ts_tree_cursor_goto_first_child(&children); more;
+                 more = ts_tree_cursor_goto_next_sibling(&children))
+            {
+                const TSNode child = ts_tree_cursor_current_node(&children);
+                if (ts_node_child_count(child) > 0 && !ts_node_has_error(child))
+                    size -= ts_node_end_byte(child) - ts_node_start_byte(child);
+            }
+            ts_tree_cursor_delete(&children);
+        }
+        return ts_node_has_error(current) && !ts_node_is_missing(current);
+    });
+    return size;
+}
+
+// Whether a parse error or a missing token of the tree of root meets [start, end).
+bool HasErrorIn(TSNode root, uint32_t start, uint32_t end)
+{
+    bool found = false;
+    Walk(root, [&found, start, end](TSNode current) {
+        const bool meets = !found && ts_node_end_byte(current) > start && ts_node_start_byte(current) < end;
+        found = found || (meets && (ts_node_is_error(current) || ts_node_is_missing(current)));
+        return meets && !found && ts_node_has_error(current);
+    });
+    return found;
+}
+
+// The end of the comment or string at i, or i when none starts there: as far as a look at the
+// characters can tell, for the C family's comments and strings of one line in any quote.
+size_t SkipCommentOrString(std::string_view text, size_t i)
+{
+    const char c = text[i];
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (c == '/' && next == '/')
+        return std::min(text.find('\n', i), text.size());
+    if (c == '/' && next == '*')
+    {
+        const size_t end = text.find("*/", i + 2);
+        return end == std::string_view::npos ? text.size() : end + 2;
+    }
+    if (c != '"' && c != '\'' && c != '`')
+        return i;
+    for (++i; i < text.size() && text[i] != c && text[i] != '\n'; ++i)
+        if (text[i] == '\\')
+            ++i;
+    return std::min(i + 1, text.size());
+}
+
+// Whether the line of text from start holds nothing but closers and separators ("  });"); its
+// end is put in lineEnd.
+bool OnlyClosersOnLine(std::string_view text, size_t start, size_t& lineEnd)
+{
+    lineEnd = std::min(text.find('\n', start), text.size());
+    return text.substr(start, lineEnd - start).find_first_not_of(" \t\r})];,") == std::string_view::npos;
+}
+
+// Turns the closing brackets that open nothing into spaces, those before the first opening one
+// and those on a line of closers alone: a copy cut from inside a block ends its block, and
+// those around it, with closers. False when there are none. Linear in the text: each line is
+// looked at once, and each opening bracket is put on and taken off its stack once.
+bool BlankLeadingClosers(std::string& text)
+{
+    constexpr std::string_view kOpeners = "{([";
+    constexpr std::string_view kClosers = "})]";
+    bool blanked = false;
+    bool opened = false;
+    // The places of the brackets still open, in order, and of each kind.
+    size_t nOpen = 0;
+    std::array<std::vector<size_t>, 3> openOfKind;
+    size_t lineEnd = 0;
+    bool onlyClosers = false;
+    for (size_t i = 0; i < text.size();)
+    {
+        if (i >= lineEnd)
+            onlyClosers = OnlyClosersOnLine(text, i == 0 || text[i - 1] == '\n' ? i : text.rfind('\n', i) + 1, lineEnd);
+        const size_t next = SkipCommentOrString(text, i);
+        if (next != i)
+        {
+            i = next;
+            continue;
+        }
+        const size_t opener = kOpeners.find(text[i]);
+        const size_t closer = kClosers.find(text[i]);
+        if (opener != std::string_view::npos)
+        {
+            openOfKind[opener].push_back(nOpen++);
+            opened = true;
+        }
+        else if (closer != std::string_view::npos && !openOfKind[closer].empty())
+        {
+            // Closes the last of its kind, and every bracket opened after it.
+            nOpen = openOfKind[closer].back();
+            for (std::vector<size_t>& places : openOfKind)
+                while (!places.empty() && places.back() >= nOpen)
+                    places.pop_back();
+        }
+        else if (closer != std::string_view::npos && (!opened || onlyClosers))
+        {
+            text[i] = ' ';
+            blanked = true;
+        }
+        ++i;
+    }
+    return blanked;
+}
+
+
+// Whether line is an entry of Kotlin's "when": a condition, "->", what it gives.
+bool IsWhenEntry(std::string_view line)
+{
+    const size_t arrow = line.find(" -> ");
+    return arrow != std::string_view::npos && line.substr(0, arrow).find_first_of("{}()\"") == std::string_view::npos &&
+           line.find_first_not_of(" \t") < arrow;
+}
+
+// Whether line ends or starts an item of bash's "case": ";;", or a pattern and ")".
+bool IsCaseItem(std::string_view line)
+{
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return false;
+    line = line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
+    return line.starts_with(";;") ||
+           (line.size() > 1 && line.ends_with(')') && line.find_first_of("( \t$\"'") == std::string_view::npos);
+}
+
+// The place of the first closing brace of text that opens nothing, outside comments and
+// strings, or npos.
+size_t FirstUnmatchedBrace(std::string_view text)
+{
+    size_t depth = 0;
+    for (size_t i = 0; i < text.size();)
+    {
+        const size_t next = SkipCommentOrString(text, i);
+        if (next != i)
+        {
+            i = next;
+            continue;
+        }
+        if (text[i] == '{')
+            ++depth;
+        else if (text[i] == '}' && depth == 0)
+            return i;
+        else if (text[i] == '}')
+            --depth;
+        ++i;
+    }
+    return std::string_view::npos;
+}
+
+// Turns [start, end) of text into spaces but for its line breaks, so that the lines stay.
+void Blank(std::string& text, size_t start, size_t end)
+{
+    for (size_t i = start; i < end; ++i)
+        if (text[i] != '\n' && text[i] != '\r')
+            text[i] = ' ';
+}
+
+// The end of the function body a copy starts inside: the first dollar quote ("$$", "$body$")
+// when its tag comes an odd number of times, and the rest of its statement ("LANGUAGE plpgsql;")
+// become spaces. False when there is none.
+bool BlankBodyEnd(std::string& text)
+{
+    size_t start = text.find('$');
+    size_t end = start;
+    while (start != std::string::npos)
+    {
+        end = start + 1;
+        if (end < text.size() && !IsDigit(text[end])) // "$1" is a parameter
+            while (end < text.size() && IsWordChar(text[end]))
+                ++end;
+        if (end < text.size() && text[end] == '$')
+            break;
+        start = text.find('$', start + 1);
+    }
+    if (start == std::string::npos)
+        return false;
+    const std::string tag = text.substr(start, end + 1 - start);
+    size_t count = 0;
+    for (size_t at = start; at != std::string::npos; at = text.find(tag, at + tag.size()))
+        ++count;
+    if (count % 2 == 0)
+        return false;
+    Blank(text, start, std::min(text.find(';', end), text.size() - 1) + 1);
+    return true;
+}
+
+// The kind of a line of SQL that a client reads, not the server: psql's commands ("\\echo",
+// "\\quit"), T-SQL's end of a batch ("GO") and MySQL's comments ("# ..."); -1 for any other.
+int KindOfClientLine(std::string_view line)
+{
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return -1;
+    line.remove_prefix(first);
+    if (line.starts_with('\\'))
+        return DecorationSet::Preprocessor;
+    if (line.starts_with('#'))
+        return DecorationSet::Comment;
+    const size_t last = line.find_last_not_of(" \t\r");
+    const std::string_view word = line.substr(0, last + 1);
+    if (word.size() == 2 && (word[0] == 'G' || word[0] == 'g') && (word[1] == 'O' || word[1] == 'o'))
+        return DecorationSet::Keyword;
+    return -1;
+}
+
+} // namespace
+
+// The blocks of text that each start a line, split before each line but the first for which
+// startsBlock (its start, its end), asked of every line in turn, holds; none when there is no
+// such line.
+template <class StartsBlock>
+std::vector<TSRange> BlocksOf(std::string_view text, StartsBlock startsBlock)
+{
+    std::vector<TSRange> blocks;
+    TSPoint point{0, 0};
+    uint32_t start = 0;
+    uint32_t row = 0;
+    for (size_t line = 0; line < text.size(); ++row)
+    {
+        const size_t end = std::min(text.find('\n', line), text.size());
+        if (startsBlock(line, end) && line > start)
+        {
+            blocks.push_back({point, {row, 0}, start, static_cast<uint32_t>(line)});
+            point = {row, 0};
+            start = static_cast<uint32_t>(line);
+        }
+        line = end + 1;
+    }
+    if (!blocks.empty())
+        blocks.push_back({point, {row, 0}, start, static_cast<uint32_t>(text.size())});
+    return blocks;
+}
+
+// YAML cut from inside a mapping starts indented deeper than lines after it, which the grammar
+// cannot read: a block is the lines indented at least as deep as its first one.
+std::vector<TSRange> IndentedBlocks(std::string_view text)
+{
+    size_t depth = std::string_view::npos;
+    return BlocksOf(text, [text, &depth](size_t line, size_t end) {
+        const size_t indent = text.find_first_not_of(' ', line) - line;
+        if (line + indent >= end || text[line + indent] == '#' || text[line + indent] == '\r')
+            return false;
+        const bool shallower = depth != std::string_view::npos && indent < depth;
+        if (shallower || depth == std::string_view::npos)
+            depth = indent;
+        return shallower;
+    });
+}
+
+// Whether an SQL block comment is open after line, given whether one was before it.
+bool InCommentAfter(std::string_view line, bool inComment)
+{
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+        if (inComment && line[i] == '*' && line[i + 1] == '/')
+        {
+            inComment = false;
+            ++i;
+        }
+        else if (!inComment && line[i] == '-' && line[i + 1] == '-')
+            break;
+        else if (!inComment && line[i] == '/' && line[i + 1] == '*')
+        {
+            inComment = true;
+            ++i;
+        }
+    return inComment;
+}
+
+// An SQL script holds statements the grammar does not know ("ALTER EXTENSION ... ADD TYPE"):
+// a block is a statement, ending with the line that ends with ";" outside a block comment.
+std::vector<TSRange> Statements(std::string_view text)
+{
+    bool ended = false;
+    bool inComment = false;
+    return BlocksOf(text, [text, &ended, &inComment](size_t line, size_t end) {
+        const bool starts = ended;
+        inComment = InCommentAfter(text.substr(line, end - line), inComment);
+        const size_t last = text.find_last_not_of(" \t\r", end == 0 ? 0 : end - 1);
+        if (last != std::string_view::npos && last >= line)
+            ended = text[last] == ';' && !inComment;
+        return starts;
+    });
+}
+
+// Turns the lines of an SQL client in text into spaces and adds their decorations; false when
+// there are none.
+bool CGrammarConverter::BlankClientLines(std::string& text, std::vector<Candidate>& decorated)
+{
+    bool blanked = false;
+    for (size_t line = 0; line < text.size();)
+    {
+        const size_t end = std::min(text.find('\n', line), text.size());
+        const int kind = KindOfClientLine(std::string_view(text).substr(line, end - line));
+        if (kind >= 0)
+        {
+            const size_t first = text.find_first_not_of(" \t", line);
+            const size_t last = text.find_last_not_of(" \t\r", end - 1) + 1;
+            decorated.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(last), kGrammarErrorLayer << kGrammarLayerShift, kind});
+            Blank(text, line, end);
+            blanked = true;
+        }
+        line = end + 1;
+    }
+    return blanked;
+}
+
+bool CGrammarConverter::UseGrammarOf(std::string_view text)
+{
+    const GrammarSource& grammar = GrammarOfText(m_grammar, text);
+    if (&grammar == m_pActive)
+        return true;
+    m_pActive = &grammar;
+    return ts_parser_set_language(m_pParser, grammar.pfnLanguage());
+}
+
+// A copy cut from a file often holds what the grammar cannot read: an SQL script the lines of
+// its client, a text that starts inside a block the closers that open nothing, whose recovery
+// may lose the rest of the text, an SQL copy that starts inside a function's body the end of the
+// body. The text is parsed again with those read as spaces, the client's lines always, each
+// other repair where it leaves fewer errors; the client's lines are then decorated as their
+// kind. The copies change no offset. Takes tree over; copy is the text the tree is of.
+TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text, std::string& copy)
+{
+    copy = text;
+    if (text.size() > kMaxRepairedSize || !ts_node_has_error(ts_tree_root_node(tree)))
+        return tree;
+    const bool sql = std::string_view(m_pActive->pszName) == "sql";
+    if (sql && BlankClientLines(copy, m_candidates))
+        if (TSTree* other = Parse(m_pParser, copy))
+        {
+            ts_tree_delete(tree);
+            tree = other;
+        }
+    const auto attempt = [&](bool (*repair)(std::string&)) {
+        std::string repaired = copy;
+        if (!repair(repaired))
+            return;
+        TSTree* other = Parse(m_pParser, repaired);
+        if (other && ErrorSize(ts_tree_root_node(other)) < ErrorSize(ts_tree_root_node(tree)))
+        {
+            std::swap(tree, other);
+            copy.swap(repaired);
+        }
+        ts_tree_delete(other);
+    };
+    attempt(BlankLeadingClosers);
+    if (sql)
+        attempt(BlankBodyEnd);
+    return tree;
+}
+
+// What the highlight query cannot see in a copy with errors: the blocks that parse cleanly on
+// their own (YAML's of one indentation, SQL's statements, read in parsed, the copy the tree of
+// root is of), a copy that starts inside a construct, else the parse errors' insides.
+void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text,
+                                            std::string_view parsed)
+{
+    const std::string_view name = grammar.pszName;
+    const std::vector<TSRange> blocks = name == "yaml" ? IndentedBlocks(parsed)
+                                        : name == "sql" ? Statements(parsed)
+                                                        : std::vector<TSRange>();
+    if (!AddCleanBlocks(grammar, root, parsed, blocks, name == "sql") && !AddInContext(grammar, root, text, OpeningOf(grammar, text)))
+        AddErrorCaptures(grammar, root, text, 0);
+}
+
+// What a copy that starts inside a construct lacks at its start, or empty: the "<x " of a start
+// tag in XML or HTML whose attributes it starts with, the "when (x) {" of Kotlin's entries
+// ("A -> \"a\""), the "case x in" of bash's items (";;", "-v)"), the "try {" or "if (x) {" of a
+// block that the copy's first brace to open nothing closes ("f()\n} catch (e) {", "} else {").
+std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std::string_view text)
+{
+    const std::string_view name = grammar.pszName;
+    if (name == "xml" || name == "html")
+    {
+        const size_t close = text.find('>');
+        const bool inTag = close != std::string_view::npos && text.find('<') > close &&
+                           text.substr(0, close).find('=') != std::string_view::npos;
+        return inTag ? "<x " : "";
+    }
+    const size_t first = FirstUnmatchedBrace(text);
+    const std::string_view firstLine = text.substr(0, std::min(text.find('\n'), text.size()));
+    if (name == "kotlin" && IsWhenEntry(firstLine))
+        return "when (x) {";
+    if (name == "bash" && IsCaseItem(firstLine))
+        return "case x in\n";
+    if (first == std::string_view::npos)
+        return "";
+    const size_t word = text.find_first_not_of(" \t", first + 1);
+    if (word == std::string_view::npos)
+        return "";
+    const std::string_view rest = text.substr(word);
+    const bool bareCondition = name == "go" || name == "rust" || name == "swift";
+    if (rest.starts_with("catch") || rest.starts_with("finally"))
+        return name == "swift" ? "do {" : "try {";
+    if (rest.starts_with("else"))
+        return bareCondition ? "if x {" : "if (x) {";
+    return "";
+}
+
+// Parses the copy after opening, where there is one, repaired as the text was; where that
+// leaves fewer errors, its captures, moved back by the opening, take the place of the text's.
+bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, std::string_view text,
+                                     std::string_view opening)
+{
+    if (opening.empty())
+        return false;
+    const std::string inContext = std::string(opening) + std::string(text);
+    TSTree* tree = Parse(m_pParser, inContext);
+    if (!tree)
+        return false;
+    std::string parsed;
+    tree = ParseRepaired(tree, inContext, parsed);
+    if (ErrorSize(ts_tree_root_node(tree)) >= ErrorSize(root))
+    {
+        ts_tree_delete(tree);
+        return false;
+    }
+    m_candidates.clear();
+    AddTree(&grammar, tree, inContext, 0);
+    const auto shift = static_cast<uint32_t>(opening.size());
+    std::erase_if(m_candidates, [shift](const Candidate& candidate) { return candidate.nEnd <= shift; });
+    for (Candidate& candidate : m_candidates)
+    {
+        candidate.nStart = std::max(candidate.nStart, shift) - shift;
+        candidate.nEnd -= shift;
+    }
+    return true;
+}
+
+// Parses each block of text on its own; a block whose parse holds no error, or, where blocks
+// stand alone (SQL's statements, unlike YAML's indented blocks, need nothing before them), one
+// that the text's own tree does not explain either, takes the place of the captures found so
+// far in it: so a statement is decorated the same in any copy that holds it whole. A block's
+// errors are not parsed again: blocks are small, and that cost a third more time for nothing.
+// False when no block does.
+bool CGrammarConverter::AddCleanBlocks(const GrammarSource& grammar, TSNode root, std::string_view text,
+                                       const std::vector<TSRange>& blocks, bool bStandAlone)
+{
+    std::vector<TSTree*> kept;
+    std::vector<TSRange> keptRanges;
+    for (const TSRange& block : blocks)
+        if (TSTree* tree = ParseRange(block, text))
+        {
+            if (ts_node_has_error(ts_tree_root_node(tree)) &&
+                !(bStandAlone && HasErrorIn(root, block.start_byte, block.end_byte)))
+                AddTree(nullptr, tree, text, 0);
+            else
+            {
+                kept.push_back(tree);
+                keptRanges.push_back(block);
+            }
+        }
+    // The lines of an SQL client, decorated before the parse, stay.
+    std::erase_if(m_candidates, [&keptRanges](const Candidate& candidate) {
+        return candidate.nOrder >> kGrammarLayerShift != kGrammarErrorLayer &&
+               std::any_of(keptRanges.begin(), keptRanges.end(), [&candidate](const TSRange& range) {
+            return candidate.nStart < range.end_byte && candidate.nEnd > range.start_byte;
+        });
+    });
+    for (TSTree* tree : kept)
+        AddTree(&grammar, tree, text, kMaxErrorDepth);
+    return !kept.empty();
+}
+
+// Each parse error under node, in the order of the text; a subtree without one is passed over.
+void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text,
+                                         int nDepth)
+{
+    Walk(node, [&](TSNode current) {
+        if (m_pBudget->Exceeded())
+            return false;
+        if (ts_node_is_error(current))
+        {
+            AddErrorTokens(grammar, current, text);
+            AddSkipped(grammar, current, text, nDepth);
+        }
+        return ts_node_has_error(current);
+    });
+}
+
+// The text a parse error passed over without a token (what follows an unmatched "}", say) is
+// parsed on its own, as a copy of just that text would be, and highlighted.
+void CGrammarConverter::AddSkipped(const GrammarSource& grammar, TSNode error, std::string_view text, int nDepth)
+{
+    if (nDepth >= kMaxErrorDepth)
+        return;
+    std::vector<TSRange> skipped;
+    TSPoint point = ts_node_start_point(error);
+    uint32_t start = ts_node_start_byte(error);
+    const auto add = [&](TSPoint endPoint, uint32_t end) {
+        if (HoldsText(text, start, end))
+            skipped.push_back({point, endPoint, start, end});
+    };
+    // A cursor walks the children in linear time; ts_node_child's index is linear in itself.
+    TSTreeCursor cursor = ts_tree_cursor_new(error);
+    for (bool more = ts_tree_cursor_goto_first_child(&cursor); more; more = ts_tree_cursor_goto_next_sibling(&cursor))
+    {
+        const TSNode child = ts_tree_cursor_current_node(&cursor);
+        add(ts_node_start_point(child), ts_node_start_byte(child));
+        point = ts_node_end_point(child);
+        start = std::max(start, ts_node_end_byte(child));
+    }
+    ts_tree_cursor_delete(&cursor);
+    add(ts_node_end_point(error), ts_node_end_byte(error));
+    for (const TSRange& range : skipped)
+    {
+        if (m_pBudget->Exceeded())
+            return;
+        if (TSTree* tree = ParseRange(range, text))
+            AddTree(&grammar, tree, text, nDepth + 1);
+    }
+}
+
+// The tree of the range of text parsed on its own, as a copy of just that text would be, or null.
+TSTree* CGrammarConverter::ParseRange(const TSRange& range, std::string_view text)
+{
+    TSTree* tree = nullptr;
+    if (ts_parser_set_included_ranges(m_pParser, &range, 1))
+        tree = Parse(m_pParser, text);
+    ts_parser_set_included_ranges(m_pParser, nullptr, 0);
+    return tree;
+}
+
+// Adds the captures of tree, unless grammar is null, and deletes it.
+void CGrammarConverter::AddTree(const GrammarSource* grammar, TSTree* tree, std::string_view text, int nDepth)
+{
+    try
+    {
+        if (grammar)
+        {
+            AddCaptures(*grammar, tree, text, 0, 0);
+            AddErrorCaptures(*grammar, ts_tree_root_node(tree), text, nDepth);
+        }
+    }
+    catch (...)
+    {
+        ts_tree_delete(tree);
+        throw;
+    }
+    ts_tree_delete(tree);
+}
+
