@@ -151,12 +151,12 @@ const ClipboardBackend& ChooseByProbes(const Candidates& candidates, QString& na
     });
 }
 
-// The session's clipboard and its name, of the first backend whose clipboard opens: its
+// The session's clipboard and its name, of the first candidate whose clipboard opens: its
 // connection is its probe, so nothing is asked twice. The desktop keys' choice goes with it.
-std::unique_ptr<IClipboard> CreateClipboard(QString& name, bool& bDesktopKeys)
+std::unique_ptr<IClipboard> CreateClipboard(const Candidates& candidates, QString& name, bool& bDesktopKeys)
 {
     std::unique_ptr<IClipboard> pClipboard;
-    const ClipboardBackend& backend = Choose(MayServe(), [&](const ClipboardBackend& candidate) {
+    const ClipboardBackend& backend = Choose(candidates, [&](const ClipboardBackend& candidate) {
         pClipboard = candidate.pCreate(name);
         return pClipboard != nullptr;
     });
@@ -166,21 +166,14 @@ std::unique_ptr<IClipboard> CreateClipboard(QString& name, bool& bDesktopKeys)
     return pClipboard;
 }
 
-// The chosen backend's clipboard; where it cannot serve after all (a compositor that stopped
-// answering after its probe), the next usable one's in their order. The desktop keys' choice goes
-// with it.
-std::unique_ptr<IClipboard> CreateChosen(const ClipboardBackend& chosen, QString& name, bool& bDesktopKeys)
+// The candidates from the chosen one on: where its clipboard does not open after all (a
+// compositor that stopped answering after its probe), the next ones serve.
+Candidates From(const Candidates& candidates, const ClipboardBackend& chosen)
 {
-    const ClipboardBackend* const* pBackend = std::find(std::begin(kBackends), std::end(kBackends), &chosen);
-    for (; pBackend != std::end(kBackends) - 1; ++pBackend)
-        if (*pBackend == &chosen || (*pBackend)->pMayServe(false))
-            if (std::unique_ptr<IClipboard> pClipboard = (*pBackend)->pCreate(name))
-            {
-                bDesktopKeys = (*pBackend)->bDesktopKeys;
-                return pClipboard;
-            }
-    bDesktopKeys = (*pBackend)->bDesktopKeys;
-    return (*pBackend)->pCreate(name);
+    Candidates from = candidates;
+    auto& backends = from.backends;
+    backends.erase(backends.begin(), std::find(backends.begin(), backends.end(), &chosen));
+    return from;
 }
 
 // Under Wayland, the desktop portal's global shortcuts where it offers them (KDE, GNOME from
@@ -202,12 +195,12 @@ std::shared_ptr<const CPortalProbe> AskPortal()
 
 // The services of the backend that the probes chose: its clipboard at once, its keys once the
 // portal (where it was asked) has answered.
-void BuildChosen(CSessionChoice& choice, const ClipboardBackend& backend,
+void BuildChosen(CSessionChoice& choice, const Candidates& chosen,
                  const std::shared_ptr<const CPortalProbe>& pPortal)
 {
     QString name;
     bool bDesktopKeys = false;
-    std::unique_ptr<IClipboard> pClipboard = CreateChosen(backend, name, bDesktopKeys);
+    std::unique_ptr<IClipboard> pClipboard = CreateClipboard(chosen, name, bDesktopKeys);
     choice.ChooseClipboard(std::move(pClipboard), name);
     if (!bDesktopKeys)
         return choice.ChooseKeys(std::make_unique<CNoHotKey>(), std::make_unique<CNoLockKeys>());
@@ -247,7 +240,7 @@ int ServeKeptWrite()
         return 2;
     QString name;
     bool bDesktopKeys = false;
-    const std::unique_ptr<IClipboard> pClipboard = CreateClipboard(name, bDesktopKeys);
+    const std::unique_ptr<IClipboard> pClipboard = CreateClipboard(MayServe(), name, bDesktopKeys);
     pClipboard->Write(std::move(*kept));
     // The Changed of our own write came inside Write: the next is another copy's.
     QObject::connect(pClipboard.get(), &IClipboard::Changed, QCoreApplication::instance(),
@@ -260,14 +253,16 @@ DesktopServices CreateDesktopServices()
     // Asked first, it answers while the backends are probed.
     std::shared_ptr<const CPortalProbe> pPortal = AskPortal();
     // What the environment says is read here; the probe's thread asks only the desktop.
-    const auto probe = [candidates = MayServe()] {
+    const Candidates candidates = MayServe();
+    const auto probe = [candidates] {
         QString name;
         return &ChooseByProbes(candidates, name);
     };
-    const auto pChoice = std::make_shared<CSessionChoice>(
-        probe, [pPortal = std::move(pPortal)](CSessionChoice& choice, const ClipboardBackend& backend) {
-            BuildChosen(choice, backend, pPortal);
-        });
+    const auto build = [candidates, pPortal = std::move(pPortal)](CSessionChoice& choice,
+                                                                   const ClipboardBackend& backend) {
+        BuildChosen(choice, From(candidates, backend), pPortal);
+    };
+    const auto pChoice = std::make_shared<CSessionChoice>(probe, build);
     DesktopServices services;
     services.pClipboard = std::make_unique<CSessionClipboard>(pChoice);
     services.pHotKey = std::make_unique<CSessionHotKey>(pChoice);
