@@ -489,6 +489,7 @@ const std::string& CGrammarConverter::Convert(std::string_view text)
         if (!m_bHighlighted)
             m_spans.clear();
     }
+    MarkQuotedNames(text);
     std::vector<Candidate>().swap(m_candidates);
     return Drive(text, &CGrammarConverter::NextToken);
 }
@@ -599,6 +600,8 @@ size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offse
         AddCaptures(*m_pActive, tree, window, 0, 0);
         if (hasError && window.size() <= kMaxRepairedSize)
             AddFragmentCaptures(*m_pActive, ts_tree_root_node(tree), window, parsed);
+        else if (hasError)
+            AddLiteralsInErrors(*m_pActive, ts_tree_root_node(tree), window);
     }
     catch (...)
     {
@@ -805,7 +808,7 @@ std::string_view CGrammarConverter::NextToken()
     const auto before = [stop, this] { return !stop || m_pCursor < stop; };
     if (IsWordChar(Peek()))
     {
-        const bool word = !IsDigit(Peek());
+        const bool word = !IsDigit(Peek()) && !InQuotedName(offset);
         while (before() && IsWordChar(Peek()))
             Take();
         if (!word)

@@ -64,6 +64,10 @@ private:
     void AddInjections(const GrammarSource& grammar, TSTree* tree, std::string_view text,
                        uint32_t nLayer, int nDepth);
 
+    // SQL's quoted names ("[order]", "`order`"), whose words are no keywords.
+    void MarkQuotedNames(std::string_view text);
+    bool InQuotedName(uint32_t offset);
+
     // Texts that are no whole file. Has the parser read text with the grammar that fits it;
     // false when the runtime cannot load that grammar.
     bool UseGrammarOf(std::string_view text);
@@ -74,12 +78,17 @@ private:
     // Adds what the highlight query cannot see inside the parse errors under node.
     void AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text, int nDepth);
     void AddErrorTokens(const GrammarSource& grammar, TSNode error, std::string_view text);
+    void AddSqlLiterals(TSNode error, std::string_view text);
+    void AddLiteralsInErrors(const GrammarSource& grammar, TSNode root, std::string_view text);
     void AddSkipped(const GrammarSource& grammar, TSNode error, std::string_view text, int nDepth);
     void AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text, std::string_view parsed);
     bool AddCleanBlocks(const GrammarSource& grammar, TSNode root, std::string_view text,
                         const std::vector<TSRange>& blocks, bool bStandAlone);
     static std::string_view OpeningOf(const GrammarSource& grammar, std::string_view text);
     bool AddInContext(const GrammarSource& grammar, TSNode root, std::string_view text, std::string_view opening);
+    void MoveBack(size_t first, size_t opening);
+    bool AddStatementInContext(const GrammarSource& grammar, std::string_view text, std::string_view parsed,
+                               size_t end);
     TSTree* ParseRange(const TSRange& range, std::string_view text);
     void AddTree(const GrammarSource* grammar, TSTree* tree, std::string_view text, int nDepth);
 
@@ -103,6 +112,14 @@ private:
     std::vector<Candidate> m_candidates;
     std::vector<Span> m_spans;
     size_t m_nNextSpan = 0;
+    // SQL's quoted names, sorted: their words are no keywords.
+    struct Name
+    {
+        uint32_t nStart;
+        uint32_t nEnd;
+    };
+    std::vector<Name> m_names;
+    size_t m_nNextName = 0;
     const char* m_pText = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -20,6 +21,9 @@ namespace
 // A parse error's skipped text is parsed again on its own, and the errors in that parse too, so
 // deep at most.
 constexpr int kMaxErrorDepth = 3;
+// SQL's literals found from the characters inside an error come after the captures, and are
+// dropped, unlike an SQL client's lines, where a parse of their own takes a block's place.
+constexpr uint32_t kLiteralLayer = kGrammarErrorLayer - 1;
 
 // PHP's code without its opening tag "<?php" is read by the grammar of PHP alone.
 const GrammarSource& GrammarOfText(const GrammarSource& grammar, std::string_view text)
@@ -203,24 +207,24 @@ bool IsCaseItem(std::string_view line)
            (line.size() > 1 && line.ends_with(')') && line.find_first_of("( \t$\"'") == std::string_view::npos);
 }
 
-// The place of the first closing brace of text that opens nothing, outside comments and
-// strings, or npos.
-size_t FirstUnmatchedBrace(std::string_view text)
+// The place of the first closer of text that opens nothing, outside the comments and strings
+// that skip passes over, or npos.
+size_t FirstUnmatched(std::string_view text, char opener, char closer, size_t (*skip)(std::string_view, size_t))
 {
     size_t depth = 0;
     for (size_t i = 0; i < text.size();)
     {
-        const size_t next = SkipCommentOrString(text, i);
+        const size_t next = skip(text, i);
         if (next != i)
         {
             i = next;
             continue;
         }
-        if (text[i] == '{')
+        if (text[i] == opener)
             ++depth;
-        else if (text[i] == '}' && depth == 0)
+        else if (text[i] == closer && depth == 0)
             return i;
-        else if (text[i] == '}')
+        else if (text[i] == closer)
             --depth;
         ++i;
     }
@@ -235,33 +239,142 @@ void Blank(std::string& text, size_t start, size_t end)
             text[i] = ' ';
 }
 
+// The end of SQL's comment or string at i ("-- ...", "/* ... */", '...' with '' inside,
+// PostgreSQL's E'...' with backslashes too), or i when none starts there.
+size_t SkipSqlCommentOrString(std::string_view text, size_t i)
+{
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (text[i] == '-' && next == '-')
+        return std::min(text.find('\n', i), text.size());
+    if (text[i] == '/' && next == '*')
+    {
+        const size_t end = text.find("*/", i + 2);
+        return end == std::string_view::npos ? text.size() : end + 2;
+    }
+    if ((text[i] == 'E' || text[i] == 'e') && next == '\'' && (i == 0 || !IsWordChar(text[i - 1])))
+    {
+        for (size_t at = i + 2; at < text.size(); ++at)
+            if (text[at] == '\\' || (text[at] == '\'' && at + 1 < text.size() && text[at + 1] == '\''))
+                ++at;
+            else if (text[at] == '\'')
+                return at + 1;
+        return text.size();
+    }
+    if (text[i] != '\'')
+        return i;
+    const size_t end = text.find('\'', i + 1);
+    return end == std::string_view::npos ? text.size() : end + 1;
+}
+
+// The first dollar quote of text ("$$", "$body$", not "$1") outside comments and strings, as
+// [start, end], or start npos.
+std::pair<size_t, size_t> FirstDollarQuote(std::string_view text)
+{
+    for (size_t start = 0; start < text.size();)
+    {
+        const size_t next = SkipSqlCommentOrString(text, start);
+        if (next != start)
+        {
+            start = next;
+            continue;
+        }
+        size_t end = start + 1;
+        if (text[start] == '$' && end < text.size() && !IsDigit(text[end]))
+        {
+            while (end < text.size() && IsWordChar(text[end]))
+                ++end;
+            if (end < text.size() && text[end] == '$')
+                return {start, end};
+        }
+        ++start;
+    }
+    return {std::string_view::npos, 0};
+}
+
+// Whether text holds word as a word of its own, in any case ("RETURNS", "returns").
+bool HoldsWordIgnoringCase(std::string_view text, std::string_view word)
+{
+    for (size_t i = 0; i + word.size() <= text.size(); ++i)
+        if ((i == 0 || !IsWordChar(text[i - 1])) &&
+            (i + word.size() == text.size() || !IsWordChar(text[i + word.size()])) &&
+            std::equal(word.begin(), word.end(), text.begin() + i,
+                       [](char a, char b) { return ToLower(a) == ToLower(b); }))
+            return true;
+    return false;
+}
+
+// Whether the dollar quote at i opens a body: it follows "AS" or "DO" ("AS $$", "DO $body$").
+bool OpensBody(std::string_view text, size_t i)
+{
+    const size_t last = text.find_last_not_of(" \t\r\n", i == 0 ? 0 : i - 1);
+    if (i == 0 || last == std::string_view::npos || last == 0 || !IsWordChar(text[last]))
+        return false;
+    const std::string_view word = text.substr(last - 1, 2);
+    const bool alone = last < 2 || !IsWordChar(text[last - 2]);
+    return alone && (HoldsWordIgnoringCase(word, "as") || HoldsWordIgnoringCase(word, "do"));
+}
+
 // The end of the function body a copy starts inside: the first dollar quote ("$$", "$body$")
 // when its tag comes an odd number of times, and the rest of its statement ("LANGUAGE plpgsql;")
 // become spaces. False when there is none.
 bool BlankBodyEnd(std::string& text)
 {
-    size_t start = text.find('$');
-    size_t end = start;
-    while (start != std::string::npos)
-    {
-        end = start + 1;
-        if (end < text.size() && !IsDigit(text[end])) // "$1" is a parameter
-            while (end < text.size() && IsWordChar(text[end]))
-                ++end;
-        if (end < text.size() && text[end] == '$')
-            break;
-        start = text.find('$', start + 1);
-    }
+    const auto [start, end] = FirstDollarQuote(text);
     if (start == std::string::npos)
         return false;
     const std::string tag = text.substr(start, end + 1 - start);
     size_t count = 0;
     for (size_t at = start; at != std::string::npos; at = text.find(tag, at + tag.size()))
         ++count;
-    if (count % 2 == 0)
+    if (count % 2 == 0 || OpensBody(text, start))
         return false;
     Blank(text, start, std::min(text.find(';', end), text.size() - 1) + 1);
     return true;
+}
+
+// The end of T-SQL's bracketed name at i ("[dbo]"), or i when none starts there: a bracket
+// after no word, "]" or ")" (those open an array's subscript: "a[1]", "ARRAY[x]"), a word
+// that starts with no digit, and a closing bracket.
+size_t SkipBracketedName(std::string_view text, size_t i)
+{
+    if (text[i] != '[' || (i > 0 && (IsWordChar(text[i - 1]) || text[i - 1] == ']' || text[i - 1] == ')')))
+        return i;
+    if (i + 1 >= text.size() || IsDigit(text[i + 1]))
+        return i;
+    size_t end = i + 1;
+    while (end < text.size() && IsWordChar(text[end]))
+        ++end;
+    return end > i + 1 && end < text.size() && text[end] == ']' ? end + 1 : i;
+}
+
+// T-SQL's bracketed names, which the grammar does not know, become the quoted names of MySQL
+// that it knows ("[dbo].[x]" as "`dbo`.`x`"), never strings, outside comments and strings.
+// False when there are none.
+bool QuoteBracketedNames(std::string& text)
+{
+    bool quoted = false;
+    for (size_t i = 0; i < text.size();)
+    {
+        size_t next = SkipSqlCommentOrString(text, i);
+        if (next == i && (next = SkipBracketedName(text, i)) != i)
+        {
+            text[i] = text[next - 1] = '`';
+            quoted = true;
+        }
+        i = std::max(next, i + 1);
+    }
+    return quoted;
+}
+
+// What an SQL statement that starts inside its parentheses lacks, or empty: the opening of a
+// function's arguments when a closing parenthesis that opens nothing comes before "RETURNS"
+// ("  n int default 0)\nRETURNS int AS ..."), else of a table's columns ("  id int,\n);").
+std::string_view SqlOpeningOf(std::string_view statement)
+{
+    const size_t first = FirstUnmatched(statement, '(', ')', SkipSqlCommentOrString);
+    if (first == std::string_view::npos)
+        return "";
+    return HoldsWordIgnoringCase(statement.substr(first), "returns") ? "CREATE FUNCTION x(" : "CREATE TABLE x (";
 }
 
 // The kind of a line of SQL that a client reads, not the server: psql's commands ("\\echo",
@@ -347,17 +460,21 @@ bool InCommentAfter(std::string_view line, bool inComment)
 }
 
 // An SQL script holds statements the grammar does not know ("ALTER EXTENSION ... ADD TYPE"):
-// a block is a statement, ending with the line that ends with ";" outside a block comment.
-std::vector<TSRange> Statements(std::string_view text)
+// a block is a statement, ending with the line that ends with ";" outside a block comment, or
+// with T-SQL's end of a batch ("GO"). The blocks are of parsed, a copy of text with the
+// client's lines blanked.
+std::vector<TSRange> Statements(std::string_view text, std::string_view parsed)
 {
     bool ended = false;
     bool inComment = false;
-    return BlocksOf(text, [text, &ended, &inComment](size_t line, size_t end) {
+    return BlocksOf(parsed, [text, parsed, &ended, &inComment](size_t line, size_t end) {
         const bool starts = ended;
-        inComment = InCommentAfter(text.substr(line, end - line), inComment);
-        const size_t last = text.find_last_not_of(" \t\r", end == 0 ? 0 : end - 1);
+        inComment = InCommentAfter(parsed.substr(line, end - line), inComment);
+        const size_t last = parsed.find_last_not_of(" \t\r", end == 0 ? 0 : end - 1);
         if (last != std::string_view::npos && last >= line)
-            ended = text[last] == ';' && !inComment;
+            ended = parsed[last] == ';' && !inComment;
+        else if (KindOfClientLine(text.substr(line, end - line)) == DecorationSet::Keyword)
+            ended = !inComment;
         return starts;
     });
 }
@@ -382,6 +499,59 @@ bool CGrammarConverter::BlankClientLines(std::string& text, std::vector<Candidat
         line = end + 1;
     }
     return blanked;
+}
+
+// The end of SQL's quoted name at i ("[order]", "`order`", "\"order\"" on one line), or i when
+// none starts there.
+size_t SkipQuotedName(std::string_view text, size_t i)
+{
+    if (text[i] == '[')
+        return SkipBracketedName(text, i);
+    if (text[i] != '`' && text[i] != '"')
+        return i;
+    const size_t end = text.find_first_of(text[i] == '`' ? "`\n" : "\"\n", i + 1);
+    return end != std::string_view::npos && text[end] == text[i] ? end + 1 : i;
+}
+
+// SQL's quoted names outside the strings and comments found are names whatever their words:
+// the keywords decorated inside them are undone, and the words in them are looked up in no
+// keyword file (m_names). None in a text that is not highlighted.
+void CGrammarConverter::MarkQuotedNames(std::string_view text)
+{
+    m_names.clear();
+    m_nNextName = 0;
+    if (!m_bHighlighted || std::string_view(m_pActive->pszName) != "sql")
+        return;
+    size_t span = 0;
+    for (size_t i = 0; i < text.size();)
+    {
+        while (span < m_spans.size() && (m_spans[span].nEnd <= i || m_spans[span].slot == DecorationSet::Keyword))
+            ++span;
+        if (span < m_spans.size() && m_spans[span].nStart <= i)
+        {
+            i = m_spans[span].nEnd;
+            continue;
+        }
+        const size_t end = SkipQuotedName(text, i);
+        if (end > i + 2)
+            m_names.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(end)});
+        i = std::max(end, i + 1);
+    }
+    std::erase_if(m_spans, [this](const Span& decorated) {
+        if (decorated.slot != DecorationSet::Keyword)
+            return false;
+        const auto after = std::upper_bound(m_names.begin(), m_names.end(), decorated.nStart,
+                                            [](uint32_t start, const Name& name) { return start < name.nStart; });
+        return after != m_names.begin() && std::prev(after)->nEnd >= decorated.nEnd;
+    });
+}
+
+// Whether the byte at offset is inside a quoted name; asked with offsets that never go back.
+bool CGrammarConverter::InQuotedName(uint32_t offset)
+{
+    while (m_nNextName < m_names.size() && m_names[m_nNextName].nEnd <= offset)
+        ++m_nNextName;
+    return m_nNextName < m_names.size() && m_names[m_nNextName].nStart <= offset;
 }
 
 bool CGrammarConverter::UseGrammarOf(std::string_view text)
@@ -425,7 +595,10 @@ TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text, st
     };
     attempt(BlankLeadingClosers);
     if (sql)
+    {
         attempt(BlankBodyEnd);
+        attempt(QuoteBracketedNames);
+    }
     return tree;
 }
 
@@ -436,9 +609,16 @@ void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode
                                             std::string_view parsed)
 {
     const std::string_view name = grammar.pszName;
-    const std::vector<TSRange> blocks = name == "yaml" ? IndentedBlocks(parsed)
-                                        : name == "sql" ? Statements(parsed)
-                                                        : std::vector<TSRange>();
+    std::vector<TSRange> blocks = name == "yaml" ? IndentedBlocks(parsed)
+                                  : name == "sql" ? Statements(text, parsed)
+                                                  : std::vector<TSRange>();
+    if (name == "sql" && AddStatementInContext(grammar, text, parsed, blocks.empty() ? parsed.size() : blocks.front().end_byte))
+    {
+        if (!blocks.empty())
+            blocks.erase(blocks.begin());
+        AddCleanBlocks(grammar, root, parsed, blocks, true);
+        return;
+    }
     if (!AddCleanBlocks(grammar, root, parsed, blocks, name == "sql") && !AddInContext(grammar, root, text, OpeningOf(grammar, text)))
         AddErrorCaptures(grammar, root, text, 0);
 }
@@ -457,7 +637,7 @@ std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std:
                            text.substr(0, close).find('=') != std::string_view::npos;
         return inTag ? "<x " : "";
     }
-    const size_t first = FirstUnmatchedBrace(text);
+    const size_t first = FirstUnmatched(text, '{', '}', SkipCommentOrString);
     const std::string_view firstLine = text.substr(0, std::min(text.find('\n'), text.size()));
     if (name == "kotlin" && IsWhenEntry(firstLine))
         return "when (x) {";
@@ -497,13 +677,57 @@ bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, 
     }
     m_candidates.clear();
     AddTree(&grammar, tree, inContext, 0);
-    const auto shift = static_cast<uint32_t>(opening.size());
-    std::erase_if(m_candidates, [shift](const Candidate& candidate) { return candidate.nEnd <= shift; });
-    for (Candidate& candidate : m_candidates)
+    MoveBack(0, opening.size());
+    return true;
+}
+
+// Moves the candidates from the first on back by the length of an opening put before the text,
+// leaving out those inside the opening.
+void CGrammarConverter::MoveBack(size_t first, size_t opening)
+{
+    const auto shift = static_cast<uint32_t>(opening);
+    const auto from = m_candidates.begin() + static_cast<std::ptrdiff_t>(first);
+    m_candidates.erase(std::remove_if(from, m_candidates.end(),
+                                      [shift](const Candidate& candidate) { return candidate.nEnd <= shift; }),
+                       m_candidates.end());
+    for (auto candidate = m_candidates.begin() + static_cast<std::ptrdiff_t>(first); candidate != m_candidates.end(); ++candidate)
     {
-        candidate.nStart = std::max(candidate.nStart, shift) - shift;
-        candidate.nEnd -= shift;
+        candidate->nStart = std::max(candidate->nStart, shift) - shift;
+        candidate->nEnd -= shift;
     }
+}
+
+// Parses an SQL copy's first statement, [0, end) of text, after the opening it lacks, where
+// it starts inside its parentheses; where that leaves fewer errors than the statement alone,
+// its captures, moved back, take the place of those found in it so far (but the client's
+// lines). False when it does not.
+bool CGrammarConverter::AddStatementInContext(const GrammarSource& grammar, std::string_view text,
+                                              std::string_view parsed, size_t end)
+{
+    // Repaired as the text was, but for its closers, which the opening opens.
+    std::string statement(text.substr(0, end));
+    std::vector<Candidate> clientLines;
+    BlankClientLines(statement, clientLines);
+    QuoteBracketedNames(statement);
+    const std::string_view opening = SqlOpeningOf(statement);
+    if (opening.empty())
+        return false;
+    const std::string inContext = std::string(opening) + statement;
+    TSTree* tree = Parse(m_pParser, inContext);
+    TSTree* alone = tree ? ParseRange({{0, 0}, {UINT32_MAX, UINT32_MAX}, 0, static_cast<uint32_t>(end)}, parsed) : nullptr;
+    const bool better = alone && ErrorSize(ts_tree_root_node(tree)) < ErrorSize(ts_tree_root_node(alone));
+    ts_tree_delete(alone);
+    if (!better)
+    {
+        ts_tree_delete(tree);
+        return false;
+    }
+    std::erase_if(m_candidates, [end](const Candidate& candidate) {
+        return candidate.nOrder >> kGrammarLayerShift != kGrammarErrorLayer && candidate.nStart < end;
+    });
+    const size_t first = m_candidates.size();
+    AddTree(&grammar, tree, inContext, 0);
+    MoveBack(first, opening.size());
     return true;
 }
 
@@ -512,17 +736,20 @@ bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, 
 // that the text's own tree does not explain either, takes the place of the captures found so
 // far in it: so a statement is decorated the same in any copy that holds it whole. A block's
 // errors are not parsed again: blocks are small, and that cost a third more time for nothing.
-// False when no block does.
+// A block that stands alone and that the text's tree explains without an error keeps that
+// tree's captures, unparsed. False when no block does either.
 bool CGrammarConverter::AddCleanBlocks(const GrammarSource& grammar, TSNode root, std::string_view text,
                                        const std::vector<TSRange>& blocks, bool bStandAlone)
 {
     std::vector<TSTree*> kept;
     std::vector<TSRange> keptRanges;
+    bool explained = false;
     for (const TSRange& block : blocks)
-        if (TSTree* tree = ParseRange(block, text))
+        if (bStandAlone && !HasErrorIn(root, block.start_byte, block.end_byte))
+            explained = true;
+        else if (TSTree* tree = ParseRange(block, text))
         {
-            if (ts_node_has_error(ts_tree_root_node(tree)) &&
-                !(bStandAlone && HasErrorIn(root, block.start_byte, block.end_byte)))
+            if (!bStandAlone && ts_node_has_error(ts_tree_root_node(tree)))
                 AddTree(nullptr, tree, text, 0);
             else
             {
@@ -539,22 +766,82 @@ bool CGrammarConverter::AddCleanBlocks(const GrammarSource& grammar, TSNode root
     });
     for (TSTree* tree : kept)
         AddTree(&grammar, tree, text, kMaxErrorDepth);
-    return !kept.empty();
+    return !kept.empty() || explained;
 }
 
 // Each parse error under node, in the order of the text; a subtree without one is passed over.
 void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text,
                                          int nDepth)
 {
+    uint32_t literalsEnd = 0; // an error inside another has its literals
     Walk(node, [&](TSNode current) {
         if (m_pBudget->Exceeded())
             return false;
         if (ts_node_is_error(current))
         {
             AddErrorTokens(grammar, current, text);
+            if (std::string_view(grammar.pszName) == "sql" && ts_node_start_byte(current) >= literalsEnd)
+            {
+                AddSqlLiterals(current, text);
+                literalsEnd = ts_node_end_byte(current);
+            }
             AddSkipped(grammar, current, text, nDepth);
         }
         return ts_node_has_error(current);
+    });
+}
+
+// SQL's strings and numbers inside a parse error, as a look at the characters tells them: the
+// grammar's lexer keeps none of its string tokens there. A string must end on its line; E'...'
+// and N'...' take their letter; "..." is a string, as the grammar reads it in an expression
+// (and MySQL always); a number stands alone, outside words.
+void CGrammarConverter::AddSqlLiterals(TSNode error, std::string_view text)
+{
+    const uint32_t end = ts_node_end_byte(error);
+    const auto add = [this](size_t start, size_t stop, int slot) {
+        m_candidates.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(stop),
+                                kLiteralLayer << kGrammarLayerShift, slot});
+    };
+    for (size_t i = ts_node_start_byte(error); i < end;)
+    {
+        const size_t next = std::min<size_t>(SkipSqlCommentOrString(text, i), end);
+        const bool word = i > 0 && IsWordChar(text[i - 1]);
+        if ((text[i] == '\'' || text[i] == 'E' || text[i] == 'e') && next > i + 1 && text[next - 1] == '\'' &&
+            text.substr(i, next - i).find('\n') == std::string_view::npos)
+        {
+            const bool prefixed = word && (text[i - 1] == 'N' || text[i - 1] == 'n') && !(i > 1 && IsWordChar(text[i - 2]));
+            add(prefixed ? i - 1 : i, next, DecorationSet::String);
+        }
+        else if (const size_t quoted = SkipQuotedName(text, i); text[i] == '"' && quoted > i && quoted <= end)
+        {
+            add(i, quoted, DecorationSet::String);
+            i = quoted;
+            continue;
+        }
+        else if (next == i && IsDigit(text[i]) && !word)
+        {
+            size_t stop = i;
+            while (stop < end && (IsDigit(text[stop]) || text[stop] == '.'))
+                ++stop;
+            if (stop == end || !IsWordChar(text[stop]))
+                add(i, stop, DecorationSet::Number);
+            i = stop;
+            continue;
+        }
+        i = std::max(next, i + 1);
+    }
+}
+
+// What a text too long for the cures of copies keeps of them: SQL's strings and numbers inside
+// its parse errors, which cost a look at the characters alone.
+void CGrammarConverter::AddLiteralsInErrors(const GrammarSource& grammar, TSNode root, std::string_view text)
+{
+    if (std::string_view(grammar.pszName) != "sql")
+        return;
+    Walk(root, [&](TSNode current) {
+        if (ts_node_is_error(current))
+            AddSqlLiterals(current, text);
+        return ts_node_has_error(current) && !ts_node_is_error(current);
     });
 }
 

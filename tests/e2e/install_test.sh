@@ -15,7 +15,7 @@ fail() {
 
 cmake --install "$BUILD_DIR" --prefix "$PREFIX" >/dev/null
 for file in bin/snipmark bin/snipmark-convert share/snipmark/cpp.txt share/snipmark/vb.txt \
-    share/snipmark/idl.txt share/snipmark/def.txt share/icons/hicolor/scalable/apps/snipmark.svg \
+    share/snipmark/idl.txt share/snipmark/def.txt share/snipmark/sql.txt share/icons/hicolor/scalable/apps/snipmark.svg \
     share/applications/snipmark.desktop share/snipmark/snipmark.css \
     share/man/man1/snipmark.1.gz share/man/man1/snipmark-convert.1.gz \
     share/metainfo/org.example.snipmark.metainfo.xml share/bash-completion/completions/snipmark-convert \

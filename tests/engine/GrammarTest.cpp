@@ -1,6 +1,7 @@
 // The languages highlighted through tree-sitter grammars: the golden files of each, the queries'
 // predicates and the order of their patterns, the keyword files, and the size bound beyond which
 // a text is not highlighted.
+#include "engine/GrammarCaptures.h"
 #include "engine/GrammarConverter.h"
 #include "engine/Languages.h"
 #include "engine/ModuleDir.h"
@@ -180,7 +181,7 @@ TEST(Grammars, KeywordFilesAddWordsOutsideTheDecoratedRanges)
     const TempDir dir;
     const ScopedCurrentDir cwd(dir.Path());
     dir.Write("python.txt", "self\n");
-    dir.Write("sql.txt", "Revenue\n");
+    dir.Write("sql.txt", "Revenue\ncache\n");
     int preformatted = 1;
     DecorationSet decorations = DecorationSet::Defaults();
     const std::unique_ptr<CConverter> python = CreateConverter(FindLanguage("py"), &preformatted, &decorations);
@@ -190,6 +191,12 @@ TEST(Grammars, KeywordFilesAddWordsOutsideTheDecoratedRanges)
     EXPECT_EQ(sql->Convert("SELECT REVENUE"),
               "<SPAN CLASS=KEYWORD>SELECT</SPAN> <SPAN CLASS=KEYWORD>REVENUE</SPAN>")
         << "SQL's keywords ignore case";
+    // A quoted name is a name, whatever its words: T-SQL's, MySQL's and the standard's quotes.
+    EXPECT_EQ(sql->Convert("SELECT [cache], `cache`, [primary] FROM \"cache\""),
+              "<SPAN CLASS=KEYWORD>SELECT</SPAN> [cache], `cache`, [primary] <SPAN CLASS=KEYWORD>FROM</SPAN> \"cache\"");
+    EXPECT_EQ(sql->Convert("SELECT cache[1], 'cache' FROM t"),
+              "<SPAN CLASS=KEYWORD>SELECT</SPAN> <SPAN CLASS=KEYWORD>cache</SPAN>[<SPAN CLASS=NUMBER>1</SPAN>], "
+              "<SPAN CLASS=STRING>'cache'</SPAN> <SPAN CLASS=KEYWORD>FROM</SPAN> t");
 }
 
 TEST(Grammars, AllTextsRenderAsTheExactScannersDo)
@@ -241,6 +248,18 @@ TEST(Grammars, ALongTextIsHighlightedPieceByPiece)
     for (size_t at = output.find("<SPAN CLASS=STRING>"); at != std::string::npos; at = output.find("<SPAN CLASS=STRING>", at + 1))
         ++strings;
     EXPECT_EQ(strings, elements);
+}
+
+// A text too long for the cures of copies keeps SQL's strings inside its parse errors: a
+// PL/pgSQL body that the grammar cannot read, far into a long script.
+TEST(Grammars, ALongSqlTextKeepsTheStringsInsideItsErrors)
+{
+    Grammar sql(*FindGrammar("sql"));
+    std::string text;
+    while (text.size() <= kMaxRepairedSize)
+        text += "SELECT 1;\n";
+    text += "CREATE FUNCTION f() RETURNS void AS $$\nBEGIN\n  RAISE NOTICE 'done, %', x;\nEND;\n$$ LANGUAGE plpgsql;\n";
+    EXPECT_NE(sql.Convert(text).find("<SPAN CLASS=STRING>'done, %'</SPAN>"), std::string::npos);
 }
 
 // A lone CR is a line break as LF is: the grammar sees the same lines, and the output's line

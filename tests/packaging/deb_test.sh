@@ -32,7 +32,7 @@ done
 TREE=$OUT_DIR/tree
 dpkg-deb -x "$OUT_DIR/$DEB" "$TREE"
 for file in bin/snipmark bin/snipmark-convert \
-    share/snipmark/cpp.txt share/snipmark/vb.txt share/snipmark/idl.txt share/snipmark/def.txt \
+    share/snipmark/cpp.txt share/snipmark/vb.txt share/snipmark/idl.txt share/snipmark/def.txt share/snipmark/sql.txt \
     share/snipmark/snipmark.css share/snipmark/translations/snipmark_de.qm \
     share/applications/snipmark.desktop \
     share/icons/hicolor/scalable/apps/snipmark.svg share/metainfo/org.example.snipmark.metainfo.xml \
