@@ -84,9 +84,10 @@ private:
     void AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text, std::string_view parsed);
     bool AddCleanBlocks(const GrammarSource& grammar, TSNode root, std::string_view text,
                         const std::vector<TSRange>& blocks, bool bStandAlone);
-    static std::string_view OpeningOf(const GrammarSource& grammar, std::string_view text);
+    static std::string OpeningOf(const GrammarSource& grammar, std::string_view text);
     bool AddInContext(const GrammarSource& grammar, TSNode root, std::string_view text, std::string_view opening);
-    void MoveBack(size_t first, size_t opening);
+    void AddMembersInClass(const GrammarSource& grammar, std::string_view text, std::string_view parsed, bool bInContext);
+    void MoveBack(size_t first, size_t opening, size_t start = 0);
     bool AddStatementInContext(const GrammarSource& grammar, std::string_view text, std::string_view parsed,
                                size_t end);
     TSTree* ParseRange(const TSRange& range, std::string_view text);

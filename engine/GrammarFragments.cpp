@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,9 @@ namespace
 // A parse error's skipped text is parsed again on its own, and the errors in that parse too, so
 // deep at most.
 constexpr int kMaxErrorDepth = 3;
+// The blocks a synthetic opening opens inside the one it lacks, for the closers before the
+// closer it is for, at most.
+constexpr size_t kMaxInnerBlocks = 4;
 // SQL's literals found from the characters inside an error come after the captures, and are
 // dropped, unlike an SQL client's lines, where a parse of their own takes a block's place.
 constexpr uint32_t kLiteralLayer = kGrammarErrorLayer - 1;
@@ -94,6 +98,36 @@ uint64_t ErrorSize(TSNode root)
         return ts_node_has_error(current) && !ts_node_is_missing(current);
     });
     return size;
+}
+
+// The bytes of text that the tree of root leaves out altogether, not white space: what follows
+// the root's last child when the parser gave up before the end ("else -> {" opening a copy of
+// Kotlin), or lies between its children.
+uint64_t DroppedSize(TSNode root, std::string_view text)
+{
+    uint64_t size = 0;
+    uint32_t start = ts_node_start_byte(root);
+    const auto add = [&](uint32_t end) {
+        for (uint32_t i = start; i < end && i < text.size(); ++i)
+            size += !IsSpace(text[i]);
+    };
+    TSTreeCursor children = ts_tree_cursor_new(root);
+    for (bool more = ts_tree_cursor_goto_first_child(&children); more; more = ts_tree_cursor_goto_next_sibling(&children))
+    {
+        const TSNode child = ts_tree_cursor_current_node(&children);
+        add(ts_node_start_byte(child));
+        start = std::max(start, ts_node_end_byte(child));
+    }
+    ts_tree_cursor_delete(&children);
+    add(ts_node_end_byte(root));
+    return size;
+}
+
+// What a tree of text leaves unexplained: its errors' bytes and those it left out.
+uint64_t UnexplainedSize(TSTree* tree, std::string_view text)
+{
+    const TSNode root = ts_tree_root_node(tree);
+    return ErrorSize(root) + DroppedSize(root, text);
 }
 
 // Whether a parse error or a missing token of the tree of root meets [start, end).
@@ -196,6 +230,59 @@ bool IsWhenEntry(std::string_view line)
            line.find_first_not_of(" \t") < arrow;
 }
 
+// Whether line is an entry of an enum class: a capitalised name, its arguments perhaps, and
+// "," or ";" ("VIDEO2160P(\"2160p\"),").
+bool IsEnumEntry(std::string_view line)
+{
+    const size_t first = line.find_first_not_of(" \t");
+    const size_t last = line.find_last_not_of(" \t\r");
+    if (first == std::string_view::npos || !(line[first] >= 'A' && line[first] <= 'Z') ||
+        (line[last] != ',' && line[last] != ';'))
+        return false;
+    size_t end = first;
+    while (end < last && IsWordChar(line[end]))
+        ++end;
+    return end == last || line[end] == '(';
+}
+
+// Whether line is an item of a list of arguments or parameters: it ends with ",", and opens
+// and closes nothing ("    value.getDouble(\"minISO\"),", "  private val name: String,").
+bool IsListItem(std::string_view line)
+{
+    const size_t last = line.find_last_not_of(" \t\r");
+    return last != std::string_view::npos && line[last] == ',' && line.find_first_of("{}[]") == std::string_view::npos &&
+           std::count(line.begin(), line.end(), '(') == std::count(line.begin(), line.end(), ')');
+}
+
+// Whether line, its indentation aside, starts with one of starts.
+bool StartsWithAny(std::string_view line, std::initializer_list<std::string_view> starts)
+{
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    return std::any_of(starts.begin(), starts.end(), [line](std::string_view start) { return line.starts_with(start); });
+}
+
+// Whether line declares a parameter of a primary constructor: "val" or "var", or a modifier,
+// before its name.
+bool IsPropertyParameter(std::string_view line)
+{
+    return StartsWithAny(line, {"val ", "var ", "private ", "protected ", "internal ", "public ", "override "});
+}
+
+// Whether line goes on with an expression of the line before: it starts with an operator
+// ("?: throw e", ".build()").
+bool ContinuesExpression(std::string_view line)
+{
+    return StartsWithAny(line, {"?:", "?.", ".", "&&", "||", "+ ", "- ", "* ", "/ "});
+}
+
+// Whether line ends the head of a Kotlin class after its parameters: ") : Record {".
+bool EndsClassHead(std::string_view line)
+{
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    const size_t next = line.find_first_not_of(" \t", 1);
+    return line.starts_with(')') && next != std::string_view::npos && line[next] == ':';
+}
+
 // Whether line ends or starts an item of bash's "case": ";;", or a pattern and ")".
 bool IsCaseItem(std::string_view line)
 {
@@ -226,6 +313,90 @@ size_t FirstUnmatched(std::string_view text, char opener, char closer, size_t (*
             return i;
         else if (text[i] == closer)
             --depth;
+        ++i;
+    }
+    return std::string_view::npos;
+}
+
+// Whether line is the head of a Kotlin class that ends before its primary constructor: "class",
+// its name and type parameters, nothing more ("public class Client").
+bool IsBareClassHead(std::string_view line)
+{
+    const size_t at = line.find("class ");
+    const size_t last = line.find_last_not_of(" \t\r");
+    return at != std::string_view::npos && (at == 0 || line[at - 1] == ' ') && last > at + 5 &&
+           (IsWordChar(line[last]) || line[last] == '>') &&
+           line.find_first_of("({:=\"/", at) == std::string_view::npos;
+}
+
+// Turns into a space the line break between a class's head and the annotation of its primary
+// constructor on the next line ("class Client\n@JvmOverloads\nconstructor("), which the grammar
+// reads only on one line. False when there is none.
+bool JoinConstructorAnnotations(std::string& text)
+{
+    bool joined = false;
+    for (size_t line = 0, end; line < text.size(); line = end + 1)
+    {
+        end = std::min(text.find('\n', line), text.size());
+        const size_t next = text.find_first_not_of(" \t", end + 1);
+        if (next != std::string::npos && text[next] == '@' && IsBareClassHead(std::string_view(text).substr(line, end - line)))
+        {
+            text[end] = ' ';
+            if (end > line && text[end - 1] == '\r')
+                text[end - 1] = ' ';
+            joined = true;
+        }
+    }
+    return joined;
+}
+
+// Whether line starts a member of a Kotlin class: a declaration, a modifier or an annotation.
+bool StartsMember(std::string_view line)
+{
+    return StartsWithAny(line, {"override ", "fun ", "val ", "var ", "private ", "public ", "internal ", "protected ",
+                                "companion ", "init ", "init{", "constructor", "open ", "abstract ", "suspend ",
+                                "lateinit ", "@"});
+}
+
+// Where the members of a class begin in a copy of Kotlin that starts inside one of them or
+// among them: the line after the first line of closers that close nothing, when a member starts
+// the next line with text, or, where byWords holds, a line outside every block the copy opens
+// that only a member starts ("companion object", "override fun"); npos when there is none.
+size_t MembersStart(std::string_view text, bool byWords)
+{
+    long depth = 0;
+    size_t lineEnd = 0;
+    bool onlyClosers = false;
+    bool closedNothing = false;
+    for (size_t i = 0; i < text.size();)
+    {
+        if (i >= lineEnd)
+        {
+            if (onlyClosers && closedNothing)
+            {
+                const size_t next = text.find_first_not_of(" \t\r\n", i);
+                if (next != std::string_view::npos)
+                {
+                    const size_t nextStart = text.rfind('\n', next) + 1;
+                    if (StartsMember(text.substr(nextStart, std::min(text.find('\n', next), text.size()) - nextStart)))
+                        return i;
+                }
+            }
+            onlyClosers = OnlyClosersOnLine(text, i, lineEnd);
+            closedNothing = false;
+            if (byWords && depth <= 0 && StartsWithAny(text.substr(i, lineEnd - i), {"companion ", "override "}))
+                return i;
+        }
+        const size_t next = SkipCommentOrString(text, i);
+        if (next != i)
+        {
+            i = next;
+            continue;
+        }
+        if (text[i] == '{' || text[i] == '(' || text[i] == '[')
+            ++depth;
+        else if (text[i] == '}' || text[i] == ')' || text[i] == ']')
+            closedNothing = --depth < 0 || closedNothing;
         ++i;
     }
     return std::string_view::npos;
@@ -566,9 +737,9 @@ bool CGrammarConverter::UseGrammarOf(std::string_view text)
 // A copy cut from a file often holds what the grammar cannot read: an SQL script the lines of
 // its client, a text that starts inside a block the closers that open nothing, whose recovery
 // may lose the rest of the text, an SQL copy that starts inside a function's body the end of the
-// body. The text is parsed again with those read as spaces, the client's lines always, each
-// other repair where it leaves fewer errors; the client's lines are then decorated as their
-// kind. The copies change no offset. Takes tree over; copy is the text the tree is of.
+// body, Kotlin a class head and its constructor's annotation on lines of their own. The text is parsed again with those read as spaces, the client's lines always, each
+// other repair where it leaves no more unexplained (the same size of error may hide a better
+// parse of what it skipped); the client's lines are then decorated as their kind. The copies change no offset. Takes tree over; copy is the text the tree is of.
 TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text, std::string& copy)
 {
     copy = text;
@@ -586,7 +757,7 @@ TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text, st
         if (!repair(repaired))
             return;
         TSTree* other = Parse(m_pParser, repaired);
-        if (other && ErrorSize(ts_tree_root_node(other)) < ErrorSize(ts_tree_root_node(tree)))
+        if (other && UnexplainedSize(other, repaired) <= UnexplainedSize(tree, copy))
         {
             std::swap(tree, other);
             copy.swap(repaired);
@@ -599,12 +770,15 @@ TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text, st
         attempt(BlankBodyEnd);
         attempt(QuoteBracketedNames);
     }
+    if (std::string_view(m_pActive->pszName) == "kotlin")
+        attempt(JoinConstructorAnnotations);
     return tree;
 }
 
 // What the highlight query cannot see in a copy with errors: the blocks that parse cleanly on
 // their own (YAML's of one indentation, SQL's statements, read in parsed, the copy the tree of
-// root is of), a copy that starts inside a construct, else the parse errors' insides.
+// root is of), a copy that starts inside a construct, else the parse errors' insides, read in
+// parsed too, whose repairs the skipped text then keeps.
 void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text,
                                             std::string_view parsed)
 {
@@ -619,15 +793,61 @@ void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode
         AddCleanBlocks(grammar, root, parsed, blocks, true);
         return;
     }
-    if (!AddCleanBlocks(grammar, root, parsed, blocks, name == "sql") && !AddInContext(grammar, root, text, OpeningOf(grammar, text)))
-        AddErrorCaptures(grammar, root, text, 0);
+    if (AddCleanBlocks(grammar, root, parsed, blocks, name == "sql"))
+        return;
+    const bool inContext = AddInContext(grammar, root, text, OpeningOf(grammar, text));
+    // SQL's literals are found in the text as it is.
+    if (!inContext)
+        AddErrorCaptures(grammar, root, name == "sql" ? text : parsed, 0);
+    if (name == "kotlin")
+        AddMembersInClass(grammar, text, parsed, inContext);
+}
+
+// A copy of Kotlin that starts inside a function often goes on past its end with the members of
+// its class ("override fun", "companion object"), which only a class holds (where the copy was
+// parsed after an opening, bInContext, only past the function's closing line): the text (its
+// closers found in text, read in parsed, the repaired copy) from the
+// first member after the function's end is parsed inside "class x {", or on its own where that
+// leaves no more unexplained, and its captures take the place of those found there.
+void CGrammarConverter::AddMembersInClass(const GrammarSource& grammar, std::string_view text, std::string_view parsed,
+                                          bool bInContext)
+{
+    const size_t start = MembersStart(text, !bInContext);
+    if (start == std::string_view::npos || m_pBudget->Exceeded())
+        return;
+    // The members parsed inside a class, or on their own where that explains more.
+    std::string members(parsed.substr(start));
+    std::string inClass = "class x {" + members;
+    TSTree* tree = Parse(m_pParser, inClass);
+    TSTree* alone = tree ? Parse(m_pParser, members) : nullptr;
+    if (!alone)
+    {
+        if (tree)
+            ts_tree_delete(tree);
+        return;
+    }
+    auto shift = static_cast<uint32_t>(inClass.size() - members.size());
+    if (UnexplainedSize(alone, members) <= UnexplainedSize(tree, inClass))
+    {
+        std::swap(tree, alone);
+        inClass.swap(members);
+        shift = 0;
+    }
+    ts_tree_delete(alone);
+    std::erase_if(m_candidates, [start](const Candidate& candidate) { return candidate.nEnd > start; });
+    const size_t first = m_candidates.size();
+    AddTree(&grammar, tree, inClass, 0);
+    MoveBack(first, shift, start);
 }
 
 // What a copy that starts inside a construct lacks at its start, or empty: the "<x " of a start
 // tag in XML or HTML whose attributes it starts with, the "when (x) {" of Kotlin's entries
-// ("A -> \"a\""), the "case x in" of bash's items (";;", "-v)"), the "try {" or "if (x) {" of a
-// block that the copy's first brace to open nothing closes ("f()\n} catch (e) {", "} else {").
-std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std::string_view text)
+// ("A -> \"a\""), the "enum class x {" of its enum entries, the "x(" or "class x(" of its
+// arguments or a constructor's parameters, the "x" before its operator ("?: y"), the "class x("
+// of the end of a class head (") : Base"), the "case x in" of bash's items (";;", "-v)"), the
+// "try {" or "if (x) {" of a block that the copy's first brace to open nothing closes
+// ("f()\n} catch (e) {", "} else {"), with a block inside for each line of closers before it.
+std::string CGrammarConverter::OpeningOf(const GrammarSource& grammar, std::string_view text)
 {
     const std::string_view name = grammar.pszName;
     if (name == "xml" || name == "html")
@@ -637,12 +857,32 @@ std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std:
                            text.substr(0, close).find('=') != std::string_view::npos;
         return inTag ? "<x " : "";
     }
-    const size_t first = FirstUnmatched(text, '{', '}', SkipCommentOrString);
-    const std::string_view firstLine = text.substr(0, std::min(text.find('\n'), text.size()));
+    size_t first = FirstUnmatched(text, '{', '}', SkipCommentOrString);
+    // The first line with text: a copy often starts with an empty one.
+    const size_t firstText = std::min(text.find_first_not_of(" \t\r\n"), text.size());
+    const size_t lineStart = text.rfind('\n', firstText) + 1;
+    const std::string_view firstLine = text.substr(lineStart, std::min(text.find('\n', lineStart), text.size()) - lineStart);
     if (name == "kotlin" && IsWhenEntry(firstLine))
         return "when (x) {";
+    if (name == "kotlin" && IsEnumEntry(firstLine))
+        return "enum class x {";
+    if (name == "kotlin" && ContinuesExpression(firstLine))
+        return "x\n";
+    if (name == "kotlin" && EndsClassHead(firstLine))
+        return "class x(";
+    if (name == "kotlin" && IsListItem(firstLine))
+        return IsPropertyParameter(firstLine) ? "class x(" : "x(";
     if (name == "bash" && IsCaseItem(firstLine))
         return "case x in\n";
+    // The blocks that lines of closers end before it ("}" before "return x") open inside it.
+    std::string blocks;
+    for (size_t lineEnd = 0; first != std::string_view::npos && blocks.size() < kMaxInnerBlocks &&
+                             OnlyClosersOnLine(text, text.rfind('\n', first) + 1, lineEnd);)
+    {
+        const size_t next = FirstUnmatched(text.substr(first + 1), '{', '}', SkipCommentOrString);
+        first = next == std::string_view::npos ? next : first + 1 + next;
+        blocks += '{';
+    }
     if (first == std::string_view::npos)
         return "";
     const size_t word = text.find_first_not_of(" \t", first + 1);
@@ -651,9 +891,9 @@ std::string_view CGrammarConverter::OpeningOf(const GrammarSource& grammar, std:
     const std::string_view rest = text.substr(word);
     const bool bareCondition = name == "go" || name == "rust" || name == "swift";
     if (rest.starts_with("catch") || rest.starts_with("finally"))
-        return name == "swift" ? "do {" : "try {";
+        return (name == "swift" ? "do {" : "try {") + blocks;
     if (rest.starts_with("else"))
-        return bareCondition ? "if x {" : "if (x) {";
+        return (bareCondition ? "if x {" : "if (x) {") + blocks;
     return "";
 }
 
@@ -670,7 +910,7 @@ bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, 
         return false;
     std::string parsed;
     tree = ParseRepaired(tree, inContext, parsed);
-    if (ErrorSize(ts_tree_root_node(tree)) >= ErrorSize(root))
+    if (UnexplainedSize(tree, parsed) >= ErrorSize(root) + DroppedSize(root, text))
     {
         ts_tree_delete(tree);
         return false;
@@ -681,9 +921,9 @@ bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, 
     return true;
 }
 
-// Moves the candidates from the first on back by the length of an opening put before the text,
-// leaving out those inside the opening.
-void CGrammarConverter::MoveBack(size_t first, size_t opening)
+// Moves the candidates from the first on back by the length of an opening put before the text
+// (a copy of the text from start), leaving out those inside the opening.
+void CGrammarConverter::MoveBack(size_t first, size_t opening, size_t start)
 {
     const auto shift = static_cast<uint32_t>(opening);
     const auto from = m_candidates.begin() + static_cast<std::ptrdiff_t>(first);
@@ -692,8 +932,8 @@ void CGrammarConverter::MoveBack(size_t first, size_t opening)
                        m_candidates.end());
     for (auto candidate = m_candidates.begin() + static_cast<std::ptrdiff_t>(first); candidate != m_candidates.end(); ++candidate)
     {
-        candidate->nStart = std::max(candidate->nStart, shift) - shift;
-        candidate->nEnd -= shift;
+        candidate->nStart = std::max(candidate->nStart, shift) - shift + static_cast<uint32_t>(start);
+        candidate->nEnd = candidate->nEnd - shift + static_cast<uint32_t>(start);
     }
 }
 
@@ -773,6 +1013,9 @@ bool CGrammarConverter::AddCleanBlocks(const GrammarSource& grammar, TSNode root
 void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text,
                                          int nDepth)
 {
+    // The text the parser left out of the tree is read as a parse error's skipped text.
+    if (ts_node_has_error(node) && DroppedSize(node, text) > 0)
+        AddSkipped(grammar, node, text, nDepth);
     uint32_t literalsEnd = 0; // an error inside another has its literals
     Walk(node, [&](TSNode current) {
         if (m_pBudget->Exceeded())

@@ -5,8 +5,14 @@
 ] @comment
 
 (shebang) @preproc
-(annotation) @attribute
-(file_annotation) @attribute
+; An annotation is its "@", its target and its name; its arguments are highlighted as any others.
+(annotation ["@" "[" "]"] @attribute)
+(annotation (use_site_target) @attribute)
+(annotation (user_type) @attribute)
+(annotation (constructor_invocation (user_type) @attribute))
+(file_annotation ["@" "file" ":"] @attribute)
+(file_annotation (constructor_invocation (user_type) @attribute))
+(file_annotation (user_type) @attribute)
 
 [
   (string_literal)

@@ -1,0 +1,7 @@
+@file:JvmName("X")
+package a
+
+class A {
+  @get:JvmStatic @Deprecated("Use b.") @Foo(x = 1)
+  @[A B] val a = 1
+}

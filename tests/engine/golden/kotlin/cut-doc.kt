@@ -1,0 +1,10 @@
+        x, y)
+    }
+}
+
+/** Block doc, it's
+ * "quoted". */
+fun f(a: Int) {
+  // it's "x"
+  return a
+}

@@ -1,0 +1,8 @@
+
+          DROPPED_TYPE -> onDropped(context, intent)
+
+          PRESENT_TYPE -> onPresent(context, intent)
+
+          else -> throw IllegalArgumentException("Unknown type: $type. Ignoring.")
+        }
+      }
