@@ -1,6 +1,8 @@
 // Convert's throughput in-process, on a prefix of 1 MB and on the whole corpus, per exact
-// language.
+// language; and that of the command line's conversion step, which hands the output to a sink in
+// pieces (here one that drops them).
 // Usage: engine_bench CORPUS [--benchmark_... options]
+#include "engine/Conversion.h"
 #include "engine/Languages.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +16,13 @@ namespace
 {
 constexpr size_t kSmall = 1000 * 1000;
 
-void BM_Convert(benchmark::State& state, int language, const std::string* text)
+class CDroppingSink : public COutputSink
+{
+public:
+    void Write(std::string_view piece) override { benchmark::DoNotOptimize(piece.data()); }
+};
+
+void BM_Convert(benchmark::State& state, int language, const std::string* text, bool toSink)
 {
     int preformatted = 1;
     DecorationSet decorations = DecorationSet::Defaults();
@@ -25,13 +33,18 @@ void BM_Convert(benchmark::State& state, int language, const std::string* text)
         state.SkipWithError("no keyword file found");
         return;
     }
+    CDroppingSink sink;
     for (auto _ : state)
-        benchmark::DoNotOptimize(converter->Convert(text->c_str()).size());
+        if (toSink)
+            benchmark::DoNotOptimize(ConvertTextTo(converter.get(), preformatted, decorations, *text, true, sink));
+        else
+            benchmark::DoNotOptimize(converter->Convert(text->c_str()).size());
     state.counters["MB/s"] = benchmark::Counter(
         static_cast<double>(text->size()) * static_cast<double>(state.iterations()) / 1e6,
         benchmark::Counter::kIsRate);
-    state.counters["out/in"] =
-        static_cast<double>(converter->Result().size()) / static_cast<double>(text->size());
+    if (!toSink)
+        state.counters["out/in"] =
+            static_cast<double>(converter->Result().size()) / static_cast<double>(text->size());
 }
 } // namespace
 
@@ -54,9 +67,13 @@ int main(int argc, char** argv)
     const std::string wholeLabel = std::to_string((whole.size() + kSmall / 2) / kSmall) + "MB";
     for (int language = 0; language < kExactLanguageCount; ++language)
     {
-        const std::string name = std::string("Convert/") + g_languages[language].pszName + "/";
-        benchmark::RegisterBenchmark((name + "1MB").c_str(), BM_Convert, language, &small);
-        benchmark::RegisterBenchmark((name + wholeLabel).c_str(), BM_Convert, language, &whole);
+        for (const bool toSink : {false, true})
+        {
+            const std::string name =
+                std::string(toSink ? "ConvertTo/" : "Convert/") + g_languages[language].pszName + "/";
+            benchmark::RegisterBenchmark((name + "1MB").c_str(), BM_Convert, language, &small, toSink);
+            benchmark::RegisterBenchmark((name + wholeLabel).c_str(), BM_Convert, language, &whole, toSink);
+        }
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

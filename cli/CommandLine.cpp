@@ -227,17 +227,18 @@ private:
             if (!Read(path, input))
                 return Skipped;
             const int index = LanguageFor(path, input.Text());
-            WarnOfNoText(path, input.Text(), index);
+            const ScannedText& scanned = input.Scanned();
+            WarnOfNoText(path, input.Text(), scanned, index);
             if (index < 0) // no code, or a guessed language that has no converter
                 return WriteOut(input.Text()) ? Converted : Stopped;
             CConverter* converter = ConverterFor(index);
             if (!converter)
                 return Stopped;
             if (m_form.bInline)
-                return ConvertWhole(path, converter, input.Text());
+                return ConvertWhole(path, converter, scanned);
             CStandardOutput output;
             const Conversion::Outcome outcome = ConvertTextTo(
-                converter, m_bPreformatted, m_decorations, input.Text(), !m_options.m_bBare, output);
+                converter, m_bPreformatted, m_decorations, scanned, !m_options.m_bBare, output);
             if (output.Failed())
                 return Stopped;
             return Reported(path, outcome, *converter);
@@ -282,13 +283,12 @@ private:
 
     // The converter stops at the first NUL, as it does for the clipboard's text; a file that is
     // no text is converted only when a language is named, and passes unchanged under a guess.
-    static void WarnOfNoText(std::string_view path, std::string_view text, int index)
+    static void WarnOfNoText(std::string_view path, std::string_view text, const ScannedText& scanned, int index)
     {
-        const size_t nul = text.find('\0');
-        if (index >= 0 && nul != std::string_view::npos)
+        if (index >= 0 && scanned.bCutAtNul)
             Report(DisplayName(path), CCommandLine::Tr("warning: NUL byte at offset %1; the text "
                                                        "is converted up to it",
-                                                       {std::to_string(nul)}));
+                                                       {std::to_string(scanned.text.size())}));
         else if (HoldsNoText(text))
             Report(DisplayName(path),
                    index >= 0 ? CCommandLine::Tr("warning: the file is no text; it is converted all the same")
@@ -296,7 +296,7 @@ private:
     }
 
     // The inline styles are set on the whole result: it is converted whole, then written.
-    Outcome ConvertWhole(std::string_view path, CConverter* converter, std::string_view text)
+    Outcome ConvertWhole(std::string_view path, CConverter* converter, const ScannedText& text)
     {
         const Conversion conversion =
             ConvertText(converter, m_bPreformatted, m_decorations, text, !m_options.m_bBare);

@@ -15,18 +15,22 @@
 bool CInputText::Load(int fd)
 {
     // A regular file is read into one buffer of its size, and no further, so that a file that
-    // another program keeps appending to still ends; a pipe's buffer doubles as it fills.
+    // another program keeps appending to still ends; a pipe's buffer doubles as it fills. The
+    // reads are of a piece that stays in the cache while it is scanned.
     constexpr size_t kFirstPipeBuffer = 64 * 1024;
+    constexpr size_t kReadPiece = 256 * 1024;
     struct stat info;
     const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
     const size_t limit = regular ? static_cast<size_t>(info.st_size) : std::numeric_limits<size_t>::max();
-    ResizeBuffer(m_strText, regular ? limit : kFirstPipeBuffer);
-    size_t length = 0;
-    while (length < limit)
+    m_nLength = 0;
+    m_scanned = {};
+    Grow(regular ? limit : kFirstPipeBuffer);
+    while (m_nLength < limit)
     {
-        if (length == m_strText.size())
-            ResizeBuffer(m_strText, m_strText.size() * 2);
-        const ssize_t count = read(fd, m_strText.data() + length, std::min(m_strText.size(), limit) - length);
+        if (m_nLength == m_nRoom)
+            Grow(m_nRoom * 2);
+        const ssize_t count = read(fd, m_pText.get() + m_nLength,
+                                   std::min({m_nRoom, limit, m_nLength + kReadPiece}) - m_nLength);
         if (count == 0)
             break;
         if (count < 0)
@@ -35,10 +39,20 @@ bool CInputText::Load(int fd)
                 continue;
             return false;
         }
-        length += static_cast<size_t>(count);
+        m_nLength += static_cast<size_t>(count);
+        m_scanned.Extend(Text());
     }
-    m_strText.resize(length);
+    m_scanned.Extend(Text());
     return true;
+}
+
+void CInputText::Grow(size_t nRoom)
+{
+    auto grown = std::make_unique_for_overwrite<char[]>(nRoom);
+    AdviseHugePages(grown.get(), nRoom);
+    std::copy_n(m_pText.get(), m_nLength, grown.get());
+    m_pText = std::move(grown);
+    m_nRoom = nRoom;
 }
 
 bool WriteAll(int fd, std::string_view data)

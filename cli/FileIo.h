@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/Scan.h"
+
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,10 +15,18 @@ public:
     // False with errno set on a read error.
     bool Load(int fd);
 
-    std::string_view Text() const { return m_strText; }
+    std::string_view Text() const { return {m_pText.get(), m_nLength}; }
+    // The text's NUL and tabs, found as it was read.
+    const ScannedText& Scanned() const { return m_scanned; }
 
 private:
-    std::string m_strText;
+    // Room for nRoom bytes, the text so far kept. Not zeroed first: read writes what counts.
+    void Grow(size_t nRoom);
+
+    std::unique_ptr<char[]> m_pText;
+    size_t m_nRoom = 0;
+    size_t m_nLength = 0;
+    ScannedText m_scanned;
 };
 
 // Writes all of data to fd; false with errno set on a write error.

@@ -24,7 +24,7 @@ std::string_view CConverter::NextCStyleToken()
         return CSlash();
     // The first characters dispatched on above, besides letters and digits; a backslash too, so
     // that one outside a literal starts a run of its own.
-    static constexpr CharSet kRunStoppers = "_.#/'\"\\";
+    static constexpr RunKinds kRunStoppers = RunStoppers("_.#/'\"\\");
     return EmitRun(kRunStoppers);
 }
 

@@ -24,16 +24,21 @@ void CConverter::ReadSettings()
         {'\t', tab}, {'\n', preformatted ? "\r\n" : "<BR>\r\n"}, {' ', space},
         {'&', "&amp;"}, {'<', "&lt;"},  {'>', "&gt;"},
     };
-    // Each form is followed by room for a short copy of kShortCopy bytes.
+    // Each form and decoration is followed by room for a short copy of kShortCopy bytes.
     m_strForms.clear();
-    size_t offsets[std::size(forms)];
-    for (size_t i = 0; i < std::size(forms); ++i)
-    {
+    std::array<size_t, std::size(forms) + DecorationSet::kSlotCount> offsets{};
+    const auto pad = [this, &offsets](size_t i, std::string_view text) {
         offsets[i] = m_strForms.size();
-        m_strForms.append(forms[i].second).append(kShortCopy, '\0');
-    }
+        m_strForms.append(text).append(kShortCopy, '\0');
+    };
+    for (size_t i = 0; i < std::size(forms); ++i)
+        pad(i, forms[i].second);
+    for (size_t i = 0; i < m_decorations.size(); ++i)
+        pad(std::size(forms) + i, m_pDecorations->m_slots[i]);
     for (size_t i = 0; i < std::size(forms); ++i)
         m_changedForms[static_cast<unsigned char>(forms[i].first)] = {m_strForms.data() + offsets[i], forms[i].second.size()};
+    for (size_t i = 0; i < m_decorations.size(); ++i)
+        m_decorations[i] = {m_strForms.data() + offsets[std::size(forms) + i], m_pDecorations->m_slots[i].size()};
     m_changedForms['\r'] = m_changedForms['\n'];
 }
 
@@ -82,22 +87,31 @@ void CConverter::HandOver()
     const char* const handed = end == searched ? start : end;
     if (handed != start)
         m_pSink->Write({start, handed});
+    // What is still to be written, the token begun, and the byte before the cursor, which a
+    // scanner may look back at.
+    const char* const kept = std::min({m_pPlain, m_pTokenStart, m_pCursor});
+    m_pSink->Passed(kept == m_pBegin ? kept : kept - 1);
     m_nKept = static_cast<size_t>(m_pOut - handed);
     if (handed != data)
         std::memmove(data, handed, m_nKept);
     m_pOut = data + m_nKept;
 }
 
-void CConverter::ConvertTo(std::string_view text, COutputSink& sink, size_t nPieceSize)
+void CConverter::ConvertTo(const ScannedText& text, COutputSink& sink, size_t nPieceSize)
 {
     struct SinkScope
     {
         CConverter& converter;
-        ~SinkScope() { converter.m_pSink = nullptr; }
+        ~SinkScope()
+        {
+            converter.m_pSink = nullptr;
+            converter.m_bNulFree = false;
+        }
     } scope{*this};
     m_pSink = &sink;
     m_nPieceSize = nPieceSize;
-    Convert(text);
+    m_bNulFree = true;
+    Convert(text.text);
 }
 
 const std::string& CConverter::Finish()
@@ -119,25 +133,28 @@ const std::string& CConverter::Finish()
     return m_strResult;
 }
 
-const std::string& CConverter::ConvertBetween(std::string_view text, std::string_view before,
+const std::string& CConverter::ConvertBetween(const ScannedText& text, std::string_view before,
                                               std::string_view after)
 {
     struct BeforeScope
     {
         CConverter& converter;
-        ~BeforeScope() { converter.m_before = {}; }
+        ~BeforeScope()
+        {
+            converter.m_before = {};
+            converter.m_bNulFree = false;
+        }
     } scope{*this};
     m_before = before;
-    Convert(text);
+    m_bNulFree = true;
+    Convert(text.text);
     return m_strResult.append(after);
 }
 
 void CConverter::TakeChanged()
 {
     WritePlain(m_pCursor);
-    const std::string_view form = EmitChar();
-    // A changed character's form is followed by room to copy kShortCopy bytes.
-    AppendFrom(form, form.data() + form.size() + kShortCopy);
+    AppendPadded(EmitChanged());
     m_pPlain = m_pCursor;
 }
 
@@ -205,23 +222,27 @@ void CConverter::TakeNumberBody()
 
 void CConverter::OpenDecorated(DecorationSet::Slot slot)
 {
-    Write(m_pDecorations->Before(slot));
+    WritePlain(m_pCursor);
+    AppendPadded(m_decorations[slot]);
 }
 
 std::string_view CConverter::CloseDecorated(DecorationSet::Slot slot)
 {
-    Write(m_pDecorations->After(slot));
+    WritePlain(m_pCursor);
+    AppendPadded(m_decorations[slot + DecorationSet::kAfter]);
     return Token();
 }
 
 // A word is all plain characters, still waiting to be written: the opening can go before it.
-std::string_view CConverter::EmitIfKeyword(std::string_view key)
+std::string_view CConverter::EmitIfKeyword(std::string_view key, const char* readable)
 {
-    const size_t slot = KeywordSlot(key.front(), key.back(), key.size());
-    if (m_sharedKeywordSlots[slot] ? !m_keywords.contains(key) : m_keywordSlots[slot] != key)
+    const size_t slot = SlotOf(key);
+    const bool padded = !m_sharedKeywordSlots[slot] && static_cast<size_t>(readable - key.data()) >= kPaddedKeyword;
+    if (padded ? key.size() != m_keywordLengths[slot] || !EqualsPadded(key.data(), key.size(), m_keywordSlots[slot].data())
+               : !m_keywords.contains(key))
         return Token();
     WritePlain(m_pTokenStart);
-    Append(m_pDecorations->Before(DecorationSet::Keyword));
+    AppendPadded(m_decorations[DecorationSet::Keyword]);
     return CloseDecorated(DecorationSet::Keyword);
 }
 
@@ -229,19 +250,19 @@ std::string_view CConverter::EmitWordIgnoringCase()
 {
     const std::string_view word = Token();
     assert(!word.empty());
-    if (IsSlotEmpty(ToLower(word.front()), ToLower(word.back()), word.size()))
+    if (!m_usedKeywordSlots[SlotOf(ToLower(word.front()), ToLower(word[word.size() > 1]), ToLower(word.back()),
+                                   word.size())])
         return word;
     m_strLowered = word;
     for (char& c : m_strLowered)
         c = ToLower(c);
-    return EmitIfKeyword(m_strLowered);
+    // A string's room ends with its terminating NUL.
+    return EmitIfKeyword(m_strLowered, m_strLowered.data() + m_strLowered.capacity() + 1);
 }
 
-std::string_view CConverter::EmitRun(const CharSet& stoppers)
+std::string_view CConverter::EmitRun(const RunKinds& stoppers)
 {
     Take();
-    TakeWhile([&stoppers](char c) {
-        return !IsLetter(c) && !IsDigit(c) && !IsSpace(c) && !IsOneOf(c, stoppers);
-    });
+    TakeRun(stoppers);
     return EmitBare();
 }

@@ -24,6 +24,30 @@ inline std::string_view UpToNul(std::string_view text)
                : text;
 }
 
+// What a character does to a run that TakeRun takes: ends it, or joins it as its own output
+// form or as another (the characters that EmitChar changes in every mode).
+enum RunKind : unsigned char
+{
+    kEndsRun,
+    kPlainInRun,
+    kChangedInRun,
+};
+using RunKinds = std::array<RunKind, 256>;
+
+// Where a run of characters that start no token ends: at the first characters of a language's
+// tokens, written as a string literal, and at every letter, digit and white space.
+consteval RunKinds RunStoppers(const char* dispatched)
+{
+    RunKinds kinds{};
+    for (size_t c = 0; c < kinds.size(); ++c)
+        kinds[c] = kCharClasses[c] & (kLetter | kDigit | kSpace) ? kEndsRun
+                   : c == '&' || c == '<' || c == '>'          ? kChangedInRun
+                                                               : kPlainInRun;
+    for (; *dispatched; ++dispatched)
+        kinds[static_cast<unsigned char>(*dispatched)] = kEndsRun;
+    return kinds;
+}
+
 // Turns one 8-bit text into HTML. The language classes scan; this class renders characters,
 // writes decorations and runs the driver around their NextToken.
 class CConverter
@@ -38,11 +62,12 @@ public:
     // until the next call.
     virtual const std::string& Convert(std::string_view text) = 0;
     // Converts as Convert does, the result between before and after, which are not trimmed: it
-    // is written once in its place rather than moved to make room for them.
-    const std::string& ConvertBetween(std::string_view text, std::string_view before, std::string_view after);
+    // is written once in its place rather than moved to make room for them. The scan spares the
+    // driver its own look for a NUL.
+    const std::string& ConvertBetween(const ScannedText& text, std::string_view before, std::string_view after);
     // Converts as Convert does, and hands the same bytes to sink in pieces of about nPieceSize
     // as they are made, so that the result is never whole in memory. Result() is empty after.
-    void ConvertTo(std::string_view text, COutputSink& sink, size_t nPieceSize = kOutputPieceSize);
+    void ConvertTo(const ScannedText& text, COutputSink& sink, size_t nPieceSize = kOutputPieceSize);
     static constexpr size_t kOutputPieceSize = 256 * 1024;
     // False when the last text was too long or too costly to highlight and came out escaped
     // and laid out only.
@@ -65,6 +90,8 @@ protected:
 
     // Consumes the character at the cursor, never past the end, and returns its output.
     std::string_view EmitChar();
+    // EmitChar for a character that it changes.
+    std::string_view EmitChanged();
 
     // The driver every language runs around its NextToken.
     template <class Scanner>
@@ -80,6 +107,8 @@ protected:
     void Take();
     // Stops at the end of the input, whatever pred says.
     template <class Pred> void TakeWhile(Pred pred);
+    // TakeWhile for the characters that kinds has join a run: one look at a table a character.
+    void TakeRun(const RunKinds& kinds);
     // TakeWhile(c != a && c != b), a block of characters at a time where they need no rendering:
     // for the long bodies of comments and literals.
     void TakeUntil(char a, char b);
@@ -101,7 +130,7 @@ protected:
     // A run of characters that start no token of the language. The stoppers must hold every
     // first character, other than a letter, a digit or white space, on which the language's
     // NextToken dispatches, or a run swallows the start of a token.
-    std::string_view EmitRun(const CharSet& stoppers);
+    std::string_view EmitRun(const RunKinds& stoppers);
     // The opening character at the cursor and the rest of its line, decorated as a comment; the
     // line break is left to the next token.
     std::string_view LineComment();
@@ -129,17 +158,21 @@ private:
     // empty slot, and most keywords by one comparison; only a slot that several keywords share
     // sends the lookup to the set.
     void IndexKeywords();
-    bool IsSlotEmpty(char first, char last, size_t length) const
+    size_t SlotOf(char first, char second, char last, size_t length) const
     {
-        return !m_usedKeywordSlots[KeywordSlot(first, last, length)];
+        return KeywordSlot(first, second, last, length, m_nSlotMultiplier);
     }
-    // Emits the word taken, decorated when key is a keyword.
-    std::string_view EmitIfKeyword(std::string_view key);
+    size_t SlotOf(std::string_view word) const
+    {
+        return SlotOf(word.front(), word[word.size() > 1], word.back(), word.size());
+    }
+    // Emits the word taken, decorated when key is a keyword. The bytes of key may be read up to
+    // readable.
+    std::string_view EmitIfKeyword(std::string_view key, const char* readable);
     // Input characters whose output form is the character itself are not copied one by one:
-    // [m_pPlain, m_pCursor) has been taken but not yet written. Everything written to the result
-    // goes through Write, which writes those characters first.
+    // [m_pPlain, m_pCursor) has been taken but not yet written. Whatever else is written to the
+    // result is written after WritePlain(m_pCursor), which writes those characters first.
     void WritePlain(const char* end);
-    void Write(std::string_view text);
     // Take for a character that EmitChar changes.
     void TakeChanged();
     // The first character from p on that is a or b or one that EmitChar changes; the end when
@@ -151,7 +184,9 @@ private:
     // Append for text that may be read up to readable: a short text is copied kShortCopy bytes
     // at once, which the compiler makes one move instead of a call.
     void AppendFrom(std::string_view text, const char* readable);
-    static constexpr size_t kShortCopy = 16;
+    static constexpr size_t kShortCopy = 32;
+    // AppendFrom for the forms and decorations of m_strForms.
+    void AppendPadded(std::string_view text) { AppendFrom(text, text.data() + text.size() + kShortCopy); }
     void MakeRoom(size_t length);
     // Hands the sink what has been written but the white space at its end, which stays: it
     // goes only when more than white space follows it.
@@ -162,6 +197,8 @@ private:
     size_t m_nPieceSize = 0;
     // What ConvertBetween writes before the result, which Finish leaves as it is.
     std::string_view m_before;
+    // While ConvertBetween or ConvertTo runs: the text is known to end before any NUL.
+    bool m_bNulFree = false;
     // Whether the output so far is all line breaks, which are trimmed.
     bool m_bLeading = true;
     // The white space kept at the start of the result since the last hand-over.
@@ -172,9 +209,15 @@ private:
     int* m_pPreformatted;
     DecorationSet* m_pDecorations;
 
-    std::array<std::string, kKeywordSlotCount> m_keywordSlots;
+    // The keyword of each slot that one keyword of at most kPaddedKeyword bytes has, padded
+    // with zeros, and its length; a slot that more keywords, or a longer one, have is shared.
+    static constexpr size_t kPaddedKeyword = 16;
+    std::array<std::array<char, kPaddedKeyword>, kKeywordSlotCount> m_keywordSlots{};
+    std::array<unsigned char, kKeywordSlotCount> m_keywordLengths{};
+    uint32_t m_nSlotMultiplier = 1;
     std::bitset<kKeywordSlotCount> m_usedKeywordSlots;
     std::bitset<kKeywordSlotCount> m_sharedKeywordSlots;
+    const char* m_pBegin = nullptr; // of the text being converted
     const char* m_pTokenStart = nullptr;
     const char* m_pPlain = nullptr;
     char* m_pOut = nullptr;
@@ -183,8 +226,10 @@ private:
     uint64_t m_nChangedChars = 0;
     std::array<std::string_view, 64> m_changedForms{};
     std::string m_strLowered;
-    // The forms of m_changedForms, each followed by kShortCopy bytes.
+    // The forms of m_changedForms and the decorations of this conversion, each followed by
+    // kShortCopy bytes.
     std::string m_strForms;
+    std::array<std::string_view, DecorationSet::kSlotCount> m_decorations{};
     char m_chPlain = 0;
     // The space when EmitChar changes it, a tab (which it always changes) when not.
     char m_chChangedSpace = '\t';
@@ -194,22 +239,6 @@ private:
 // The hot path: run for every character of every text, inlined into each scanner. A change here
 // shows in bench/run.
 // =================================================================================================
-
-inline std::string_view CConverter::EmitChar()
-{
-    assert(!AtEnd());
-    const auto c = static_cast<unsigned char>(*m_pCursor++);
-    if (c >= 64 || !(m_nChangedChars >> c & 1))
-    {
-        m_chPlain = static_cast<char>(c);
-        return {&m_chPlain, 1};
-    }
-    // A line break takes the other of CR and LF after it: CR LF and LF CR are one line break,
-    // LF LF and CR CR are two, so that the blank lines of LF-only text stay.
-    if ((c == '\n' || c == '\r') && Peek() == static_cast<char>(c ^ ('\n' ^ '\r')))
-        ++m_pCursor;
-    return m_changedForms[c];
-}
 
 // The characters that EmitChar changes, as bits over the byte values 0 to 63.
 inline uint64_t ChangedChars(bool preformatted)
@@ -224,6 +253,27 @@ inline bool IsPlain(char c, uint64_t changed)
 {
     const auto byte = static_cast<unsigned char>(c);
     return byte >= 64 || !(changed >> byte & 1);
+}
+
+inline std::string_view CConverter::EmitChar()
+{
+    assert(!AtEnd());
+    if (IsPlain(*m_pCursor, m_nChangedChars))
+    {
+        m_chPlain = *m_pCursor++;
+        return {&m_chPlain, 1};
+    }
+    return EmitChanged();
+}
+
+inline std::string_view CConverter::EmitChanged()
+{
+    const auto c = static_cast<unsigned char>(*m_pCursor++);
+    // A line break takes the other of CR and LF after it: CR LF and LF CR are one line break,
+    // LF LF and CR CR are two, so that the blank lines of LF-only text stay.
+    if ((c == '\n' || c == '\r') && Peek() == static_cast<char>(c ^ ('\n' ^ '\r')))
+        ++m_pCursor;
+    return m_changedForms[c];
 }
 
 inline void CConverter::Append(std::string_view text)
@@ -257,11 +307,6 @@ inline void CConverter::WritePlain(const char* end)
     m_pPlain = end;
 }
 
-inline void CConverter::Write(std::string_view text)
-{
-    WritePlain(m_pCursor);
-    Append(text);
-}
 
 inline void CConverter::Take()
 {
@@ -290,6 +335,26 @@ template <class Pred> [[gnu::always_inline]] inline void CConverter::TakeWhile(P
     m_pCursor = cursor;
 }
 
+[[gnu::always_inline]] inline void CConverter::TakeRun(const RunKinds& kinds)
+{
+    const char* cursor = m_pCursor;
+    while (cursor != m_pEnd)
+    {
+        const RunKind kind = kinds[static_cast<unsigned char>(*cursor)];
+        if (kind == kPlainInRun)
+        {
+            ++cursor;
+            continue;
+        }
+        if (kind == kEndsRun)
+            break;
+        m_pCursor = cursor;
+        TakeChanged();
+        cursor = m_pCursor;
+    }
+    m_pCursor = cursor;
+}
+
 // The characters are neither written nor rendered here: they wait in the input to be written as
 // they stand, which is right only for characters that EmitChar returns unchanged.
 template <class Pred> [[gnu::always_inline]] inline void CConverter::TakePlainWhile(Pred pred)
@@ -307,7 +372,7 @@ inline std::string_view CConverter::EmitWord()
 {
     const std::string_view word = Token();
     assert(!word.empty());
-    return IsSlotEmpty(word.front(), word.back(), word.size()) ? word : EmitIfKeyword(word);
+    return m_usedKeywordSlots[SlotOf(word)] ? EmitIfKeyword(word, m_pEnd) : word;
 }
 
 inline bool CConverter::BeginToken()
@@ -320,7 +385,8 @@ inline bool CConverter::BeginToken()
 template <class Scanner>
 const std::string& CConverter::Drive(std::string_view text, std::string_view (Scanner::*nextToken)())
 {
-    text = UpToNul(text);
+    if (!m_bNulFree)
+        text = UpToNul(text);
     // Most texts come out at less than twice their size: reallocating as the result grows
     // would copy it again and again.
     m_strResult.clear();
@@ -329,7 +395,7 @@ const std::string& CConverter::Drive(std::string_view text, std::string_view (Sc
     Append(m_before);
     m_bLeading = true;
     m_nKept = 0;
-    m_pCursor = text.data();
+    m_pBegin = m_pCursor = m_pTokenStart = text.data();
     m_pEnd = text.data() + text.size();
     m_pPlain = text.data();
     ReadSettings();

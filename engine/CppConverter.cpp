@@ -2,10 +2,5 @@
 
 const std::string& CCppConverter::Convert(std::string_view text)
 {
-    return Drive(text, &CCppConverter::NextToken);
-}
-
-std::string_view CCppConverter::NextToken()
-{
-    return NextCStyleToken();
+    return Drive(text, &CCppConverter::NextCStyleToken);
 }

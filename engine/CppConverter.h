@@ -7,7 +7,4 @@ class CCppConverter : public CConverter
 public:
     using CConverter::CConverter;
     const std::string& Convert(std::string_view text) override;
-
-private:
-    std::string_view NextToken();
 };

@@ -19,7 +19,7 @@ std::string_view CDefConverter::NextToken()
     if (c == ';')
         return LineComment();
     // The first characters dispatched on above, besides letters and digits.
-    static constexpr CharSet kRunStoppers = "'\";";
+    static constexpr RunKinds kRunStoppers = RunStoppers("'\";");
     return EmitRun(kRunStoppers);
 }
 

@@ -4,6 +4,9 @@
 #include "engine/Converter.h"
 #include "engine/ModuleDir.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -82,20 +85,65 @@ bool CConverter::LoadKeywordsFrom(const std::string& path, int caseSensitive)
     return read;
 }
 
+namespace
+{
+// How many of keywords share a slot with another under multiplier.
+size_t SharingKeywords(const KeywordSet& keywords, uint32_t multiplier)
+{
+    std::array<unsigned char, kKeywordSlotCount> counts{};
+    size_t sharing = 0;
+    for (const std::string& keyword : keywords)
+        if (!keyword.empty())
+        {
+            const size_t slot = KeywordSlot(keyword.front(), keyword[keyword.size() > 1], keyword.back(),
+                                            keyword.size(), multiplier);
+            sharing += counts[slot] == 1 ? 2 : counts[slot] > 1;
+            counts[slot] = static_cast<unsigned char>(std::min(counts[slot] + 1, 2));
+        }
+    return sharing;
+}
+
+// The odd multiplier, among a fixed few, under which the fewest keywords share a slot.
+uint32_t SlotMultiplierFor(const KeywordSet& keywords)
+{
+    constexpr int kTries = 64;
+    uint32_t candidate = 0x9E3779B9; // 2^32 over the golden ratio
+    uint32_t best = candidate;
+    size_t bestSharing = SIZE_MAX;
+    for (int i = 0; i < kTries && bestSharing != 0; ++i, candidate = candidate * 1664525 + 1013904223)
+    {
+        const uint32_t multiplier = candidate | 1;
+        const size_t sharing = SharingKeywords(keywords, multiplier);
+        if (sharing < bestSharing)
+        {
+            best = multiplier;
+            bestSharing = sharing;
+        }
+    }
+    return best;
+}
+} // namespace
+
 void CConverter::IndexKeywords()
 {
     m_keywordSlots.fill({});
+    m_keywordLengths.fill(0);
     m_usedKeywordSlots.reset();
     m_sharedKeywordSlots.reset();
+    m_nSlotMultiplier = SlotMultiplierFor(m_keywords);
     // The empty entry matches no word, and sits in no slot.
     for (const std::string& keyword : m_keywords)
     {
         if (keyword.empty())
             continue;
-        const size_t slot = KeywordSlot(keyword.front(), keyword.back(), keyword.size());
-        if (m_usedKeywordSlots[slot])
+        const size_t slot = SlotOf(keyword);
+        if (m_usedKeywordSlots[slot] || keyword.size() > kPaddedKeyword)
             m_sharedKeywordSlots[slot] = true;
         m_usedKeywordSlots[slot] = true;
-        m_keywordSlots[slot] = keyword;
+        if (keyword.size() <= kPaddedKeyword)
+        {
+            std::copy(keyword.begin(), keyword.end(), m_keywordSlots[slot].begin());
+            m_keywordLengths[slot] = static_cast<unsigned char>(keyword.size());
+        }
     }
 }

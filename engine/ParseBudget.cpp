@@ -109,8 +109,12 @@ CParseBudget::~CParseBudget()
 
 bool CParseBudget::Exceeded()
 {
-    m_bExceeded = m_bExceeded || m_nHeld > m_nMemoryCap || ThreadTime() > m_deadline;
-    return m_bExceeded;
+    if (m_bExceeded || m_nHeld > m_nMemoryCap)
+        return m_bExceeded = true;
+    if (m_nCallsToClockRead-- != 0)
+        return false;
+    m_nCallsToClockRead = kCallsPerClockRead - 1;
+    return m_bExceeded = ThreadTime() > m_deadline;
 }
 
 void CParseBudget::InstallCountingAllocator()

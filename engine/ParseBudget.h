@@ -25,8 +25,11 @@ public:
     CParseBudget(const CParseBudget&) = delete;
     CParseBudget& operator=(const CParseBudget&) = delete;
 
-    // True once the time or the memory is spent; it stays so.
+    // True once the time or the memory is spent; it stays so. The memory is looked at on every
+    // call, the clock on every kCallsPerClockRead-th only (the first included), as the error
+    // walks ask once a node and reading the thread's clock costs a system call's worth.
     bool Exceeded();
+    static constexpr unsigned kCallsPerClockRead = 64;
     // Counts what the runtime holds, on every thread. Must run before the runtime's first
     // allocation, as every block it frees must carry the size this allocator puts before it;
     // later calls do nothing.
@@ -39,5 +42,6 @@ private:
     std::chrono::nanoseconds m_deadline; // of the thread's processor time
     int64_t m_nMemoryCap;
     int64_t m_nHeld = 0; // net, since the budget began: what was freed before may make it negative
+    unsigned m_nCallsToClockRead = 0;
     bool m_bExceeded = false;
 };

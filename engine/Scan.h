@@ -6,6 +6,7 @@
 #include "engine/CharClasses.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #ifdef __SSE2__
@@ -36,12 +37,50 @@ inline const char* SkipWordChars(const char* p, const char* end)
     return p;
 }
 
-// How many times c occurs in UpToNul(text), in one pass that looks for the NUL as well.
-inline size_t CountUpToNul(std::string_view text, char c)
+// Whether the length bytes at p are those of padded, a block of 16 bytes that holds zeros after
+// its first length ones. Reads 16 bytes at p: a compare of words without a call or a loop.
+inline bool EqualsPadded(const char* p, size_t length, const char* padded)
 {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    size_t count = 0;
+#ifdef __SSE2__
+    // From offset 16 - length: length bytes of ones, then zeros.
+    static constexpr char kMasks[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kMasks + 16 - length));
+    const __m128i bytes = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), mask);
+    const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)) == 0xFFFF;
+#else
+    return std::string_view(p, length) == std::string_view(padded, length) &&
+           std::string_view(padded + length, 16 - length).find_first_not_of('\0') == std::string_view::npos;
+#endif
+}
+
+// A text looked at once: its part up to the first NUL (all of it when it holds none) and the
+// tabs in that part, so that the conversion step needs no other pass to find either.
+struct ScannedText
+{
+    // Scans text, in one pass that looks at sixteen bytes at a time. Implicit: any text may go
+    // where a scanned one is asked for.
+    ScannedText(std::string_view text) { Extend(text); }
+    ScannedText(const std::string& text) : ScannedText(std::string_view(text)) {}
+    ScannedText() = default;
+    // Scans on to the end of whole, which begins with the bytes scanned so far (moved, maybe):
+    // a text read in pieces is scanned while each piece is still in the cache.
+    void Extend(std::string_view whole);
+
+    std::string_view text; // up to the first NUL
+    size_t nTabs = 0;
+    bool bCutAtNul = false;
+};
+
+inline void ScannedText::Extend(std::string_view whole)
+{
+    if (bCutAtNul)
+    {
+        text = whole.substr(0, text.size());
+        return;
+    }
+    const char* p = whole.data() + text.size();
+    const char* const end = whole.data() + whole.size();
 #ifdef __SSE2__
     // Each byte of counts counts up to 255 blocks; then the sixteen are summed.
     const auto sum = [](__m128i counts) {
@@ -49,25 +88,23 @@ inline size_t CountUpToNul(std::string_view text, char c)
         return static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
                static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
     };
-    while (end - p >= 16)
+    bool nulAhead = false;
+    while (!nulAhead && end - p >= 16)
     {
         __m128i counts = _mm_setzero_si128();
         for (int blocks = 0; blocks < 255 && end - p >= 16; ++blocks, p += 16)
         {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())))
-            {
-                count += sum(counts);
-                for (; *p; ++p)
-                    count += *p == c;
-                return count;
-            }
-            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(block, _mm_set1_epi8(c)));
+            nulAhead = _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())) != 0;
+            if (nulAhead)
+                break;
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(block, _mm_set1_epi8('\t')));
         }
-        count += sum(counts);
+        nTabs += sum(counts);
     }
 #endif
     for (; p != end && *p; ++p)
-        count += *p == c;
-    return count;
+        nTabs += *p == '\t';
+    text = whole.substr(0, static_cast<size_t>(p - whole.data()));
+    bCutAtNul = p != end;
 }

@@ -94,25 +94,31 @@ struct CSpyCycle::Job
     // Converts, then frees the text.
     void Run()
     {
-        // The converter sees the text up to its first NUL; so does the guess.
-        const std::string_view until(text.c_str());
         nTextBytes = text.size();
+        // The copy is kept for the way that writes it where it is small enough; a larger one is
+        // given up to its conversion, which gives its memory back as it goes.
+        const bool bKeepCopy = text.size() <= kMaxRichPasteResult;
         CConverter* pUsed = pConverter.get();
         if (pGuessed)
         {
-            nGuessed = FindLanguage(GuessLanguage(until, strPrevious).strLanguage);
+            // The converter sees the text up to its first NUL; so does the guess, which reads
+            // its beginning only.
+            const std::string_view beginning = std::string_view(text).substr(0, kGuessReadLimit);
+            nGuessed = FindLanguage(GuessLanguage(UpToNul(beginning), strPrevious).strLanguage);
             bNoCode = nGuessed < 0;
             pUsed = bNoCode ? nullptr : pGuessed->Get(nGuessed);
         }
         if (!bNoCode && !bOvertaken)
         {
-            conversion = ConvertText(pUsed, pSettings->bPreformatted, pSettings->decorations, until);
+            const int bPreformatted = pSettings->bPreformatted;
+            const DecorationSet& decorations = pSettings->decorations;
+            conversion = bKeepCopy ? ConvertText(pUsed, bPreformatted, decorations, text)
+                                   : ConvertGivenText(pUsed, bPreformatted, decorations, std::move(text));
             bHighlighted = conversion.outcome != Conversion::Converted || pUsed->WasHighlighted();
         }
         try
         {
-            // Kept for the way that writes it, where it is small enough.
-            if (!bNoCode && !bOvertaken && text.size() <= kMaxRichPasteResult)
+            if (!bNoCode && !bOvertaken && bKeepCopy)
                 pCopied = std::make_shared<const CFormatBytes>(std::move(text));
         }
         catch (...)

@@ -328,6 +328,28 @@ TEST_F(ConvertTest, ATextIsConvertedUpToItsFirstNul)
     EXPECT_THAT(result.strErr, HasSubstr("standard input: warning: NUL byte at offset 3"));
 }
 
+// The input is read in pieces, a pipe into room that grows: a NUL and tabs pieces after the first
+// are found, from a file as from standard input.
+TEST_F(ConvertTest, ALongTextIsConvertedUpToItsFirstNulWhateverPieceHoldsIt)
+{
+    std::string text;
+    while (text.size() < 700000)
+        text += "x\ty;\n";
+    text[600001] = '\0';
+    text[650000] = '\0';
+    Write("long.cpp", text);
+    for (const std::string& file : {"long.cpp", "-"})
+    {
+        const RunResult result = Run({"--lang", "cpp", "--bare", "--tab-size", "2", file}, file == "-" ? text : "");
+        EXPECT_EQ(result.nExitCode, 0) << file;
+        EXPECT_THAT(result.strErr, HasSubstr("warning: NUL byte at offset 600001")) << file;
+        std::string expected;
+        for (const char c : std::string_view(text).substr(0, 600001))
+            expected += c == '\t' ? std::string("  ") : c == '\n' ? std::string("\r\n") : std::string(1, c);
+        EXPECT_TRUE(result.strOut == expected.substr(0, expected.find_last_not_of("\r\n") + 1)) << file;
+    }
+}
+
 namespace
 {
 std::string ReadFile(const std::string& path)

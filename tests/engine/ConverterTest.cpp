@@ -4,6 +4,7 @@
 #include "engine/DefConverter.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "engine/IdlConverter.h"
+#include "engine/Languages.h"
 #include "engine/VbConverter.h"
 
 #include <algorithm>
@@ -250,6 +251,27 @@ TEST(Driver, EmptiedKeywordSlotsTakeEffectAtTheNextConversion)
     EXPECT_EQ(h.Convert("int x;"), "<b>int</b> x;");
 }
 
+// A keyword is found whether its slot is its own or shared: "abcd" and "abxd" have the same
+// first, second and last character and length, so no choice of slot keeps them apart, and "abzd"
+// meets them there. A keyword longer than one compare, and words with fewer bytes after them
+// than one compare reads.
+TEST(Driver, FindsKeywordsWhateverSlotTheyShare)
+{
+    const std::string longKeyword = "a_keyword_longer_than_sixteen";
+    const std::vector<std::string_view> keywords = {"abcd", "abxd", "q", "while", longKeyword};
+    const auto keyword = [](std::string_view word) { return "<SPAN CLASS=KEYWORD>" + std::string(word) + "</SPAN>"; };
+    Harness<CCppConverter> exact(keywords, 1);
+    Harness<CVbConverter> ignoringCase(keywords, 0);
+    const std::string words = "abcd abxd abzd abc abcdd q qq while whilst " + longKeyword + " " + longKeyword + "s";
+    const std::string expected = keyword("abcd") + " " + keyword("abxd") + " abzd abc abcdd " + keyword("q") +
+                                 " qq " + keyword("while") + " whilst " + keyword(longKeyword) + " " + longKeyword + "s";
+    EXPECT_EQ(exact.Convert(words + " x"), expected + " x");
+    EXPECT_EQ(exact.Convert(words), expected);
+    for (const std::string_view last : {"abxd", "q", "while"})
+        EXPECT_EQ(exact.Convert(std::string("x ") + std::string(last)), "x " + keyword(last));
+    EXPECT_EQ(ignoringCase.Convert("ABXD Q abzD While"), keyword("ABXD") + " " + keyword("Q") + " abzD " + keyword("While"));
+}
+
 TEST(Driver, TrimsDecorationsAsPartOfTheOutput)
 {
     Harness<CCppConverter> h({"int"}, 1);
@@ -267,6 +289,61 @@ public:
     size_t m_nBytes = 0;
 };
 } // namespace
+
+// The one scan of the conversion step: a NUL or a tab at each place of a block of sixteen and
+// of the 255 blocks whose counts are summed together, and none at all.
+TEST(Conversion, ScanFindsTheFirstNulAndTheTabsBeforeIt)
+{
+    std::string text;
+    for (size_t i = 0; i < 8200; ++i)
+        text += i % 7 == 3 ? '\t' : 'x';
+    for (const size_t nul : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{4079},
+                             size_t{4080}, size_t{4081}, size_t{8159}, size_t{8192}, size_t{8199}, text.size()})
+    {
+        std::string cut = text;
+        if (nul < cut.size())
+            cut[nul] = '\0';
+        const size_t first = std::min(cut.find('\0'), cut.size());
+        const ScannedText scanned(cut);
+        EXPECT_EQ(scanned.text.size(), first) << "NUL at " << nul;
+        EXPECT_EQ(scanned.bCutAtNul, first < cut.size()) << "NUL at " << nul;
+        EXPECT_EQ(scanned.nTabs, static_cast<size_t>(std::count(cut.begin(), cut.begin() + static_cast<long>(first), '\t')))
+            << "NUL at " << nul;
+    }
+}
+
+// A text given up to its conversion comes out as the same bytes as one kept, though its pages go
+// as the converter passes them: a long text of every language's tokens, with comments, literals
+// and white space across the pieces and pages; and its failures are named the same.
+TEST(Conversion, AGivenTextComesOutAsAKeptOne)
+{
+    const std::vector<std::string_view> pieces = {
+        "int", " ", "\t", "\n", "\r\n", "/*", "*/", "//", "\"", "'", "\\", "<", "&", "#define", "0x1F",
+        "1.5e+3", "uuid(", "Dim", "End Sub", ";", "x", "_y", "    ", "return", "\"\"", "\n\n\n"};
+    std::string text;
+    for (size_t i = 0; text.size() < (size_t{3} << 19); ++i)
+        text += pieces[(i * 7919 + i / 13) % pieces.size()];
+    for (const char* language : {"cpp", "vb", "idl", "def", "python"})
+        for (const int preformatted : {0, 1})
+        {
+            int bPreformatted = preformatted;
+            DecorationSet decorations = DecorationSet::Defaults();
+            const std::unique_ptr<CConverter> converter =
+                CreateConverter(FindLanguage(language), &bPreformatted, &decorations);
+            const Conversion kept = ConvertText(converter.get(), preformatted, decorations, text);
+            const Conversion given = ConvertGivenText(converter.get(), preformatted, decorations, text);
+            EXPECT_EQ(given.outcome, kept.outcome) << language;
+            EXPECT_TRUE(given.strResult == kept.strResult) << language << ", preformatted " << preformatted;
+        }
+    int preformatted = 1;
+    DecorationSet decorations = DecorationSet::Defaults();
+    decorations.m_nTabSize = 256;
+    CCppConverter converter(&preformatted, &decorations);
+    const Conversion refused = ConvertGivenText(&converter, preformatted, decorations, std::string(2 << 20, '\t'));
+    EXPECT_EQ(refused.outcome, Conversion::TabsTooWide);
+    EXPECT_EQ(refused.strResult, kConversionErrorText);
+    EXPECT_EQ(ConvertGivenText(nullptr, preformatted, decorations, "x").outcome, Conversion::NoConverter);
+}
 
 // The tabs of a text may grow to 256 MiB together and no further; counted over many blocks.
 TEST(Conversion, TabsGrowUpToTheirBoundAndAreRefusedBeyondIt)

@@ -9,8 +9,11 @@
 
 #include <tree_sitter/api.h>
 
+#include <time.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -152,4 +155,35 @@ TEST(GrammarBudget, CountsWhatTheRuntimeHoldsOnItsOwnThread)
         std::thread([&numbers] { const JsonTree tree(numbers); }).join();
         EXPECT_FALSE(budget.Exceeded());
     }
+}
+
+namespace
+{
+std::chrono::nanoseconds ThreadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+} // namespace
+
+// The clock is read now and then only: a budget spent is still found within that many calls,
+// and one with no time at all at the first.
+TEST(GrammarBudget, TimeSpentIsFoundWithinTheCallsBetweenClockReads)
+{
+    EXPECT_TRUE(CParseBudget(std::chrono::nanoseconds(0), 1024).Exceeded());
+    constexpr auto kTime = std::chrono::milliseconds(2);
+    const std::chrono::nanoseconds before = ThreadTime();
+    CParseBudget budget(kTime, 1024 * 1024);
+    const std::chrono::nanoseconds after = ThreadTime();
+    for (unsigned calls = 0; ThreadTime() - before < kTime; ++calls)
+        ASSERT_FALSE(budget.Exceeded()) << "after " << calls << " calls";
+    while (ThreadTime() - after <= kTime)
+    {
+    }
+    bool exceeded = false;
+    for (unsigned i = 0; i < CParseBudget::kCallsPerClockRead && !exceeded; ++i)
+        exceeded = budget.Exceeded();
+    EXPECT_TRUE(exceeded);
+    EXPECT_TRUE(budget.Exceeded());
 }

@@ -102,7 +102,7 @@ std::string ConvertedAs(const char* pszLanguage, const std::string& text)
     int bPreformatted = 1;
     DecorationSet decorations = DecorationSet::Defaults();
     const auto converter = CreateConverter(FindLanguage(pszLanguage), &bPreformatted, &decorations);
-    return ConvertText(converter.get(), bPreformatted, decorations, text.c_str()).strResult;
+    return ConvertText(converter.get(), bPreformatted, decorations, std::string_view(text.c_str())).strResult;
 }
 
 std::vector<CycleOutcome> Outcomes(const QSignalSpy& handled)
