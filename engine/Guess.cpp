@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -177,7 +178,7 @@ LanguageGuess GuessLanguage(std::string_view text, std::string_view previous)
         else if (i != best && scores.an[i] > scores.an[second])
             second = i;
     }
-    const double margin = kGuessCloseMargin * (scores.nMatched + 1);
+    const double margin = kGuessCloseMargin * std::sqrt(scores.nMatched + 1.0);
     guess.strBest = kGuessLanguages[best];
     guess.strRunnerUp = kGuessLanguages[second];
     guess.bClose = static_cast<double>(scores.an[best] - scores.an[second]) < margin;

@@ -17,7 +17,8 @@ extern const char* const kGuessLanguages[];
 // What every text starts with, per class.
 extern const int kGuessBias[];
 
-// Two best scores closer than this per matched feature count as a tie.
+// Two best scores closer than this times the square root of the matched features and one count
+// as a tie.
 extern const double kGuessCloseMargin;
 
 // One feature: the hash of its text, and where its weights start in kGuessWeights; sorted by

@@ -49,7 +49,7 @@ LANGUAGES = guessed_languages()
 WINDOWS = {'train': 2500, 'valid': 150, 'test': 200}
 MIN_LINES, MAX_LINES = 5, 60
 READ_LIMIT = 64 * 1024
-RUNS = 3  # perceptrons averaged
+RUNS = 3  # perceptrons averaged, unless the setting says how many
 
 # What tune tries, and what train uses: the one with the best validation figures. epochs: passes
 # over the train part; min_snippets: a feature seen in fewer train windows is dropped; min_weight
@@ -72,8 +72,10 @@ SETTINGS = {
     'm': dict(model='softmax', epochs=10, rate=0.2, l2=1e-3, min_snippets=10, min_weight=1.0, min_impact=50),
     'n': dict(model='softmax', epochs=10, rate=0.2, l2=1e-2, min_snippets=10, min_weight=3.0, min_impact=150),
     'o': dict(model='softmax', epochs=10, rate=0.2, l2=3e-3, min_snippets=10, min_weight=3.0, min_impact=150),
+    'p': dict(model='perceptron', epochs=10, min_snippets=10, min_weight=3.0, min_impact=150, margin=20.0,
+              runs=5),
 }
-CHOSEN = 'h'
+CHOSEN = 'p'
 
 
 # --- manifest, checksums and cache --------------------------------------------------------
@@ -415,22 +417,24 @@ def learn(tool, data, setting):
     else:
         # Perceptrons that saw the windows in different orders, averaged: one order's luck
         # counts less.
+        runs = setting.get('runs', RUNS)
         avg = sum(perceptron(rows, labels, n_feat, n_lang, setting['epochs'], 'train:%d' % run,
                              setting.get('margin', 1.0))
-                  for run in range(RUNS)) / RUNS
+                  for run in range(runs)) / runs
     size = np.abs(avg[:n_feat])
     seen = np.bincount(np.concatenate(rows), minlength=n_feat)[:, None]
     avg[:n_feat][(size < setting['min_weight']) & (size * seen < setting['min_impact'])] = 0
     q = np.rint(avg * (1000.0 / np.abs(avg).max())).astype(np.int64)
     # The closeness of two guesses: the margin under which 5% of right training guesses fall,
-    # per matched feature, so that short and long windows are judged alike.
+    # per square root of the matched features. Scores spread with that root, so a margin
+    # growing with the features' number would hold long windows to the copy before.
     kept = np.abs(q[:n_feat]).sum(axis=1) != 0
     margins = []
     for idx, y in zip(rows, labels):
         s = q[np.append(idx, n_feat)].sum(axis=0)
         order = np.argsort(-s)
         if order[0] == y:
-            margins.append((s[order[0]] - s[order[1]]) / (kept[idx].sum() + 1))
+            margins.append((s[order[0]] - s[order[1]]) / np.sqrt(kept[idx].sum() + 1))
     close = float(np.percentile(margins, 5))
     table = {h: q[i] for i, h in enumerate(hashes) if kept[i]}
     return table, q[n_feat], close

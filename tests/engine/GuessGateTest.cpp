@@ -77,9 +77,9 @@ struct Tally
     double Share(int count, int of) const { return of ? 100.0 * count / of : 100.0; }
 };
 
-// The figures of the committed table on the sample (short: 77.8% exact, 83.3% family, 91.7% of
-// no-code left alone; long: 86.4%, 92.1%, 100%), less two or three points: a change may move
-// single windows, not the whole. A no-code window is 4% of its length's 24.
+// The figures of the committed table on the sample (short: 79.9% exact, 84.0% family, 91.7% of
+// no-code left alone; long: 92.1%, 96.4%, 100%), less two or three points: a change may move
+// single windows, not the whole. A no-code window is 8% of its length's 12.
 struct Floor
 {
     const char* pszLength;
@@ -88,8 +88,8 @@ struct Floor
     double textLeftAlone;
 };
 constexpr Floor kFloors[] = {
-    {"short", 75, 81, 80},
-    {"long", 87, 94, 91},
+    {"short", 77, 81, 80},
+    {"long", 89, 94, 91},
 };
 } // namespace
 

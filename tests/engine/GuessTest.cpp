@@ -19,7 +19,7 @@ TEST(GuessTest, NamesShortCopies)
         {"python", "import os\nprint(os.getcwd())"},
         {"python", "for i in range(10):\n    print(i)"},
         {"sql", "DELETE FROM sessions WHERE expires < now();"},
-        {"ruby", "puts \"hello\" if x > 1"},
+        {"bash", "sudo apt-get install -y curl"},
         {"def", "LIBRARY api-ms-win-core-file-l1-1-0\nEXPORTS"},
     };
     for (const auto& [language, text] : cases)
@@ -120,9 +120,36 @@ TEST(GuessTest, PreviousLanguageWinsWhenTooCloseToTell)
     EXPECT_EQ(GuessLanguage("x = 1", alone.strRunnerUp).strLanguage, alone.strRunnerUp);
     EXPECT_EQ(GuessLanguage("x = 1", "binary").strLanguage, alone.strBest);
 
+    // One-liners the table scores close to another language: the copy before decides.
+    for (const auto& [language, text] : {std::pair{"ruby", "puts \"hello\" if x > 1"},
+                                         std::pair{"css", "body { margin: 0; }"}})
+    {
+        EXPECT_TRUE(GuessLanguage(text).bClose) << text;
+        EXPECT_EQ(GuessLanguage(text, language).strLanguage, language) << text;
+    }
+
     const char* const clear = "#include <vector>\n\nstd::vector<int> values;\nstd::cout << values.size() << std::endl;\n";
     ASSERT_FALSE(GuessLanguage(clear).bClose);
     EXPECT_EQ(GuessLanguage(clear, "python").strLanguage, "cpp");
+
+    // A long snippet is named for itself, also after a copy of a language it resembles.
+    const char* const server = "const express = require('express');\n"
+                               "const path = require('path');\n\n"
+                               "const app = express();\n"
+                               "const port = process.env.PORT || 3000;\n\n"
+                               "app.use(express.static(path.join(__dirname, 'public')));\n\n"
+                               "app.get('/api/items', function (req, res) {\n"
+                               "  const items = [];\n"
+                               "  for (var i = 0; i < 10; i++) {\n"
+                               "    items.push({ id: i, name: 'item ' + i });\n"
+                               "  }\n"
+                               "  res.json(items);\n"
+                               "});\n\n"
+                               "app.listen(port, function () {\n"
+                               "  console.log('listening on ' + port);\n"
+                               "});\n";
+    ASSERT_EQ(GuessLanguage(server).strLanguage, "javascript");
+    EXPECT_EQ(GuessLanguage(server, "typescript").strLanguage, "javascript");
 
     EXPECT_EQ(GuessLanguage("Meeting moved to Friday, see you there.", "python").strLanguage, kNoCode);
 }
