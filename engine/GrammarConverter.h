@@ -84,10 +84,14 @@ private:
     void AddEmbedded(const GrammarSource& grammar, TSTree* tree, std::string_view text, std::string_view parsed);
     struct Candidate;
     static bool BlankClientLines(std::string& text, std::vector<Candidate>& decorated);
+    static bool BlankHashComments(std::string& text, std::vector<Candidate>& decorated);
+    static void BlankAs(std::string& text, size_t start, size_t end, int kind, std::vector<Candidate>& decorated);
     // Adds what the highlight query cannot see inside the parse errors under node.
     void AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text, int nDepth);
     void AddErrorTokens(const GrammarSource& grammar, TSNode error, std::string_view text);
-    void AddSqlLiterals(TSNode error, std::string_view text);
+    void AddSqlLiterals(uint32_t start, uint32_t end, std::string_view text);
+    void AddSqlLexically(uint32_t start, uint32_t end, std::string_view text);
+    void AddLiteral(size_t start, size_t end, int slot);
     void AddLiteralsInErrors(const GrammarSource& grammar, TSNode root, std::string_view text);
     void AddSkipped(const GrammarSource& grammar, TSNode error, std::string_view text, int nDepth);
     void AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text, std::string_view parsed);

@@ -764,15 +764,21 @@ bool CGrammarConverter::BlankClientLines(std::string& text, std::vector<Candidat
         const int kind = KindOfClientLine(std::string_view(text).substr(line, end - line));
         if (kind >= 0)
         {
-            const size_t first = text.find_first_not_of(" \t", line);
-            const size_t last = text.find_last_not_of(" \t\r", end - 1) + 1;
-            decorated.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(last), kGrammarErrorLayer << kGrammarLayerShift, kind});
-            Blank(text, line, end);
+            BlankAs(text, text.find_first_not_of(" \t", line), end, kind, decorated);
             blanked = true;
         }
         line = end + 1;
     }
-    return blanked;
+    return BlankHashComments(text, decorated) || blanked;
+}
+
+// Turns [start, end) of text, the rest of a line, into spaces, and adds its decoration as kind,
+// its trailing white space left out.
+void CGrammarConverter::BlankAs(std::string& text, size_t start, size_t end, int kind, std::vector<Candidate>& decorated)
+{
+    const size_t last = text.find_last_not_of(" \t\r", end - 1) + 1;
+    decorated.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(last), kGrammarErrorLayer << kGrammarLayerShift, kind});
+    Blank(text, start, end);
 }
 
 // The end of SQL's quoted name at i ("[order]", "`order`", "\"order\"" on one line), or i when
@@ -785,6 +791,48 @@ size_t SkipQuotedName(std::string_view text, size_t i)
         return i;
     const size_t end = text.find_first_of(text[i] == '`' ? "`\n" : "\"\n", i + 1);
     return end != std::string_view::npos && text[end] == text[i] ? end + 1 : i;
+}
+
+// Whether an SQL text is MySQL's, where "#" starts a comment (in PostgreSQL, an operator): it
+// holds a backquoted name, "AUTO_INCREMENT" or "ENGINE=".
+bool IsMySql(std::string_view text)
+{
+    if (text.find('`') != std::string_view::npos || HoldsWordIgnoringCase(text, "auto_increment"))
+        return true;
+    constexpr std::string_view engine = "engine";
+    for (size_t at = text.find('='); at != std::string_view::npos; at = text.find('=', at + 1))
+    {
+        const std::string_view before = text.substr(0, at);
+        const size_t end = before.find_last_not_of(" \t") + 1;
+        if (end >= engine.size() && HoldsWordIgnoringCase(before.substr(end - engine.size(), engine.size()), engine) &&
+            (end == engine.size() || !IsWordChar(before[end - engine.size() - 1])))
+            return true;
+    }
+    return false;
+}
+
+// MySQL's comments after code on a line ("id int, # the key") become spaces and are decorated,
+// where the text is MySQL's, outside its strings, comments and quoted names; false when there
+// are none.
+bool CGrammarConverter::BlankHashComments(std::string& text, std::vector<Candidate>& decorated)
+{
+    if (!IsMySql(text))
+        return false;
+    bool blanked = false;
+    for (size_t i = 0; i < text.size();)
+    {
+        const size_t next = std::max(SkipSqlCommentOrString(text, i), SkipQuotedName(text, i));
+        if (next == i && text[i] == '#')
+        {
+            const size_t end = std::min(text.find('\n', i), text.size());
+            BlankAs(text, i, end, DecorationSet::Comment, decorated);
+            blanked = true;
+            i = end;
+        }
+        else
+            i = std::max(next, i + 1);
+    }
+    return blanked;
 }
 
 // SQL's quoted names outside the strings and comments found are names whatever their words:
@@ -1228,7 +1276,8 @@ std::string CGrammarConverter::OpeningOfElements(std::string_view text)
 }
 
 // Parses the copy after opening, where there is one, repaired as the text was; where that
-// leaves fewer errors, its captures, moved back by the opening, take the place of the text's.
+// leaves fewer errors, its captures and the decorations of its repair (an SQL client's lines),
+// moved back by the opening, take the place of the text's.
 bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, std::string_view text,
                                      std::string_view opening)
 {
@@ -1239,13 +1288,15 @@ bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, 
     if (!tree)
         return false;
     std::string parsed = inContext;
+    const auto repairs = static_cast<std::ptrdiff_t>(m_candidates.size());
     tree = Repaired(tree, parsed);
     if (UnexplainedSize(tree, parsed) >= ErrorSize(root) + DroppedSize(root, text))
     {
+        m_candidates.erase(m_candidates.begin() + repairs, m_candidates.end());
         ts_tree_delete(tree);
         return false;
     }
-    m_candidates.clear();
+    m_candidates.erase(m_candidates.begin(), m_candidates.begin() + repairs);
     AddTree(&grammar, tree, inContext, 0);
     MoveBack(0, opening.size());
     return true;
@@ -1301,25 +1352,29 @@ bool CGrammarConverter::AddStatementInContext(const GrammarSource& grammar, std:
     return true;
 }
 
-// Parses each block of text on its own; a block whose parse holds no error, or, where blocks
-// stand alone (SQL's statements, unlike YAML's indented blocks, need nothing before them), one
-// that the text's own tree does not explain either, takes the place of the captures found so
-// far in it: so a statement is decorated the same in any copy that holds it whole. A block's
-// errors are not parsed again: blocks are small, and that cost a third more time for nothing.
-// A block that stands alone and that the text's tree explains without an error keeps that
-// tree's captures, unparsed. False when no block does either.
+// Parses each block of text on its own (YAML's indented blocks); a block whose parse holds no
+// error takes the place of the captures found so far in it. Where blocks stand alone (SQL's
+// statements, unlike YAML's blocks, need nothing before them), a block that the text's own tree
+// explains without an error keeps that tree's captures; any other keeps only the tree's
+// keywords, and its comments, strings and numbers are found from its characters: so they come
+// out the same in any copy that holds the statement whole. Parsing such a statement on its own
+// instead cost SQL's copies a third of their time (its errors' recovery in the grammar's large
+// table) for no better figures. False when no block is either.
 bool CGrammarConverter::AddCleanBlocks(const GrammarSource& grammar, TSNode root, std::string_view text,
                                        const std::vector<TSRange>& blocks, bool bStandAlone)
 {
     std::vector<TSTree*> kept;
     std::vector<TSRange> keptRanges;
+    std::vector<TSRange> lexical;
     bool explained = false;
     for (const TSRange& block : blocks)
         if (bStandAlone && !HasErrorIn(root, block.start_byte, block.end_byte))
             explained = true;
+        else if (bStandAlone)
+            lexical.push_back(block);
         else if (TSTree* tree = ParseRange(block, text))
         {
-            if (!bStandAlone && ts_node_has_error(ts_tree_root_node(tree)))
+            if (ts_node_has_error(ts_tree_root_node(tree)))
                 AddTree(nullptr, tree, text, 0);
             else
             {
@@ -1327,16 +1382,21 @@ bool CGrammarConverter::AddCleanBlocks(const GrammarSource& grammar, TSNode root
                 keptRanges.push_back(block);
             }
         }
-    // The lines of an SQL client, decorated before the parse, stay.
-    std::erase_if(m_candidates, [&keptRanges](const Candidate& candidate) {
-        return candidate.nOrder >> kGrammarLayerShift != kGrammarErrorLayer &&
-               std::any_of(keptRanges.begin(), keptRanges.end(), [&candidate](const TSRange& range) {
+    const auto meets = [](const std::vector<TSRange>& ranges, const Candidate& candidate) {
+        return std::any_of(ranges.begin(), ranges.end(), [&candidate](const TSRange& range) {
             return candidate.nStart < range.end_byte && candidate.nEnd > range.start_byte;
         });
+    };
+    // The lines of an SQL client, decorated before the parse, stay.
+    std::erase_if(m_candidates, [&](const Candidate& candidate) {
+        return candidate.nOrder >> kGrammarLayerShift != kGrammarErrorLayer &&
+               (meets(keptRanges, candidate) || (candidate.nSlot != DecorationSet::Keyword && meets(lexical, candidate)));
     });
     for (TSTree* tree : kept)
         AddTree(&grammar, tree, text, kMaxErrorDepth);
-    return !kept.empty() || explained;
+    for (const TSRange& block : lexical)
+        AddSqlLexically(block.start_byte, block.end_byte, text);
+    return !kept.empty() || !lexical.empty() || explained;
 }
 
 // Each parse error under node, in the order of the text; a subtree without one is passed over.
@@ -1355,7 +1415,7 @@ void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode no
             AddErrorTokens(grammar, current, text);
             if (std::string_view(grammar.pszName) == "sql" && ts_node_start_byte(current) >= literalsEnd)
             {
-                AddSqlLiterals(current, text);
+                AddSqlLiterals(ts_node_start_byte(current), ts_node_end_byte(current), text);
                 literalsEnd = ts_node_end_byte(current);
             }
             AddSkipped(grammar, current, text, nDepth);
@@ -1364,18 +1424,13 @@ void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode no
     });
 }
 
-// SQL's strings and numbers inside a parse error, as a look at the characters tells them: the
-// grammar's lexer keeps none of its string tokens there. A string must end on its line; E'...'
-// and N'...' take their letter; "..." is a string, as the grammar reads it in an expression
-// (and MySQL always); a number stands alone, outside words.
-void CGrammarConverter::AddSqlLiterals(TSNode error, std::string_view text)
+// SQL's strings and numbers in [start, end) of text, a parse error's, as a look at the
+// characters tells them: the grammar's lexer keeps none of its string tokens there. A string
+// must end on its line; E'...' and N'...' take their letter; "..." is a string, as the grammar
+// reads it in an expression (and MySQL always); a number stands alone, outside words.
+void CGrammarConverter::AddSqlLiterals(uint32_t start, uint32_t end, std::string_view text)
 {
-    const uint32_t end = ts_node_end_byte(error);
-    const auto add = [this](size_t start, size_t stop, int slot) {
-        m_candidates.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(stop),
-                                kLiteralLayer << kGrammarLayerShift, slot});
-    };
-    for (size_t i = ts_node_start_byte(error); i < end;)
+    for (size_t i = start; i < end;)
     {
         const size_t next = std::min<size_t>(SkipSqlCommentOrString(text, i), end);
         const bool word = i > 0 && IsWordChar(text[i - 1]);
@@ -1383,11 +1438,11 @@ void CGrammarConverter::AddSqlLiterals(TSNode error, std::string_view text)
             text.substr(i, next - i).find('\n') == std::string_view::npos)
         {
             const bool prefixed = word && (text[i - 1] == 'N' || text[i - 1] == 'n') && !(i > 1 && IsWordChar(text[i - 2]));
-            add(prefixed ? i - 1 : i, next, DecorationSet::String);
+            AddLiteral(prefixed ? i - 1 : i, next, DecorationSet::String);
         }
         else if (const size_t quoted = SkipQuotedName(text, i); text[i] == '"' && quoted > i && quoted <= end)
         {
-            add(i, quoted, DecorationSet::String);
+            AddLiteral(i, quoted, DecorationSet::String);
             i = quoted;
             continue;
         }
@@ -1397,12 +1452,33 @@ void CGrammarConverter::AddSqlLiterals(TSNode error, std::string_view text)
             while (stop < end && (IsDigit(text[stop]) || text[stop] == '.'))
                 ++stop;
             if (stop == end || !IsWordChar(text[stop]))
-                add(i, stop, DecorationSet::Number);
+                AddLiteral(i, stop, DecorationSet::Number);
             i = stop;
             continue;
         }
         i = std::max(next, i + 1);
     }
+}
+
+// Adds a decoration found from the characters: after the captures, and dropped where a
+// statement's own parse takes their place.
+void CGrammarConverter::AddLiteral(size_t start, size_t end, int slot)
+{
+    m_candidates.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end), kLiteralLayer << kGrammarLayerShift, slot});
+}
+
+// An SQL statement in [start, end) of text decorated from its characters: its comments, and its
+// strings and numbers as inside a parse error.
+void CGrammarConverter::AddSqlLexically(uint32_t start, uint32_t end, std::string_view text)
+{
+    for (size_t i = start; i < end;)
+    {
+        const size_t next = std::min<size_t>(SkipSqlCommentOrString(text, i), end);
+        if (next > i + 1 && (text.substr(i, 2) == "--" || text.substr(i, 2) == "/*"))
+            AddLiteral(i, next, DecorationSet::Comment);
+        i = std::max(next, i + 1);
+    }
+    AddSqlLiterals(start, end, text);
 }
 
 // What a text too long for the cures of copies keeps of them: SQL's strings and numbers inside
@@ -1413,7 +1489,7 @@ void CGrammarConverter::AddLiteralsInErrors(const GrammarSource& grammar, TSNode
         return;
     Walk(root, [&](TSNode current) {
         if (ts_node_is_error(current))
-            AddSqlLiterals(current, text);
+            AddSqlLiterals(ts_node_start_byte(current), ts_node_end_byte(current), text);
         return ts_node_has_error(current) && !ts_node_is_error(current);
     });
 }
