@@ -212,17 +212,24 @@ void CWaylandClipboard::DispatchWaiting()
         return;
     while (wl_display_prepare_read(m_pDisplay) != 0)
         if (wl_display_dispatch_pending(m_pDisplay) < 0)
-            return Close();
+            return Lose();
     pollfd fd{wl_display_get_fd(m_pDisplay), POLLIN, 0};
     if (poll(&fd, 1, 0) > 0)
     {
         if (wl_display_read_events(m_pDisplay) < 0)
-            return Close();
+            return Lose();
     }
     else
         wl_display_cancel_read(m_pDisplay);
     if (wl_display_dispatch_pending(m_pDisplay) < 0)
-        Close();
+        Lose();
+}
+
+void CWaylandClipboard::Lose()
+{
+    Close();
+    // From the event loop: this may run inside a read's own steps.
+    QMetaObject::invokeMethod(this, [this] { emit Changed(); }, Qt::QueuedConnection);
 }
 
 void CWaylandClipboard::Flush()
@@ -269,7 +276,7 @@ void CWaylandClipboard::OnPrimarySelection(void* data, wl_proxy*, wl_proxy* offe
 void CWaylandClipboard::OnFinished(void* data, wl_proxy*)
 {
     // The seat is gone: so is the clipboard.
-    static_cast<CWaylandClipboard*>(data)->Close();
+    static_cast<CWaylandClipboard*>(data)->Lose();
 }
 
 void CWaylandClipboard::NewSelection(wl_proxy* offer)

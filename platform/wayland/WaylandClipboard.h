@@ -82,6 +82,9 @@ private:
     // Handles the compositor's events that wait on the connection, without waiting.
     void DispatchWaiting();
     void Close();
+    // The compositor or the seat went away, and our write with it: a change of the content,
+    // which can no longer be read (a keeper of our write ends with it).
+    void Lose();
     // The content that needs no transfer: our own, a secret, or no text.
     std::optional<ClipboardContent> KnownContent(const Selection& selection) const;
     void Fetch(const std::shared_ptr<Selection>& selection);

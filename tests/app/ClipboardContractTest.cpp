@@ -115,9 +115,11 @@ void ClipboardContractTest::cleanup()
 std::unique_ptr<IClipboard> ClipboardContractTest::Clipboard()
 {
     DesktopServices services = CreateDesktopServices();
+    if (!QTest::qWaitFor([&services] { return services.pClipboard->IsChosen(); }, 10000))
+        qFatal("no clipboard was chosen");
     const char* expected = Backend() == "qt" ? "Qt" : Backend() == "x11" ? "X11" : "Wayland";
-    if (!services.strClipboard.startsWith(QLatin1String(expected)))
-        qFatal("the clipboard is %s, not %s", qPrintable(services.strClipboard), expected);
+    if (!services.pClipboard->Name().startsWith(QLatin1String(expected)))
+        qFatal("the clipboard is %s, not %s", qPrintable(services.pClipboard->Name()), expected);
     return std::move(services.pClipboard);
 }
 
