@@ -1,11 +1,12 @@
 // The kind of every byte of texts converted in one language, for bench/fragments: reads texts
 // from standard input, each as its length in decimal, a line break and its bytes; writes for
-// each its kinds, one letter a byte and a line break: "." plain, "k" keyword, "c" comment,
-// "p" preprocessor, "h" character, "n" number, "s" string, in capitals on the first byte of
-// a decorated range.
+// each its kinds, one letter a byte: "." plain, "k" keyword, "c" comment, "p" preprocessor,
+// "h" character, "n" number, "s" string, in capitals on the first byte of a decorated range;
+// then a space, the conversion's own time in nanoseconds and a line break.
 // Usage: fragment_kinds LANGUAGE < texts > kinds
 #include "engine/Languages.h"
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -83,7 +84,10 @@ int main(int argc, char** argv)
         std::cin.get();
         std::string text(length, '\0');
         std::cin.read(text.data(), static_cast<std::streamsize>(length));
-        std::cout << KindsOf(text, converter->Convert(text)) << '\n' << std::flush;
+        const auto started = std::chrono::steady_clock::now();
+        const std::string& output = converter->Convert(text);
+        const auto took = std::chrono::steady_clock::now() - started;
+        std::cout << KindsOf(text, output) << ' ' << std::chrono::nanoseconds(took).count() << '\n' << std::flush;
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "engine/Converter.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CParseBudget;
@@ -73,18 +74,33 @@ private:
     bool UseGrammarOf(std::string_view text);
     // The tree of text, or a better one of a repaired copy: takes tree over.
     TSTree* ParseRepaired(TSTree* tree, std::string_view text, std::string& copy);
+    TSTree* Repaired(TSTree* tree, std::string& copy);
+    bool UseParserOf(const GrammarSource& grammar);
+    // An HTML copy's part that is script or style.
+    TSTree* ParseBesideEmbedded(TSTree* tree, std::string& copy);
+    bool AddEmbeddedPart(const GrammarSource& grammar, std::string_view text, size_t start, size_t end);
+    bool AddScriptOrStyle(const GrammarSource& script, const GrammarSource& style, std::string_view text);
+    TSTree* ParseAs(const GrammarSource& grammar, std::string_view text, std::string& parsed);
+    void AddEmbedded(const GrammarSource& grammar, TSTree* tree, std::string_view text, std::string_view parsed);
     struct Candidate;
     static bool BlankClientLines(std::string& text, std::vector<Candidate>& decorated);
+    static bool BlankHashComments(std::string& text, std::vector<Candidate>& decorated);
+    static void BlankAs(std::string& text, size_t start, size_t end, int kind, std::vector<Candidate>& decorated);
     // Adds what the highlight query cannot see inside the parse errors under node.
     void AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text, int nDepth);
     void AddErrorTokens(const GrammarSource& grammar, TSNode error, std::string_view text);
-    void AddSqlLiterals(TSNode error, std::string_view text);
+    void AddSqlLiterals(uint32_t start, uint32_t end, std::string_view text);
+    void AddSqlLexically(uint32_t start, uint32_t end, std::string_view text);
+    void AddLiteral(size_t start, size_t end, int slot);
     void AddLiteralsInErrors(const GrammarSource& grammar, TSNode root, std::string_view text);
     void AddSkipped(const GrammarSource& grammar, TSNode error, std::string_view text, int nDepth);
     void AddFragmentCaptures(const GrammarSource& grammar, TSNode root, std::string_view text, std::string_view parsed);
     bool AddCleanBlocks(const GrammarSource& grammar, TSNode root, std::string_view text,
                         const std::vector<TSRange>& blocks, bool bStandAlone);
     static std::string OpeningOf(const GrammarSource& grammar, std::string_view text);
+    static std::string OpeningOfNesting(const GrammarSource& grammar, std::string_view text);
+    static std::string OpeningOfElements(std::string_view text);
+    static std::string OpeningOfBlocks(std::string_view text);
     bool AddInContext(const GrammarSource& grammar, TSNode root, std::string_view text, std::string_view opening);
     void AddMembersInClass(const GrammarSource& grammar, std::string_view text, std::string_view parsed, bool bInContext);
     void MoveBack(size_t first, size_t opening, size_t start = 0);

@@ -22,6 +22,10 @@ namespace
 // A parse error's skipped text is parsed again on its own, and the errors in that parse too, so
 // deep at most.
 constexpr int kMaxErrorDepth = 3;
+// An HTML copy without markup is script or style where its parse as one leaves at most so many
+// bytes unexplained: the closers missing where it was cut inside a few blocks. More took prose
+// for script.
+constexpr uint64_t kMaxEmbeddedErrors = 4;
 // The blocks a synthetic opening opens inside the one it lacks, for the closers before the
 // closer it is for, at most.
 constexpr size_t kMaxInnerBlocks = 4;
@@ -567,6 +571,105 @@ int KindOfClientLine(std::string_view line)
     return -1;
 }
 
+// Whether text at i starts with word (in lower case), whatever the case of its letters, and no
+// word character follows it there.
+bool StartsWithWord(std::string_view text, size_t i, std::string_view word)
+{
+    if (i > text.size() || text.size() - i < word.size())
+        return false;
+    for (size_t k = 0; k < word.size(); ++k)
+        if (ToLower(text[i + k]) != word[k])
+            return false;
+    return i + word.size() == text.size() || !IsWordChar(text[i + word.size()]);
+}
+
+// A tag of a script or a style in an HTML text ("<script", "</STYLE"): where it starts (npos when
+// there is none), whether it ends its element and whether a style's.
+struct EmbeddedTag
+{
+    size_t at = std::string_view::npos;
+    bool bCloses = false;
+    bool bStyle = false;
+};
+
+EmbeddedTag NextEmbeddedTag(std::string_view text, size_t from)
+{
+    for (size_t at = text.find('<', from); at != std::string_view::npos; at = text.find('<', at + 1))
+    {
+        const bool closes = at + 1 < text.size() && text[at + 1] == '/';
+        const bool style = StartsWithWord(text, at + 1 + closes, "style");
+        if (style || StartsWithWord(text, at + 1 + closes, "script"))
+            return {at, closes, style};
+    }
+    return {};
+}
+
+// The last tag of a script or a style in an HTML text, as NextEmbeddedTag tells it.
+EmbeddedTag LastEmbeddedTag(std::string_view text)
+{
+    EmbeddedTag last;
+    for (EmbeddedTag tag = NextEmbeddedTag(text, 0); tag.at != std::string_view::npos;
+         tag = NextEmbeddedTag(text, tag.at + 1))
+        last = tag;
+    return last;
+}
+
+// Whether an HTML text holds markup: "<" and a letter, "/" or "!" (a tag, a comment, a doctype).
+bool HoldsMarkup(std::string_view text)
+{
+    for (size_t at = text.find('<'); at != std::string_view::npos && at + 1 < text.size(); at = text.find('<', at + 1))
+        if (IsLetter(text[at + 1]) || text[at + 1] == '/' || text[at + 1] == '!')
+            return true;
+    return false;
+}
+
+// The end of the markup at i in an XML text that is no element's tag (a comment, a CDATA section,
+// a processing instruction, a declaration), or i when there is none.
+size_t SkipXmlMarkup(std::string_view text, size_t i)
+{
+    const std::string_view rest = text.substr(i);
+    const std::string_view end = rest.starts_with("<!--")      ? "-->"
+                                 : rest.starts_with("<![CDATA[") ? "]]>"
+                                 : rest.starts_with("<?")        ? "?>"
+                                 : rest.starts_with("<!")        ? ">"
+                                                                 : "";
+    if (end.empty())
+        return i;
+    const size_t found = text.find(end, i + 2);
+    return found == std::string_view::npos ? text.size() : found + end.size();
+}
+
+// The end of the tag at i, after its ">" (or the end of the text), quoted values passed over.
+size_t TagEnd(std::string_view text, size_t i)
+{
+    for (char quote = 0; i < text.size(); ++i)
+        if (quote)
+            quote = text[i] == quote ? 0 : quote;
+        else if (text[i] == '"' || text[i] == '\'')
+            quote = text[i];
+        else if (text[i] == '>')
+            return i + 1;
+    return text.size();
+}
+
+// Whether a keyframe's selector starts at i in a CSS text: "50% {", "from {", "0%, 100% {".
+bool IsKeyframeSelector(std::string_view text, size_t i)
+{
+    if (StartsWithWord(text, i, "from") || StartsWithWord(text, i, "to"))
+        i += text[i] == 't' || text[i] == 'T' ? 2 : 4;
+    else
+    {
+        const size_t digits = i;
+        while (i < text.size() && (IsDigit(text[i]) || text[i] == '.'))
+            ++i;
+        if (i == digits || i >= text.size() || text[i++] != '%')
+            return false;
+    }
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    return i < text.size() && (text[i] == '{' || text[i] == ',');
+}
+
 } // namespace
 
 // The blocks of text that each start a line, split before each line but the first for which
@@ -661,15 +764,21 @@ bool CGrammarConverter::BlankClientLines(std::string& text, std::vector<Candidat
         const int kind = KindOfClientLine(std::string_view(text).substr(line, end - line));
         if (kind >= 0)
         {
-            const size_t first = text.find_first_not_of(" \t", line);
-            const size_t last = text.find_last_not_of(" \t\r", end - 1) + 1;
-            decorated.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(last), kGrammarErrorLayer << kGrammarLayerShift, kind});
-            Blank(text, line, end);
+            BlankAs(text, text.find_first_not_of(" \t", line), end, kind, decorated);
             blanked = true;
         }
         line = end + 1;
     }
-    return blanked;
+    return BlankHashComments(text, decorated) || blanked;
+}
+
+// Turns [start, end) of text, the rest of a line, into spaces, and adds its decoration as kind,
+// its trailing white space left out.
+void CGrammarConverter::BlankAs(std::string& text, size_t start, size_t end, int kind, std::vector<Candidate>& decorated)
+{
+    const size_t last = text.find_last_not_of(" \t\r", end - 1) + 1;
+    decorated.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(last), kGrammarErrorLayer << kGrammarLayerShift, kind});
+    Blank(text, start, end);
 }
 
 // The end of SQL's quoted name at i ("[order]", "`order`", "\"order\"" on one line), or i when
@@ -682,6 +791,48 @@ size_t SkipQuotedName(std::string_view text, size_t i)
         return i;
     const size_t end = text.find_first_of(text[i] == '`' ? "`\n" : "\"\n", i + 1);
     return end != std::string_view::npos && text[end] == text[i] ? end + 1 : i;
+}
+
+// Whether an SQL text is MySQL's, where "#" starts a comment (in PostgreSQL, an operator): it
+// holds a backquoted name, "AUTO_INCREMENT" or "ENGINE=".
+bool IsMySql(std::string_view text)
+{
+    if (text.find('`') != std::string_view::npos || HoldsWordIgnoringCase(text, "auto_increment"))
+        return true;
+    constexpr std::string_view engine = "engine";
+    for (size_t at = text.find('='); at != std::string_view::npos; at = text.find('=', at + 1))
+    {
+        const std::string_view before = text.substr(0, at);
+        const size_t end = before.find_last_not_of(" \t") + 1;
+        if (end >= engine.size() && HoldsWordIgnoringCase(before.substr(end - engine.size(), engine.size()), engine) &&
+            (end == engine.size() || !IsWordChar(before[end - engine.size() - 1])))
+            return true;
+    }
+    return false;
+}
+
+// MySQL's comments after code on a line ("id int, # the key") become spaces and are decorated,
+// where the text is MySQL's, outside its strings, comments and quoted names; false when there
+// are none.
+bool CGrammarConverter::BlankHashComments(std::string& text, std::vector<Candidate>& decorated)
+{
+    if (!IsMySql(text))
+        return false;
+    bool blanked = false;
+    for (size_t i = 0; i < text.size();)
+    {
+        const size_t next = std::max(SkipSqlCommentOrString(text, i), SkipQuotedName(text, i));
+        if (next == i && text[i] == '#')
+        {
+            const size_t end = std::min(text.find('\n', i), text.size());
+            BlankAs(text, i, end, DecorationSet::Comment, decorated);
+            blanked = true;
+            i = end;
+        }
+        else
+            i = std::max(next, i + 1);
+    }
+    return blanked;
 }
 
 // SQL's quoted names outside the strings and comments found are names whatever their words:
@@ -728,10 +879,7 @@ bool CGrammarConverter::InQuotedName(uint32_t offset)
 bool CGrammarConverter::UseGrammarOf(std::string_view text)
 {
     const GrammarSource& grammar = GrammarOfText(m_grammar, text);
-    if (&grammar == m_pActive)
-        return true;
-    m_pActive = &grammar;
-    return ts_parser_set_language(m_pParser, grammar.pfnLanguage());
+    return &grammar == m_pActive || UseParserOf(grammar);
 }
 
 // A copy cut from a file often holds what the grammar cannot read: an SQL script the lines of
@@ -743,7 +891,17 @@ bool CGrammarConverter::UseGrammarOf(std::string_view text)
 TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text, std::string& copy)
 {
     copy = text;
-    if (text.size() > kMaxRepairedSize || !ts_node_has_error(ts_tree_root_node(tree)))
+    if (text.size() > kMaxRepairedSize)
+        return tree;
+    if (std::string_view(m_pActive->pszName) == "html")
+        tree = ParseBesideEmbedded(tree, copy);
+    return Repaired(tree, copy);
+}
+
+// The repairs of ParseRepaired, of the tree of copy, which they change as they are kept.
+TSTree* CGrammarConverter::Repaired(TSTree* tree, std::string& copy)
+{
+    if (!ts_node_has_error(ts_tree_root_node(tree)))
         return tree;
     const bool sql = std::string_view(m_pActive->pszName) == "sql";
     if (sql && BlankClientLines(copy, m_candidates))
@@ -775,6 +933,136 @@ TSTree* CGrammarConverter::ParseRepaired(TSTree* tree, std::string_view text, st
     return tree;
 }
 
+// An HTML copy cut from inside a script or a style is that language up to the element's end tag
+// ("</script>" closing nothing), or from its start tag on, where the copy ends before the
+// element does; a copy without markup is the one of the two it reads as better (script where
+// they read alike), where its parse in that language leaves at most kMaxEmbeddedErrors of its
+// bytes unexplained. Such a part is highlighted as a copy of its own in its language would be,
+// and becomes spaces in copy, the text, with its end tag; tree is then of copy. Takes tree over.
+TSTree* CGrammarConverter::ParseBesideEmbedded(TSTree* tree, std::string& copy)
+{
+    const GrammarSource& html = *m_pActive;
+    const GrammarSource* script = FindGrammar("javascript");
+    const GrammarSource* style = FindGrammar("css");
+    if (!script || !style)
+        return tree;
+    const EmbeddedTag first = NextEmbeddedTag(copy, 0);
+    const EmbeddedTag last = LastEmbeddedTag(copy);
+    const size_t lastEnd = last.at == std::string::npos ? last.at : copy.find('>', last.at);
+    bool blanked = false;
+    try
+    {
+        if (first.bCloses && AddEmbeddedPart(first.bStyle ? *style : *script, copy, 0, first.at))
+        {
+            Blank(copy, 0, std::min(copy.find('>', first.at), copy.size() - 1) + 1);
+            blanked = true;
+        }
+        if (last.at != std::string::npos && !last.bCloses && lastEnd != std::string::npos &&
+            AddEmbeddedPart(last.bStyle ? *style : *script, copy, lastEnd + 1, copy.size()))
+        {
+            Blank(copy, lastEnd + 1, copy.size());
+            blanked = true;
+        }
+        if (first.at == std::string::npos && !HoldsMarkup(copy))
+            blanked = AddScriptOrStyle(*script, *style, copy);
+        if (blanked && first.at == std::string::npos)
+            Blank(copy, 0, copy.size());
+    }
+    catch (...)
+    {
+        ts_tree_delete(tree);
+        UseParserOf(html);
+        throw;
+    }
+    UseParserOf(html);
+    if (!blanked)
+        return tree;
+    if (TSTree* other = Parse(m_pParser, copy))
+    {
+        ts_tree_delete(tree);
+        tree = other;
+    }
+    return tree;
+}
+
+// Highlights [start, end) of text as a copy of its own in grammar would be; false when it
+// cannot be parsed.
+bool CGrammarConverter::AddEmbeddedPart(const GrammarSource& grammar, std::string_view text, size_t start, size_t end)
+{
+    std::string part(text.substr(0, end));
+    Blank(part, 0, start);
+    std::string parsed;
+    TSTree* tree = ParseAs(grammar, part, parsed);
+    if (tree)
+        AddEmbedded(grammar, tree, part, parsed);
+    return tree;
+}
+
+// Highlights text as script or style where it reads as one (ParseBesideEmbedded tells how);
+// false when it reads as neither.
+bool CGrammarConverter::AddScriptOrStyle(const GrammarSource& script, const GrammarSource& style, std::string_view text)
+{
+    std::string parsedScript;
+    std::string parsedStyle;
+    TSTree* asScript = ParseAs(script, text, parsedScript);
+    TSTree* asStyle = ParseAs(style, text, parsedStyle);
+    const uint64_t scriptErrors = asScript ? ErrorSize(ts_tree_root_node(asScript)) : UINT64_MAX;
+    const uint64_t styleErrors = asStyle ? ErrorSize(ts_tree_root_node(asStyle)) : UINT64_MAX;
+    const bool isStyle = styleErrors < scriptErrors;
+    TSTree* best = isStyle ? asStyle : asScript;
+    ts_tree_delete(isStyle ? asScript : asStyle);
+    if (!best || std::min(scriptErrors, styleErrors) > kMaxEmbeddedErrors)
+    {
+        ts_tree_delete(best);
+        return false;
+    }
+    UseParserOf(isStyle ? style : script);
+    AddEmbedded(isStyle ? style : script, best, text, isStyle ? parsedStyle : parsedScript);
+    return true;
+}
+
+// Has the parser read grammar's language, the one of the text being converted; false when the
+// runtime cannot load it.
+bool CGrammarConverter::UseParserOf(const GrammarSource& grammar)
+{
+    m_pActive = &grammar;
+    return ts_parser_set_language(m_pParser, grammar.pfnLanguage());
+}
+
+// The tree of text in grammar, repaired as a copy of that language is, or null; parsed is the
+// text the tree is of. Leaves the parser on grammar.
+TSTree* CGrammarConverter::ParseAs(const GrammarSource& grammar, std::string_view text, std::string& parsed)
+{
+    if (!UseParserOf(grammar))
+        return nullptr;
+    TSTree* tree = Parse(m_pParser, text);
+    return tree ? ParseRepaired(tree, text, parsed) : nullptr;
+}
+
+// Adds the captures of tree, the tree of text in grammar as ParseAs gives it (of parsed), as a
+// copy of its own would have them, and deletes it. The parser must be on grammar. The captures
+// found before stay: a copy's parse in context replaces the captures of its own alone.
+void CGrammarConverter::AddEmbedded(const GrammarSource& grammar, TSTree* tree, std::string_view text,
+                                    std::string_view parsed)
+{
+    std::vector<Candidate> before;
+    before.swap(m_candidates);
+    try
+    {
+        const TSNode root = ts_tree_root_node(tree);
+        AddCaptures(grammar, tree, text, 0, 0);
+        if (ts_node_has_error(root))
+            AddFragmentCaptures(grammar, root, text, parsed);
+    }
+    catch (...)
+    {
+        ts_tree_delete(tree);
+        throw;
+    }
+    ts_tree_delete(tree);
+    m_candidates.insert(m_candidates.end(), before.begin(), before.end());
+}
+
 // What the highlight query cannot see in a copy with errors: the blocks that parse cleanly on
 // their own (YAML's of one indentation, SQL's statements, read in parsed, the copy the tree of
 // root is of), a copy that starts inside a construct, else the parse errors' insides, read in
@@ -795,7 +1083,8 @@ void CGrammarConverter::AddFragmentCaptures(const GrammarSource& grammar, TSNode
     }
     if (AddCleanBlocks(grammar, root, parsed, blocks, name == "sql"))
         return;
-    const bool inContext = AddInContext(grammar, root, text, OpeningOf(grammar, text));
+    const bool inContext = AddInContext(grammar, root, text, OpeningOf(grammar, text)) ||
+                           AddInContext(grammar, root, text, OpeningOfNesting(grammar, text));
     // SQL's literals are found in the text as it is.
     if (!inContext)
         AddErrorCaptures(grammar, root, name == "sql" ? text : parsed, 0);
@@ -897,8 +1186,98 @@ std::string CGrammarConverter::OpeningOf(const GrammarSource& grammar, std::stri
     return "";
 }
 
+// What a copy cut from inside nested blocks or elements lacks at its start, where OpeningOf
+// gives nothing: XML's elements (OpeningOfElements), CSS's blocks (OpeningOfBlocks); else empty.
+std::string CGrammarConverter::OpeningOfNesting(const GrammarSource& grammar, std::string_view text)
+{
+    const std::string_view name = grammar.pszName;
+    return name == "xml" ? OpeningOfElements(text) : name == "css" ? OpeningOfBlocks(text) : std::string();
+}
+
+// What a CSS copy cut from inside blocks lacks at its start: a block for each closing brace that
+// opens nothing. Where a keyframe's selector ("50% {") comes before one of them, the copy is
+// inside "@keyframes x {", and a keyframe ("0% {") where it starts in a second block; else it is
+// inside a rule ("x {"), and "@media x {" blocks around it where there are more.
+std::string CGrammarConverter::OpeningOfBlocks(std::string_view text)
+{
+    size_t unopened = 0;
+    size_t depth = 0;
+    bool atLineStart = true;
+    bool keyframeSeen = false;
+    bool inKeyframes = false;
+    for (size_t i = 0; i < text.size();)
+    {
+        const size_t next = SkipCommentOrString(text, i);
+        if (next != i)
+        {
+            i = next;
+            atLineStart = false;
+            continue;
+        }
+        if (atLineStart && !IsSpace(text[i]))
+        {
+            keyframeSeen = keyframeSeen || (depth == 0 && IsKeyframeSelector(text, i));
+            atLineStart = false;
+        }
+        atLineStart = atLineStart || text[i] == '\n';
+        if (text[i] == '{')
+            ++depth;
+        else if (text[i] == '}' && depth > 0)
+            --depth;
+        else if (text[i] == '}')
+        {
+            ++unopened;
+            inKeyframes = inKeyframes || keyframeSeen;
+        }
+        ++i;
+    }
+    if (unopened == 0)
+        return "";
+    std::string opening = inKeyframes ? "@keyframes x {" : "";
+    for (size_t block = 1; block < unopened; ++block)
+        opening += inKeyframes ? "0% {" : "@media x {";
+    return inKeyframes ? opening : opening + "x {";
+}
+
+// What an XML copy cut out of a document lacks at its start: an element around it all, as it
+// may hold several, and a start tag for each end tag that closes nothing ("</item></list>"
+// gives "<x><list><item>"); nothing where it starts as a document does, with "<?xml".
+std::string CGrammarConverter::OpeningOfElements(std::string_view text)
+{
+    if (TrimSpace(text).starts_with("<?xml"))
+        return "";
+    std::vector<std::string_view> open;
+    std::vector<std::string_view> unopened;
+    for (size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i))
+    {
+        const size_t skipped = SkipXmlMarkup(text, i);
+        if (skipped != i)
+        {
+            i = skipped;
+            continue;
+        }
+        const size_t end = TagEnd(text, i);
+        const bool closes = i + 1 < text.size() && text[i + 1] == '/';
+        const size_t nameStart = i + 1 + closes;
+        const size_t nameEnd = std::min(text.find_first_of(" \t\r\n/>", nameStart), end);
+        const std::string_view name = text.substr(nameStart, nameEnd - nameStart);
+        if (closes && !open.empty())
+            open.pop_back();
+        else if (closes && !name.empty())
+            unopened.push_back(name);
+        else if (!closes && text[end - 1] == '>' && text[end - 2] != '/')
+            open.push_back(name);
+        i = end;
+    }
+    std::string opening = "<x>";
+    for (auto name = unopened.rbegin(); name != unopened.rend(); ++name)
+        opening.append("<").append(*name).append(">");
+    return opening;
+}
+
 // Parses the copy after opening, where there is one, repaired as the text was; where that
-// leaves fewer errors, its captures, moved back by the opening, take the place of the text's.
+// leaves fewer errors, its captures and the decorations of its repair (an SQL client's lines),
+// moved back by the opening, take the place of the text's.
 bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, std::string_view text,
                                      std::string_view opening)
 {
@@ -908,14 +1287,16 @@ bool CGrammarConverter::AddInContext(const GrammarSource& grammar, TSNode root, 
     TSTree* tree = Parse(m_pParser, inContext);
     if (!tree)
         return false;
-    std::string parsed;
-    tree = ParseRepaired(tree, inContext, parsed);
+    std::string parsed = inContext;
+    const auto repairs = static_cast<std::ptrdiff_t>(m_candidates.size());
+    tree = Repaired(tree, parsed);
     if (UnexplainedSize(tree, parsed) >= ErrorSize(root) + DroppedSize(root, text))
     {
+        m_candidates.erase(m_candidates.begin() + repairs, m_candidates.end());
         ts_tree_delete(tree);
         return false;
     }
-    m_candidates.clear();
+    m_candidates.erase(m_candidates.begin(), m_candidates.begin() + repairs);
     AddTree(&grammar, tree, inContext, 0);
     MoveBack(0, opening.size());
     return true;
@@ -971,25 +1352,29 @@ bool CGrammarConverter::AddStatementInContext(const GrammarSource& grammar, std:
     return true;
 }
 
-// Parses each block of text on its own; a block whose parse holds no error, or, where blocks
-// stand alone (SQL's statements, unlike YAML's indented blocks, need nothing before them), one
-// that the text's own tree does not explain either, takes the place of the captures found so
-// far in it: so a statement is decorated the same in any copy that holds it whole. A block's
-// errors are not parsed again: blocks are small, and that cost a third more time for nothing.
-// A block that stands alone and that the text's tree explains without an error keeps that
-// tree's captures, unparsed. False when no block does either.
+// Parses each block of text on its own (YAML's indented blocks); a block whose parse holds no
+// error takes the place of the captures found so far in it. Where blocks stand alone (SQL's
+// statements, unlike YAML's blocks, need nothing before them), a block that the text's own tree
+// explains without an error keeps that tree's captures; any other keeps only the tree's
+// keywords, and its comments, strings and numbers are found from its characters: so they come
+// out the same in any copy that holds the statement whole. Parsing such a statement on its own
+// instead cost SQL's copies a third of their time (its errors' recovery in the grammar's large
+// table) for no better figures. False when no block is either.
 bool CGrammarConverter::AddCleanBlocks(const GrammarSource& grammar, TSNode root, std::string_view text,
                                        const std::vector<TSRange>& blocks, bool bStandAlone)
 {
     std::vector<TSTree*> kept;
     std::vector<TSRange> keptRanges;
+    std::vector<TSRange> lexical;
     bool explained = false;
     for (const TSRange& block : blocks)
         if (bStandAlone && !HasErrorIn(root, block.start_byte, block.end_byte))
             explained = true;
+        else if (bStandAlone)
+            lexical.push_back(block);
         else if (TSTree* tree = ParseRange(block, text))
         {
-            if (!bStandAlone && ts_node_has_error(ts_tree_root_node(tree)))
+            if (ts_node_has_error(ts_tree_root_node(tree)))
                 AddTree(nullptr, tree, text, 0);
             else
             {
@@ -997,16 +1382,21 @@ bool CGrammarConverter::AddCleanBlocks(const GrammarSource& grammar, TSNode root
                 keptRanges.push_back(block);
             }
         }
-    // The lines of an SQL client, decorated before the parse, stay.
-    std::erase_if(m_candidates, [&keptRanges](const Candidate& candidate) {
-        return candidate.nOrder >> kGrammarLayerShift != kGrammarErrorLayer &&
-               std::any_of(keptRanges.begin(), keptRanges.end(), [&candidate](const TSRange& range) {
+    const auto meets = [](const std::vector<TSRange>& ranges, const Candidate& candidate) {
+        return std::any_of(ranges.begin(), ranges.end(), [&candidate](const TSRange& range) {
             return candidate.nStart < range.end_byte && candidate.nEnd > range.start_byte;
         });
+    };
+    // The lines of an SQL client, decorated before the parse, stay.
+    std::erase_if(m_candidates, [&](const Candidate& candidate) {
+        return candidate.nOrder >> kGrammarLayerShift != kGrammarErrorLayer &&
+               (meets(keptRanges, candidate) || (candidate.nSlot != DecorationSet::Keyword && meets(lexical, candidate)));
     });
     for (TSTree* tree : kept)
         AddTree(&grammar, tree, text, kMaxErrorDepth);
-    return !kept.empty() || explained;
+    for (const TSRange& block : lexical)
+        AddSqlLexically(block.start_byte, block.end_byte, text);
+    return !kept.empty() || !lexical.empty() || explained;
 }
 
 // Each parse error under node, in the order of the text; a subtree without one is passed over.
@@ -1025,7 +1415,7 @@ void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode no
             AddErrorTokens(grammar, current, text);
             if (std::string_view(grammar.pszName) == "sql" && ts_node_start_byte(current) >= literalsEnd)
             {
-                AddSqlLiterals(current, text);
+                AddSqlLiterals(ts_node_start_byte(current), ts_node_end_byte(current), text);
                 literalsEnd = ts_node_end_byte(current);
             }
             AddSkipped(grammar, current, text, nDepth);
@@ -1034,18 +1424,13 @@ void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode no
     });
 }
 
-// SQL's strings and numbers inside a parse error, as a look at the characters tells them: the
-// grammar's lexer keeps none of its string tokens there. A string must end on its line; E'...'
-// and N'...' take their letter; "..." is a string, as the grammar reads it in an expression
-// (and MySQL always); a number stands alone, outside words.
-void CGrammarConverter::AddSqlLiterals(TSNode error, std::string_view text)
+// SQL's strings and numbers in [start, end) of text, a parse error's, as a look at the
+// characters tells them: the grammar's lexer keeps none of its string tokens there. A string
+// must end on its line; E'...' and N'...' take their letter; "..." is a string, as the grammar
+// reads it in an expression (and MySQL always); a number stands alone, outside words.
+void CGrammarConverter::AddSqlLiterals(uint32_t start, uint32_t end, std::string_view text)
 {
-    const uint32_t end = ts_node_end_byte(error);
-    const auto add = [this](size_t start, size_t stop, int slot) {
-        m_candidates.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(stop),
-                                kLiteralLayer << kGrammarLayerShift, slot});
-    };
-    for (size_t i = ts_node_start_byte(error); i < end;)
+    for (size_t i = start; i < end;)
     {
         const size_t next = std::min<size_t>(SkipSqlCommentOrString(text, i), end);
         const bool word = i > 0 && IsWordChar(text[i - 1]);
@@ -1053,11 +1438,11 @@ void CGrammarConverter::AddSqlLiterals(TSNode error, std::string_view text)
             text.substr(i, next - i).find('\n') == std::string_view::npos)
         {
             const bool prefixed = word && (text[i - 1] == 'N' || text[i - 1] == 'n') && !(i > 1 && IsWordChar(text[i - 2]));
-            add(prefixed ? i - 1 : i, next, DecorationSet::String);
+            AddLiteral(prefixed ? i - 1 : i, next, DecorationSet::String);
         }
         else if (const size_t quoted = SkipQuotedName(text, i); text[i] == '"' && quoted > i && quoted <= end)
         {
-            add(i, quoted, DecorationSet::String);
+            AddLiteral(i, quoted, DecorationSet::String);
             i = quoted;
             continue;
         }
@@ -1067,12 +1452,33 @@ void CGrammarConverter::AddSqlLiterals(TSNode error, std::string_view text)
             while (stop < end && (IsDigit(text[stop]) || text[stop] == '.'))
                 ++stop;
             if (stop == end || !IsWordChar(text[stop]))
-                add(i, stop, DecorationSet::Number);
+                AddLiteral(i, stop, DecorationSet::Number);
             i = stop;
             continue;
         }
         i = std::max(next, i + 1);
     }
+}
+
+// Adds a decoration found from the characters: after the captures, and dropped where a
+// statement's own parse takes their place.
+void CGrammarConverter::AddLiteral(size_t start, size_t end, int slot)
+{
+    m_candidates.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end), kLiteralLayer << kGrammarLayerShift, slot});
+}
+
+// An SQL statement in [start, end) of text decorated from its characters: its comments, and its
+// strings and numbers as inside a parse error.
+void CGrammarConverter::AddSqlLexically(uint32_t start, uint32_t end, std::string_view text)
+{
+    for (size_t i = start; i < end;)
+    {
+        const size_t next = std::min<size_t>(SkipSqlCommentOrString(text, i), end);
+        if (next > i + 1 && (text.substr(i, 2) == "--" || text.substr(i, 2) == "/*"))
+            AddLiteral(i, next, DecorationSet::Comment);
+        i = std::max(next, i + 1);
+    }
+    AddSqlLiterals(start, end, text);
 }
 
 // What a text too long for the cures of copies keeps of them: SQL's strings and numbers inside
@@ -1083,7 +1489,7 @@ void CGrammarConverter::AddLiteralsInErrors(const GrammarSource& grammar, TSNode
         return;
     Walk(root, [&](TSNode current) {
         if (ts_node_is_error(current))
-            AddSqlLiterals(current, text);
+            AddSqlLiterals(ts_node_start_byte(current), ts_node_end_byte(current), text);
         return ts_node_has_error(current) && !ts_node_is_error(current);
     });
 }

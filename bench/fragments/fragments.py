@@ -11,8 +11,8 @@ conversion decorates across lines (a block comment, a long string). Its conversi
 compared byte by byte, white space aside, with the same bytes of the whole file's: the share of
 bytes of the same kind (agreement), and the F1 of comments, strings and keywords, the whole
 file's kinds taken as the truth; and the mean time of a window of 0.5 to 2 KB, its conversion
-and the pipe to fragment_kinds and back (so a little more than the conversion alone). Every cut
-is seeded: the same manifest gives the same windows.
+and the pipe to fragment_kinds and back (ms), and its conversion alone as fragment_kinds times
+it (conv). Every cut is seeded: the same manifest gives the same windows.
 """
 import argparse
 import os
@@ -63,11 +63,12 @@ class Kinds:
                                         stdout=subprocess.PIPE)
 
     def __call__(self, data):
+        """The kinds of data's bytes and the seconds its conversion took."""
         self.process.stdin.write(b'%d\n' % len(data) + data)
         self.process.stdin.flush()
-        kinds = self.process.stdout.readline()[:-1]
+        kinds, nanoseconds = self.process.stdout.readline()[:-1].rsplit(b' ', 1)
         assert len(kinds) == len(data), 'fragment_kinds lost its place'
-        return kinds
+        return kinds, int(nanoseconds) / 1e9
 
     def close(self):
         self.process.stdin.close()
@@ -130,20 +131,24 @@ class Score:
 
 
 def cases(cache, rows, program, lang, split):
-    """(package, data, whole file's kinds, window's kinds, seconds) of every window of the
-    language's split."""
+    """(package, data, whole file's kinds, window's kinds, seconds with the pipe, seconds of the
+    conversion alone) of every window of the language's split."""
     kinds = Kinds(program, lang)
     out = []
     for package, data in files(cache, rows, lang, split):
-        whole = kinds(data)
+        whole, _ = kinds(data)
         rng = random.Random(data[:4096])
         for start, end in windows(data, whole, rng):
             piece = data[start:end]
             started = time.perf_counter()
-            alone = kinds(piece)
-            out.append((package, piece, whole[start:end], alone, time.perf_counter() - started))
+            alone, converted = kinds(piece)
+            out.append((package, piece, whole[start:end], alone, time.perf_counter() - started, converted))
     kinds.close()
     return out
+
+
+def mean_ms(seconds):
+    return 1000 * sum(seconds) / len(seconds) if seconds else 0
 
 
 def measure(cache, program, splits, only):
@@ -152,16 +157,17 @@ def measure(cache, program, splits, only):
     for split in splits:
         print(f'{split}:')
         print(f'{"language":<12}{"windows":>8}{"bytes":>9}{"agree":>8}' +
-              ''.join(f'{name:>9}' for name, _ in CLASSES) + f'{"ms":>8}')
+              ''.join(f'{name:>9}' for name, _ in CLASSES) + f'{"ms":>8}{"conv":>8}')
         for lang in langs:
             score = Score()
             found = cases(cache, rows, program, lang, split)
-            times = [seconds for _, piece, _, _, seconds in found if 512 <= len(piece) <= 2048]
-            for _, piece, whole, alone, _ in found:
+            timed = [case for case in found if 512 <= len(case[1]) <= 2048]
+            for _, piece, whole, alone, _, _ in found:
                 score.add(piece, whole, alone)
-            ms = 1000 * sum(times) / len(times) if times else 0
+            ms = mean_ms([case[4] for case in timed])
+            conv = mean_ms([case[5] for case in timed])
             print(f'{lang:<12}{len(found):>8}{score.bytes:>9}{score.agreement():>8.3f}' +
-                  ''.join(f'{score.f1(letter):>9.3f}' for _, letter in CLASSES) + f'{ms:>8.3f}',
+                  ''.join(f'{score.f1(letter):>9.3f}' for _, letter in CLASSES) + f'{ms:>8.3f}{conv:>8.3f}',
                   flush=True)
         print()
 
@@ -171,7 +177,7 @@ def show(cache, program, lang, split, count):
     they differ."""
     rows = guess.read_manifest(MANIFEST)
     scored = []
-    for package, piece, whole, alone, _ in cases(cache, rows, program, lang, split):
+    for package, piece, whole, alone, _, _ in cases(cache, rows, program, lang, split):
         score = Score()
         score.add(piece, whole, alone)
         scored.append((score.bytes - score.same, package, piece, whole, alone))

@@ -118,8 +118,6 @@ private:
     // The text of our last write, its bytes shared with the data source that offers it, which
     // m_pServer serves.
     std::shared_ptr<const std::string> m_pText;
-    // Its text as managers may give it back, to compare theirs with.
-    std::string m_ourNormalised;
     std::unique_ptr<CSourceServer> m_pServer;
     // The hashes of the texts before our last write, the latest first: our earlier writes and
     // the copies they converted; how often the last write was offered again over one of them;

@@ -1,0 +1,4 @@
+} else {
+SELECT 1 FROM
+\q
+x := 1

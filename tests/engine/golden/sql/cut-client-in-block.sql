@@ -1,0 +1,4 @@
+} else {
+\echo skipped: no schema
+SELECT count(*) FROM pg_class WHERE relname = 'accounts'
+INSERT INTO log VALUES (1)
