@@ -295,7 +295,7 @@ void CSpyApp::ShowMainWindow()
 
 void CSpyApp::OnAbout()
 {
-    CAboutDlg dialog(m_services.strClipboard);
+    CAboutDlg dialog(m_services.pClipboard->Name());
     dialog.exec();
 }
 

@@ -17,10 +17,10 @@ struct ClipboardBackend
     // SNIPMARK_PLATFORM names it.
     bool (*pMayServe)(bool bForced);
     // Where it may: whether it can, asking the desktop; then the clipboard's name as --version
-    // gives it. Bounded in time.
+    // gives it. Bounded in time; at start-up it runs on a thread of its own, beside the window.
     std::optional<QString> (*pProbe)();
-    // Where it may: its clipboard and the clipboard's name; null when it cannot serve. Its
-    // connection is its probe: nothing is probed before it.
+    // Where it may: its clipboard and the clipboard's name; null when it cannot serve. At
+    // start-up, once its probe said it can; the keeper's connection is its probe.
     std::unique_ptr<IClipboard> (*pCreate)(QString& name);
     // Whether the hot key and the lock keys are the desktop's; else there are none.
     bool bDesktopKeys;

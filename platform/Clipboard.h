@@ -20,7 +20,9 @@ struct ClipboardContent
         Unreadable, // the owner did not answer in time, or the transfer failed
     };
     Kind kind = Kind::Unreadable;
-    std::string text;
+    // Mutable, so that the receiver of IClipboard::ReadDone may take it over: a second whole
+    // copy of a large text would add its size to the peak.
+    mutable std::string text;
 };
 
 // The bytes of one format of our write: given, or made when a program first asks for them, once,
@@ -97,6 +99,8 @@ signals:
     // Every change of the content, also the one our own write causes; neither news that leaves
     // our last write in place nor a clipboard manager offering our last write again as its own.
     void Changed();
+    // The content's text is the receivers' to take over (the spy moves it away rather than copy
+    // it): it is gone once the signal returns.
     void ReadDone(const ClipboardContent& content);
 };
 

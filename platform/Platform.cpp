@@ -2,6 +2,7 @@
 
 #include "platform/QtBeep.h"
 #include "platform/QtClipboard.h"
+#include "platform/SessionServices.h"
 #include "platform/wayland/PortalHotKey.h"
 #include "platform/wayland/WaylandClipboard.h"
 #include "platform/x11/X11Clipboard.h"
@@ -12,8 +13,10 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 
@@ -78,22 +81,34 @@ const ClipboardBackend* Forced(const QByteArray& name)
     return nullptr;
 }
 
-// Whether the backend, one that may serve, serves the session.
-using Attempt = std::function<bool(const ClipboardBackend& backend)>;
-
-// The backend that SNIPMARK_PLATFORM names when it serves, else the first in their order that
-// serves (the last one always does).
-const ClipboardBackend& Choose(const Attempt& serves)
+void TellNotUsable(const ClipboardBackend& forced)
 {
+    if (forced.pszNotUsable)
+        Tell(Translate("Platform", forced.pszNotUsable));
+}
+
+// The backends that may serve the session by what the environment says, in the order they are
+// tried: the one that SNIPMARK_PLATFORM names first, then the others in their order (the last
+// one always may). Read at once, so that trying them asks only the desktop.
+struct Candidates
+{
+    std::vector<const ClipboardBackend*> backends;
+    // The one SNIPMARK_PLATFORM names, when it is among them.
+    const ClipboardBackend* pForced = nullptr;
+};
+
+Candidates MayServe()
+{
+    Candidates candidates;
     const QByteArray forced = qgetenv("SNIPMARK_PLATFORM");
     const ClipboardBackend* pForced = forced.isEmpty() ? nullptr : Forced(forced);
-    if (pForced)
+    if (pForced && pForced->pMayServe(true))
     {
-        if (pForced->pMayServe(true) && serves(*pForced))
-            return *pForced;
-        if (pForced->pszNotUsable)
-            Tell(Translate("Platform", pForced->pszNotUsable));
+        candidates.pForced = pForced;
+        candidates.backends.push_back(pForced);
     }
+    else if (pForced)
+        TellNotUsable(*pForced);
     else if (!forced.isEmpty())
     {
         QStringList names;
@@ -105,27 +120,43 @@ const ClipboardBackend& Choose(const Attempt& serves)
                  .arg(QString::fromLocal8Bit(forced), names.join(QLatin1String(", "))));
     }
     for (const ClipboardBackend* pBackend : kBackends)
-        if (pBackend != pForced && pBackend->pMayServe(false) && serves(*pBackend))
+        if (pBackend != pForced && pBackend->pMayServe(false))
+            candidates.backends.push_back(pBackend);
+    return candidates;
+}
+
+// Whether the backend, one that may serve, serves the session.
+using Attempt = std::function<bool(const ClipboardBackend& backend)>;
+
+// The first of the candidates that serves (the last backend always does).
+const ClipboardBackend& Choose(const Candidates& candidates, const Attempt& serves)
+{
+    for (const ClipboardBackend* pBackend : candidates.backends)
+    {
+        if (serves(*pBackend))
             return *pBackend;
+        if (pBackend == candidates.pForced)
+            TellNotUsable(*pBackend);
+    }
     return *kBackends[std::size(kBackends) - 1];
 }
 
 // The backend chosen by the probes alone, and its clipboard's name.
-const ClipboardBackend& ChooseByProbes(QString& name)
+const ClipboardBackend& ChooseByProbes(const Candidates& candidates, QString& name)
 {
-    return Choose([&name](const ClipboardBackend& backend) {
+    return Choose(candidates, [&name](const ClipboardBackend& backend) {
         const std::optional<QString> probed = backend.pProbe();
         name = probed.value_or(QString());
         return probed.has_value();
     });
 }
 
-// The session's clipboard and its name, of the first backend whose clipboard opens: its
+// The session's clipboard and its name, of the first candidate whose clipboard opens: its
 // connection is its probe, so nothing is asked twice. The desktop keys' choice goes with it.
-std::unique_ptr<IClipboard> CreateClipboard(QString& name, bool& bDesktopKeys)
+std::unique_ptr<IClipboard> CreateClipboard(const Candidates& candidates, QString& name, bool& bDesktopKeys)
 {
     std::unique_ptr<IClipboard> pClipboard;
-    const ClipboardBackend& backend = Choose([&](const ClipboardBackend& candidate) {
+    const ClipboardBackend& backend = Choose(candidates, [&](const ClipboardBackend& candidate) {
         pClipboard = candidate.pCreate(name);
         return pClipboard != nullptr;
     });
@@ -135,34 +166,65 @@ std::unique_ptr<IClipboard> CreateClipboard(QString& name, bool& bDesktopKeys)
     return pClipboard;
 }
 
+// The candidates from the chosen one on: where its clipboard does not open after all (a
+// compositor that stopped answering after its probe), the next ones serve.
+Candidates From(const Candidates& candidates, const ClipboardBackend& chosen)
+{
+    Candidates from = candidates;
+    auto& backends = from.backends;
+    backends.erase(backends.begin(), std::find(backends.begin(), backends.end(), &chosen));
+    return from;
+}
+
 // Under Wayland, the desktop portal's global shortcuts where it offers them (KDE, GNOME from
 // 48); else X11's grab, which there hears the keys only while an X11 window has the focus.
-std::unique_ptr<IHotKey> SessionHotKey(CPortalProbe* pPortal)
+std::unique_ptr<IHotKey> SessionHotKey(bool bPortalOffers)
 {
-    if (pPortal && pPortal->Offers())
+    if (bPortalOffers)
         return std::make_unique<CPortalHotKey>(Translate("CTrayIcon", "Toggle spy"));
     return std::make_unique<CX11HotKey>();
 }
 
 // The portal is asked only under Wayland.
-std::unique_ptr<CPortalProbe> AskPortal()
+std::shared_ptr<const CPortalProbe> AskPortal()
 {
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("SNIPMARK_PLATFORM") == "x11")
         return nullptr;
-    return std::make_unique<CPortalProbe>();
+    return std::make_shared<const CPortalProbe>();
+}
+
+// The services of the backend that the probes chose: its clipboard at once, its keys once the
+// portal (where it was asked) has answered.
+void BuildChosen(CSessionChoice& choice, const Candidates& chosen,
+                 const std::shared_ptr<const CPortalProbe>& pPortal)
+{
+    QString name;
+    bool bDesktopKeys = false;
+    std::unique_ptr<IClipboard> pClipboard = CreateClipboard(chosen, name, bDesktopKeys);
+    choice.ChooseClipboard(std::move(pClipboard), name);
+    if (!bDesktopKeys)
+        return choice.ChooseKeys(std::make_unique<CNoHotKey>(), std::make_unique<CNoLockKeys>());
+    // Qt runs on X11 (XWayland under Wayland) beside either clipboard.
+    const auto chooseKeys = [&choice](bool bPortalOffers) {
+        choice.ChooseKeys(SessionHotKey(bPortalOffers), std::make_unique<CX11LockKeys>());
+    };
+    if (pPortal)
+        pPortal->WhenAnswered(&choice, chooseKeys);
+    else
+        chooseKeys(false);
 }
 } // namespace
 
 const char* ChoosePlatform()
 {
     QString name;
-    return ChooseByProbes(name).pszName;
+    return ChooseByProbes(MayServe(), name).pszName;
 }
 
 QString ChosenClipboardName()
 {
     QString name;
-    ChooseByProbes(name);
+    ChooseByProbes(MayServe(), name);
     return name;
 }
 
@@ -178,7 +240,7 @@ int ServeKeptWrite()
         return 2;
     QString name;
     bool bDesktopKeys = false;
-    const std::unique_ptr<IClipboard> pClipboard = CreateClipboard(name, bDesktopKeys);
+    const std::unique_ptr<IClipboard> pClipboard = CreateClipboard(MayServe(), name, bDesktopKeys);
     pClipboard->Write(std::move(*kept));
     // The Changed of our own write came inside Write: the next is another copy's.
     QObject::connect(pClipboard.get(), &IClipboard::Changed, QCoreApplication::instance(),
@@ -188,20 +250,23 @@ int ServeKeptWrite()
 
 DesktopServices CreateDesktopServices()
 {
-    // Asked first, it answers while the compositor is asked.
-    const std::unique_ptr<CPortalProbe> pPortal = AskPortal();
+    // Asked first, it answers while the backends are probed.
+    std::shared_ptr<const CPortalProbe> pPortal = AskPortal();
+    // What the environment says is read here; the probe's thread asks only the desktop.
+    const Candidates candidates = MayServe();
+    const auto probe = [candidates] {
+        QString name;
+        return &ChooseByProbes(candidates, name);
+    };
+    const auto build = [candidates, pPortal = std::move(pPortal)](CSessionChoice& choice,
+                                                                   const ClipboardBackend& backend) {
+        BuildChosen(choice, From(candidates, backend), pPortal);
+    };
+    const auto pChoice = std::make_shared<CSessionChoice>(probe, build);
     DesktopServices services;
+    services.pClipboard = std::make_unique<CSessionClipboard>(pChoice);
+    services.pHotKey = std::make_unique<CSessionHotKey>(pChoice);
+    services.pLockKeys = std::make_unique<CSessionLockKeys>(pChoice);
     services.pBeep = std::make_unique<CQtBeep>();
-    bool bDesktopKeys = false;
-    services.pClipboard = CreateClipboard(services.strClipboard, bDesktopKeys);
-    if (!bDesktopKeys)
-    {
-        services.pHotKey = std::make_unique<CNoHotKey>();
-        services.pLockKeys = std::make_unique<CNoLockKeys>();
-        return services;
-    }
-    // Qt runs on X11 (XWayland under Wayland) beside either clipboard.
-    services.pHotKey = SessionHotKey(pPortal.get());
-    services.pLockKeys = std::make_unique<CX11LockKeys>();
     return services;
 }

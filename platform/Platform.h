@@ -4,6 +4,7 @@
 #include "platform/Clipboard.h"
 #include "platform/HotKey.h"
 #include "platform/LockKeys.h"
+#include "platform/SessionServices.h"
 
 #include <QString>
 
@@ -18,7 +19,7 @@ bool PrepareQtPlatform(int argc, char** argv);
 // wayland, qt) when set and usable; else the first usable in their order (Wayland where
 // WAYLAND_DISPLAY's compositor offers data control; X11 where Qt runs on xcb, or, before the
 // QGuiApplication exists, where PrepareQtPlatform has it run there; else the Qt-only base).
-// Bounded in time: a compositor that does not answer within a second offers nothing. Gives
+// Bounded in time: a compositor that does not answer within two seconds offers nothing. Gives
 // the backend's SNIPMARK_PLATFORM name.
 const char* ChoosePlatform();
 
@@ -30,15 +31,16 @@ QString ChosenClipboardName();
 // it offers global shortcuts, else X11's.
 struct DesktopServices
 {
-    std::unique_ptr<IClipboard> pClipboard;
+    std::unique_ptr<CSessionClipboard> pClipboard;
     std::unique_ptr<IHotKey> pHotKey;
     std::unique_ptr<IBeep> pBeep;
     std::unique_ptr<ILockKeys> pLockKeys;
-    // The clipboard in use, named as ChosenClipboardName names it.
-    QString strClipboard;
 };
 
-// The choice of the backend and the portal's question run together, each bounded in time.
+// Built at once, so that the window shows without waiting for the desktop: the backend is chosen
+// by its probes on a thread of their own (a compositor that does not answer within two seconds
+// offers nothing), and the portal asked beside them; the services are the chosen ones' from
+// then on (SessionServices.h).
 DesktopServices CreateDesktopServices();
 
 // The keeper (snipmark --serve-clipboard), once the QGuiApplication exists: serves the write

@@ -121,6 +121,11 @@ const WrittenContent& CQtClipboard::Written() const
     return m_written;
 }
 
+void CQtClipboard::ReleaseWrite()
+{
+    m_written = {};
+}
+
 uint64_t CQtClipboard::BeginRead()
 {
     return ++m_nRead;

@@ -50,6 +50,10 @@ protected:
     // Qt. What the backends offer of it, they take from Written().
     void KeepWrite(WrittenContent content);
     const WrittenContent& Written() const;
+    // Another program's copy replaced our write: its bytes go now, before that copy is read and
+    // converted, rather than at our next write. A transfer under way keeps what it sends. Not
+    // while Qt takes a write of ours over, which tells of a change before HoldsOurWrite holds.
+    void ReleaseWrite();
     // Starts the keeper with our write, then lets the event loop run until stillOurs turns false
     // (the keeper took the clipboard over), two seconds at most.
     void StartKeeper(const std::function<bool()>& stillOurs) const;

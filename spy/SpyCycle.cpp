@@ -263,7 +263,7 @@ void CSpyCycle::OnReadDone(const ClipboardContent& content)
         emit CycleEnded(CycleOutcome::Secret, 0);
     }
     else
-        m_newer = content;
+        m_newer = ClipboardContent{content.kind, std::move(content.text)};
 }
 
 void CSpyCycle::Decide(const ClipboardContent& content)
@@ -299,16 +299,17 @@ void CSpyCycle::Decide(const ClipboardContent& content)
     Convert(settings, content.text, bOnRequest);
 }
 
-void CSpyCycle::Convert(const SpySettings& settings, const std::string& text, bool bOnRequest)
+void CSpyCycle::Convert(const SpySettings& settings, std::string& text, bool bOnRequest)
 {
     // The converters read these while the conversion runs; nothing changes them until it ends.
     *m_pSettings = settings;
     std::shared_ptr<Job> pJob;
     try
     {
-        // The read's text lasts only as long as its report.
+        // The read's text moves to the job: a copy of a large text would add its size to the
+        // peak.
         pJob = std::make_shared<Job>();
-        pJob->text = text;
+        pJob->text = std::move(text);
     }
     catch (const std::bad_alloc&)
     {

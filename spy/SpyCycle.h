@@ -123,9 +123,10 @@ private:
     };
 
     void Read();
+    // Each takes the content's text over.
     void OnReadDone(const ClipboardContent& content);
     void Decide(const ClipboardContent& content);
-    void Convert(const SpySettings& settings, const std::string& text, bool bOnRequest);
+    void Convert(const SpySettings& settings, std::string& text, bool bOnRequest);
     void OnConversionDone();
     void Write(Job& job);
     void End();

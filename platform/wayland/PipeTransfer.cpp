@@ -1,5 +1,7 @@
 #include "platform/wayland/PipeTransfer.h"
 
+#include "platform/ReadBuffer.h"
+
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -50,7 +52,7 @@ void CPipeTransfer::OnReady()
         try
         {
             if (n > 0)
-                m_received.append(buffer, static_cast<size_t>(n));
+                AppendRead(m_received, {buffer, static_cast<size_t>(n)});
         }
         catch (const std::bad_alloc&)
         {

@@ -221,6 +221,20 @@ bool CPortalProbe::Offers()
     return m_call->reply().type() == QDBusMessage::ReplyMessage;
 }
 
+void CPortalProbe::WhenAnswered(QObject* pContext, std::function<void(bool)> answered) const
+{
+    if (!m_call)
+    {
+        QMetaObject::invokeMethod(pContext, [answered] { answered(false); }, Qt::QueuedConnection);
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(*m_call, pContext);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, pContext, [watcher, answered] {
+        watcher->deleteLater();
+        answered(watcher->reply().type() == QDBusMessage::ReplyMessage);
+    });
+}
+
 bool PortalOffersGlobalShortcuts()
 {
     return CPortalProbe().Offers();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class QDBusObjectPath;
@@ -58,13 +59,16 @@ private:
     int m_nToken = 0;
 };
 
-// Asks the session bus's desktop portal at once whether it offers GlobalShortcuts; Offers()
-// waits for the answer, bounded in time, so that other questions can be asked meanwhile.
+// Asks the session bus's desktop portal at once whether it offers GlobalShortcuts; the answer,
+// bounded in time, is waited for by Offers(), or told to WhenAnswered's function from the event
+// loop.
 class CPortalProbe
 {
 public:
     CPortalProbe();
     bool Offers();
+    // answered is not called once pContext is gone.
+    void WhenAnswered(QObject* pContext, std::function<void(bool bOffers)> answered) const;
 
 private:
     std::optional<QDBusPendingCall> m_call;

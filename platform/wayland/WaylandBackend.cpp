@@ -6,7 +6,7 @@
 namespace
 {
 // How long the compositor may take to tell what it offers.
-constexpr std::chrono::seconds kProbeTimeout{1};
+constexpr std::chrono::seconds kProbeTimeout{2};
 
 QString ClipboardName(const QString& protocol)
 {

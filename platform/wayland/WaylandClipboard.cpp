@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -33,22 +35,46 @@ constexpr int kEmptyRereadDelayMs = 100;
 // How long the clipboard stays as a lagging manager left it before our write is offered again.
 constexpr int kSettleMs = 300;
 
-// The text as managers may give it back: CR LF, LF and CR alike as LF, without white space at
-// its end.
-std::string Normalised(std::string_view text)
+// The text as managers may give it back, byte by byte: CR LF, LF and CR alike as LF, without
+// white space at its end. Read in place, as a copy of a large text would double its memory.
+class CNormalised
 {
-    const size_t end = text.find_last_not_of(" \t\r\n\v\f");
-    text = text.substr(0, end == std::string_view::npos ? 0 : end + 1);
-    std::string normal;
-    normal.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
+public:
+    explicit CNormalised(std::string_view text) : m_text(text)
     {
-        if (text[i] != '\r')
-            normal += text[i];
-        else if (i + 1 == text.size() || text[i + 1] != '\n')
-            normal += '\n';
+        const size_t end = text.find_last_not_of(" \t\r\n\v\f");
+        m_text = text.substr(0, end == std::string_view::npos ? 0 : end + 1);
     }
-    return normal;
+
+    // The next byte, or -1 at the end.
+    int Next()
+    {
+        if (m_at == m_text.size())
+            return -1;
+        const char c = m_text[m_at++];
+        if (c != '\r')
+            return static_cast<unsigned char>(c);
+        if (m_at < m_text.size() && m_text[m_at] == '\n')
+            ++m_at;
+        return '\n';
+    }
+
+private:
+    std::string_view m_text;
+    size_t m_at = 0;
+};
+
+bool SameNormalised(std::string_view a, std::string_view b)
+{
+    CNormalised left(a), right(b);
+    for (;;)
+    {
+        const int c = left.Next();
+        if (c != right.Next())
+            return false;
+        if (c < 0)
+            return true;
+    }
 }
 
 } // namespace
@@ -186,17 +212,24 @@ void CWaylandClipboard::DispatchWaiting()
         return;
     while (wl_display_prepare_read(m_pDisplay) != 0)
         if (wl_display_dispatch_pending(m_pDisplay) < 0)
-            return Close();
+            return Lose();
     pollfd fd{wl_display_get_fd(m_pDisplay), POLLIN, 0};
     if (poll(&fd, 1, 0) > 0)
     {
         if (wl_display_read_events(m_pDisplay) < 0)
-            return Close();
+            return Lose();
     }
     else
         wl_display_cancel_read(m_pDisplay);
     if (wl_display_dispatch_pending(m_pDisplay) < 0)
-        Close();
+        Lose();
+}
+
+void CWaylandClipboard::Lose()
+{
+    Close();
+    // From the event loop: this may run inside a read's own steps.
+    QMetaObject::invokeMethod(this, [this] { emit Changed(); }, Qt::QueuedConnection);
 }
 
 void CWaylandClipboard::Flush()
@@ -243,7 +276,7 @@ void CWaylandClipboard::OnPrimarySelection(void* data, wl_proxy*, wl_proxy* offe
 void CWaylandClipboard::OnFinished(void* data, wl_proxy*)
 {
     // The seat is gone: so is the clipboard.
-    static_cast<CWaylandClipboard*>(data)->Close();
+    static_cast<CWaylandClipboard*>(data)->Lose();
 }
 
 void CWaylandClipboard::NewSelection(wl_proxy* offer)
@@ -440,12 +473,17 @@ void CWaylandClipboard::RememberEarlier(size_t nHash)
 
 bool CWaylandClipboard::IsOurWrite(const std::string& text) const
 {
-    return m_pText && Normalised(text) == m_ourNormalised;
+    return m_pText && SameNormalised(text, *m_pText);
 }
 
 size_t CWaylandClipboard::HashOf(const std::string& text)
 {
-    return std::hash<std::string>()(Normalised(text));
+    // FNV-1a of the normalised bytes.
+    uint64_t hash = 14695981039346656037u;
+    CNormalised normal(text);
+    for (int c = normal.Next(); c >= 0; c = normal.Next())
+        hash = (hash ^ static_cast<uint64_t>(c)) * 1099511628211u;
+    return static_cast<size_t>(hash);
 }
 
 void CWaylandClipboard::SeeOurWrite()
@@ -457,7 +495,7 @@ void CWaylandClipboard::Write(WrittenContent content)
 {
     // Of the earlier writes, and of the copy this one replaces, only their hashes are kept.
     if (m_pText)
-        RememberEarlier(std::hash<std::string>()(m_ourNormalised));
+        RememberEarlier(HashOf(*m_pText));
     if (m_nLastRead)
         RememberEarlier(std::exchange(m_nLastRead, 0));
     m_nReoffersBehind = 0;
@@ -466,7 +504,6 @@ void CWaylandClipboard::Write(WrittenContent content)
     // owners, which the compositor's bridge between them copies into each other.
     KeepWrite(std::move(content));
     m_pText = WrittenBytes(kTextFormat);
-    m_ourNormalised = Normalised(*m_pText);
     SeeOurWrite();
     OfferOurWrite();
     // As on X11, the change that our write causes is told at once, while the caller's cycle

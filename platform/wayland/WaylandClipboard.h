@@ -82,6 +82,9 @@ private:
     // Handles the compositor's events that wait on the connection, without waiting.
     void DispatchWaiting();
     void Close();
+    // The compositor or the seat went away, and our write with it: a change of the content,
+    // which can no longer be read (a keeper of our write ends with it).
+    void Lose();
     // The content that needs no transfer: our own, a secret, or no text.
     std::optional<ClipboardContent> KnownContent(const Selection& selection) const;
     void Fetch(const std::shared_ptr<Selection>& selection);
@@ -118,8 +121,6 @@ private:
     // The text of our last write, its bytes shared with the data source that offers it, which
     // m_pServer serves.
     std::shared_ptr<const std::string> m_pText;
-    // Its text as managers may give it back, to compare theirs with.
-    std::string m_ourNormalised;
     std::unique_ptr<CSourceServer> m_pServer;
     // The hashes of the texts before our last write, the latest first: our earlier writes and
     // the copies they converted; how often the last write was offered again over one of them;

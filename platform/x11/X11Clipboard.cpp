@@ -193,6 +193,8 @@ void CX11Clipboard::OnOwnerChanged(uint32_t owner)
         m_nReofferer = 0;
     else if (IsReofferOfOurWrite(ClientOf(owner)))
         return;
+    else
+        ReleaseWrite();
     emit Changed();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/x11/X11SelectionReader.h"
 
 #include "platform/ClipboardPolicy.h"
+#include "platform/ReadBuffer.h"
 
 #include "platform/x11/Xcb.h"
 
@@ -20,6 +21,17 @@ namespace
 using ClipboardPolicy::kStepTimeout;
 // How long a whole transfer may take: an owner that trickles its steps cannot hold us longer.
 using ClipboardPolicy::kTransferTimeout;
+
+// The size an INCR property announces (a 32-bit number, a lower bound of the text's); 0 when it
+// holds none.
+size_t AnnouncedSize(const std::string& incr)
+{
+    uint32_t size = 0;
+    if (incr.size() < sizeof size)
+        return 0;
+    incr.copy(reinterpret_cast<char*>(&size), sizeof size);
+    return size;
+}
 } // namespace
 
 CX11SelectionReader::CX11SelectionReader()
@@ -96,9 +108,17 @@ std::optional<std::string> CX11SelectionReader::Read(uint32_t target)
     if (!TakeProperty(content, &type))
         return std::nullopt;
     if (type != m_nIncr)
-        return content.size() <= ClipboardPolicy::kMaxTextBytes ? std::optional(content) : std::nullopt;
-    // In steps: each new value of the property is the next part, an empty one the end.
-    content.clear();
+    {
+        if (content.size() > ClipboardPolicy::kMaxTextBytes)
+            return std::nullopt;
+        return content;
+    }
+    // In steps: each new value of the property is the next part, an empty one the end. The
+    // sender tells the size beforehand, at least roughly: room for it is made once rather than
+    // grown by doubling, which would leave up to twice the text in buffers.
+    const size_t announced = AnnouncedSize(content);
+    content = std::string();
+    content.reserve(std::min(announced, ClipboardPolicy::kMaxTextBytes));
     for (;;)
     {
         if (!WaitFor(XCB_PROPERTY_NOTIFY, target))
@@ -131,8 +151,8 @@ bool CX11SelectionReader::TakeProperty(std::string& out, uint32_t* pType)
     if (!reply || reply->type == XCB_ATOM_NONE)
         return false;
     *pType = reply->type;
-    out.append(static_cast<const char*>(xcb_get_property_value(reply.get())),
-               static_cast<size_t>(xcb_get_property_value_length(reply.get())));
+    AppendRead(out, {static_cast<const char*>(xcb_get_property_value(reply.get())),
+                     static_cast<size_t>(xcb_get_property_value_length(reply.get()))});
     xcb_flush(m_pConnection);
     return true;
 }

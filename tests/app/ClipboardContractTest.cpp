@@ -55,6 +55,8 @@ private slots:
     void secretIsTheMarkValueSecret_data();
     void secretIsTheMarkValueSecret();
     void readPastTheSizeBoundFailsCleanly();
+    void largeCopyIsReadByteForByte();
+    void ourWriteIsLetGoOnceAnotherCopyReplacesIt();
 
 private:
     std::unique_ptr<IClipboard> Clipboard();
@@ -113,9 +115,11 @@ void ClipboardContractTest::cleanup()
 std::unique_ptr<IClipboard> ClipboardContractTest::Clipboard()
 {
     DesktopServices services = CreateDesktopServices();
+    if (!QTest::qWaitFor([&services] { return services.pClipboard->IsChosen(); }, 10000))
+        qFatal("no clipboard was chosen");
     const char* expected = Backend() == "qt" ? "Qt" : Backend() == "x11" ? "X11" : "Wayland";
-    if (!services.strClipboard.startsWith(QLatin1String(expected)))
-        qFatal("the clipboard is %s, not %s", qPrintable(services.strClipboard), expected);
+    if (!services.pClipboard->Name().startsWith(QLatin1String(expected)))
+        qFatal("the clipboard is %s, not %s", qPrintable(services.pClipboard->Name()), expected);
     return std::move(services.pClipboard);
 }
 
@@ -254,6 +258,36 @@ void ClipboardContractTest::readPastTheSizeBoundFailsCleanly()
     // The next copy is read again.
     QVERIFY(CopyElsewhere(*pClipboard, {{"text/plain", "small"}}));
     QCOMPARE(ReadOnce(*pClipboard).text, "small");
+}
+
+void ClipboardContractTest::largeCopyIsReadByteForByte()
+{
+    // In many steps, through several growths of the reader's buffer; no byte repeats a page
+    // apart, so that a page lost on the way shows.
+    const auto pClipboard = Clipboard();
+    std::string text(size_t{5} << 20, '\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('a' + (i / 4093 + i) % 26);
+    QVERIFY(CopyElsewhere(*pClipboard, {{"text/plain", text}}));
+    const ClipboardContent content = ReadOnce(*pClipboard);
+    QCOMPARE(content.kind, Kind::Text);
+    QVERIFY(content.text == text);
+}
+
+void ClipboardContractTest::ourWriteIsLetGoOnceAnotherCopyReplacesIt()
+{
+    // On Wayland our write stays, to be offered again over a manager's stale copy; the Qt-only
+    // base keeps it until the next.
+    if (Backend() != "x11")
+        QSKIP("X11 only");
+    const auto pClipboard = Clipboard();
+    auto text = std::make_shared<const CFormatBytes>(std::string(size_t{1} << 20, 'x'));
+    const std::weak_ptr<const CFormatBytes> written = text;
+    pClipboard->Write({std::move(text), {}});
+    QCOMPARE(Paste("UTF8_STRING").size(), qsizetype{1} << 20);
+    QVERIFY(!written.expired());
+    QVERIFY(CopyElsewhere(*pClipboard, {{"text/plain", "next"}}));
+    QTRY_VERIFY(written.expired());
 }
 
 QTEST_MAIN(ClipboardContractTest)

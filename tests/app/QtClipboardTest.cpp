@@ -16,10 +16,13 @@
 
 namespace
 {
-// The clipboard of the session, as the program builds it.
+// The clipboard of the session, as the program builds it, once its backend is chosen.
 std::unique_ptr<IClipboard> SessionClipboard()
 {
-    return std::move(CreateDesktopServices().pClipboard);
+    std::unique_ptr<CSessionClipboard> pClipboard = std::move(CreateDesktopServices().pClipboard);
+    if (!QTest::qWaitFor([&pClipboard] { return pClipboard->IsChosen(); }, 10000))
+        qFatal("no clipboard was chosen");
+    return pClipboard;
 }
 
 // One read, waited for: it reports from the event loop, never from within Read.

@@ -35,9 +35,16 @@ cleanup() {
 }
 
 # The process that a Snipmark which quit while the clipboard held its result leaves serving it
-# (snipmark --serve-clipboard), until the next copy.
+# (snipmark --serve-clipboard), until the next copy: this test's own, told by its runtime folder,
+# as other tests may run keepers of the same program beside it.
 keeper_runs() {
-    ps -eo args= | grep -q -F -x "$SNIPMARK --serve-clipboard"
+    local pid args
+    while read -r pid args; do
+        [ "$args" = "$SNIPMARK --serve-clipboard" ] &&
+            tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -q -x -F "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" &&
+            return 0
+    done < <(ps -eo pid=,args=)
+    return 1
 }
 
 no_keeper() {
@@ -260,13 +267,19 @@ start_peer() {
     start_owner "$PEER" "$@"
 }
 
-# Ends the programs that owned the clipboard so far.
-end_owners() {
-    for pid in "${OWNER_PIDS[@]}"; do
+# Ends the processes whose PIDs the array named $1 holds, and empties it.
+end_all() {
+    local -n pids=$1
+    for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
-    OWNER_PIDS=()
+    pids=()
+}
+
+# Ends the programs that owned the clipboard so far.
+end_owners() {
+    end_all OWNER_PIDS
 }
 
 # Copies a short C program, for the screenshots, and waits until Snipmark has converted it.

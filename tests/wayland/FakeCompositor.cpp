@@ -1,7 +1,8 @@
 // A compositor for the tests: no outputs, no input, only a seat and the clipboard through the
 // data-control protocols, as wlroots keeps it (the selection announced to every device, the
-// one that set it included). Usage: fake_compositor SOCKET ext|wlr|both. It says "ready" once
-// clients can connect, and runs until it is ended.
+// one that set it included). Usage: fake_compositor SOCKET ext|wlr|both [held]. It says "ready"
+// once clients can connect, and runs until it is ended; held, it answers nobody (a client's
+// connection waits, unanswered) until a line comes on its standard input.
 
 #include "platform/wayland/DataControl.h"
 
@@ -169,9 +170,10 @@ void BindSeat(wl_client* client, void*, uint32_t version, uint32_t id)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    const bool bHeld = argc == 4 && std::strcmp(argv[3], "held") == 0;
+    if (argc != 3 && !bHeld)
     {
-        std::fprintf(stderr, "usage: fake_compositor SOCKET ext|wlr|both\n");
+        std::fprintf(stderr, "usage: fake_compositor SOCKET ext|wlr|both [held]\n");
         return 2;
     }
     const std::string protocols = argv[2];
@@ -190,6 +192,9 @@ int main(int argc, char** argv)
                          const_cast<DataControlProtocol*>(&WlrDataControl()), BindManager);
     std::printf("ready\n");
     std::fflush(stdout);
+    char line[64];
+    if (bHeld && !std::fgets(line, sizeof line, stdin))
+        return 0;
     wl_display_run(display);
     wl_display_destroy(display);
 }

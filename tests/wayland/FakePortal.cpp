@@ -1,7 +1,8 @@
 // The desktop portal's GlobalShortcuts for the tests, on the session bus: sessions, bound
 // shortcuts said on standard output ("bound ID TRIGGER DESCRIPTION", "closed"), and a line
 // "activate ID" on standard input sent as Activated to the last session. Says "ready" once it
-// has the portal's name.
+// has the portal's name. Usage: fake_portal [held]; held, it answers no call until a first line
+// comes on standard input.
 
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -162,6 +164,10 @@ int main(int argc, char** argv)
             shortcuts->Activate(QString::fromStdString(line.substr(9)));
     });
     Say(QStringLiteral("ready"));
+    std::string line;
+    // The calls wait on the bus meanwhile: they are answered on this thread.
+    if (argc == 2 && std::strcmp(argv[1], "held") == 0 && !std::getline(std::cin, line))
+        return 0;
     return app.exec();
 }
 

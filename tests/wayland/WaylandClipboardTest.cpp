@@ -38,6 +38,7 @@ private slots:
 
     void copyIsSeenAndReadOnce();
     void aClipboardThatCannotServeStaysClosed();
+    void aCompositorGoneIsAChange();
     void ourWriteIsServedInEveryTextFormat();
     void ourWriteIsReadAtOnce();
     void ourWriteIsServedWhileTheEventLoopIsBlocked();
@@ -93,7 +94,8 @@ void WaylandClipboardTest::cleanup()
     for (QProcess* process : m_peers)
         End(process);
     m_peers.clear();
-    End(m_pCompositor);
+    if (m_pCompositor)
+        End(m_pCompositor);
     m_pCompositor = nullptr;
     m_pRuntime.reset();
 }
@@ -202,6 +204,19 @@ void WaylandClipboardTest::aClipboardThatCannotServeStaysClosed()
     // Its write takes nothing over: the other program's copy is still what others paste.
     clipboard.WriteText("after", {});
     QCOMPARE(Paste(), "before");
+}
+
+void WaylandClipboardTest::aCompositorGoneIsAChange()
+{
+    // Our write goes with the compositor: whoever waits for the next change (the keeper of our
+    // write) hears of it, and the content can no longer be read.
+    CWaylandClipboard clipboard;
+    clipboard.WriteText("<PRE>ours</PRE>", {});
+    QSignalSpy changes(&clipboard, &IClipboard::Changed);
+    End(std::exchange(m_pCompositor, nullptr));
+    QVERIFY(changes.wait(5000));
+    QVERIFY(!clipboard.IsOpen());
+    QCOMPARE(ReadOnce(clipboard).kind, Kind::Unreadable);
 }
 
 void WaylandClipboardTest::ourWriteIsServedInEveryTextFormat()
