@@ -9,10 +9,14 @@
 #include <regex.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace
 {
@@ -455,6 +459,7 @@ CGrammarConverter::CGrammarConverter(int* pPreformatted, DecorationSet* pDecorat
                                      const GrammarSource& grammar, int caseSensitive)
     : CConverter(pPreformatted, pDecorations), m_grammar(grammar), m_pActive(&grammar),
       m_bIgnoreCase(caseSensitive == 0),
+      m_nMaxThreads(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxPieceThreads)),
       m_pParser(NewParser()), m_pQueryCursor(ts_query_cursor_new())
 {
     ts_query_cursor_set_match_limit(m_pQueryCursor, kMatchLimit);
@@ -494,25 +499,211 @@ const std::string& CGrammarConverter::Convert(std::string_view text)
     return Drive(text, &CGrammarConverter::NextToken);
 }
 
-// A long text is parsed in pieces, so that a syntax tree of one piece at most is in memory at a
-// time. A piece ends where a node of its tree ends, the outermost that ends in its second half;
-// the tree is of a little more text than the piece, so that the parser has seen what follows.
+// The chains of pieces that threads follow from starts spread over a long text. Where a piece
+// ends depends on its start alone, and the next starts there: the pieces from the text's start
+// are one chain. A thread that starts amid the text soon reaches a piece start of that chain, and
+// follows it exactly from there; the thread before it stops at the first start that a later
+// chain has reached, and the text's pieces go on with that chain's.
+class CPieceChains
+{
+public:
+    CPieceChains(size_t nTextLength, size_t nChains)
+        : m_nTextLength(static_cast<uint32_t>(nTextLength)), m_chains(nChains)
+    {
+        for (size_t i = 0; i < nChains; ++i)
+            m_chains[i].starts.push_back(static_cast<uint32_t>(nTextLength * i / nChains));
+    }
+
+    size_t Count() const { return m_chains.size(); }
+
+    // Where the chain is to go on: its next start, or the text's end when it is done.
+    uint32_t Next(size_t nChain)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        Chain& chain = m_chains[nChain];
+        if (m_bStopped || chain.bDone || Joins(lock, nChain) || m_bStopped)
+            return m_nTextLength;
+        return chain.starts.back();
+    }
+
+    // Adds the piece that starts at its chain's last start; the next starts where it ends.
+    void Add(size_t nChain, CGrammarConverter::Piece piece)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            Chain& chain = m_chains[nChain];
+            chain.starts.push_back(piece.nEnd);
+            chain.bDone = piece.nEnd >= m_nTextLength;
+            chain.pieces.push_back(std::move(piece));
+        }
+        m_changed.notify_all();
+    }
+
+    // Ends every chain: the budget ran out, or a thread failed.
+    void Stop()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_bStopped = true;
+        }
+        m_changed.notify_all();
+    }
+
+    // Hands take the pieces of the text in order, from the chain at its start on; false when
+    // stopped.
+    template <class Take> bool Collect(Take take)
+    {
+        if (m_bStopped)
+            return false;
+        uint32_t from = 0;
+        for (size_t i = 0; i < m_chains.size(); i = m_chains[i].nJoined)
+        {
+            for (CGrammarConverter::Piece& piece : m_chains[i].pieces)
+                if (piece.nStart >= from)
+                    take(piece);
+            from = m_chains[i].starts.back();
+        }
+        return true;
+    }
+
+private:
+    struct Chain
+    {
+        std::vector<uint32_t> starts; // of its pieces, then of the next
+        std::vector<CGrammarConverter::Piece> pieces;
+        size_t nJoined = SIZE_MAX; // the later chain it goes on with
+        bool bDone = false;
+    };
+
+    // Whether a later chain has reached the chain's next start, which it then joins. Waits while
+    // the next later chain has not come as far yet.
+    bool Joins(std::unique_lock<std::mutex>& lock, size_t nChain)
+    {
+        Chain& chain = m_chains[nChain];
+        const uint32_t start = chain.starts.back();
+        for (size_t later = nChain + 1; later < m_chains.size() && !m_bStopped;)
+        {
+            const std::vector<uint32_t>& starts = m_chains[later].starts;
+            if (std::binary_search(starts.begin(), starts.end(), start))
+            {
+                chain.nJoined = later;
+                chain.bDone = true;
+                m_changed.notify_all();
+                break;
+            }
+            if (start < starts.back())
+                break; // it went past the start elsewhere
+            if (m_chains[later].bDone)
+                ++later; // it ended before the start
+            else
+                m_changed.wait(lock);
+        }
+        return chain.bDone;
+    }
+
+    const uint32_t m_nTextLength;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Chain> m_chains;
+    bool m_bStopped = false;
+};
+
+// A long text is parsed in pieces, so that a syntax tree of one piece at most is in memory on a
+// thread at a time. A piece ends where a node of its tree ends (PieceAt); the tree is of a little
+// more text than the piece, so that the parser has seen what follows. Pieces that touch give
+// ranges of one kind that touch, and these are one.
 bool CGrammarConverter::FindSpans(std::string_view text)
 {
+    CPieceChains chains(text.size(), std::clamp<size_t>(text.size() / kBytesPerPieceThread, 1, m_nMaxThreads));
+    FollowChains(text, chains);
     bool hasError = false;
-    for (size_t start = 0; start < text.size();)
-    {
-        const std::string_view rest = text.substr(start);
-        const bool last = rest.size() <= kPieceSize + kPieceSize / 4;
-        start += HighlightPiece(last ? rest : rest.substr(0, kPieceSize + kPieceSize / 4),
-                                static_cast<uint32_t>(start), last, hasError);
-        if (m_pBudget->Exceeded())
-            return false;
-    }
+    const bool collected = chains.Collect([this, &hasError](Piece& piece) {
+        for (const Span& span : piece.spans)
+            if (!m_spans.empty() && m_spans.back().nEnd == span.nStart && m_spans.back().slot == span.slot)
+                m_spans.back().nEnd = span.nEnd;
+            else
+                m_spans.push_back(span);
+        std::vector<Span>().swap(piece.spans);
+        hasError = piece.bHasError;
+    });
+    if (!collected)
+        return false;
     if (hasError)
         DecorateOpenString(text);
     KeepLineBreaksOutside(text);
     return true;
+}
+
+// The first chain on this thread, each other on one of its own with a helper converter; what a
+// thread throws is thrown here once all have ended.
+void CGrammarConverter::FollowChains(std::string_view text, CPieceChains& chains)
+{
+    std::vector<std::unique_ptr<CGrammarConverter>> helpers;
+    std::vector<std::thread> running;
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    const auto fail = [&] {
+        const std::lock_guard<std::mutex> lock(failureMutex);
+        failure = std::current_exception();
+        chains.Stop();
+    };
+    try
+    {
+        for (size_t i = 1; i < chains.Count(); ++i)
+        {
+            // A helper only finds spans: it renders nothing, and needs no settings.
+            helpers.push_back(std::make_unique<CGrammarConverter>(nullptr, nullptr, *m_pActive, !m_bIgnoreCase));
+            running.emplace_back([&, helper = helpers.back().get(), i] {
+                try
+                {
+                    helper->FollowChain(text, chains, i, m_pBudget);
+                }
+                catch (...)
+                {
+                    fail();
+                }
+            });
+        }
+        FollowChain(text, chains, 0, m_pBudget);
+    }
+    catch (...)
+    {
+        fail();
+    }
+    for (std::thread& thread : running)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void CGrammarConverter::FollowChain(std::string_view text, CPieceChains& chains, size_t nChain, CParseBudget* pWhole)
+{
+    std::optional<CParseBudget> budget;
+    if (pWhole != m_pBudget)
+        m_pBudget = &budget.emplace(pWhole);
+    for (uint32_t start = chains.Next(nChain); start < text.size(); start = chains.Next(nChain))
+    {
+        Piece piece = PieceAt(text, start);
+        if (m_pBudget->Exceeded())
+        {
+            chains.Stop();
+            break;
+        }
+        chains.Add(nChain, std::move(piece));
+    }
+    if (budget)
+        m_pBudget = nullptr;
+}
+
+// A piece ends near the first multiple of kPieceSize at least half a piece past its start: so
+// the pieces of chains that start apart end at the same place, and their chains join.
+CGrammarConverter::Piece CGrammarConverter::PieceAt(std::string_view text, uint32_t start)
+{
+    const size_t mark = ((start + kPieceSize / 2) / kPieceSize + 1) * kPieceSize;
+    const std::string_view rest = text.substr(start);
+    const size_t limit = mark - start;
+    const bool last = rest.size() <= limit + kPieceSize / 4;
+    return HighlightPiece(last ? rest : rest.substr(0, limit + kPieceSize / 4), start, last ? rest.size() : limit);
 }
 
 // A grammar that ends a line at LF may end a range after the CR of a CR LF; the line break is
@@ -573,34 +764,35 @@ uint32_t PieceBoundary(TSNode root, uint32_t minimum, uint32_t limit)
 }
 } // namespace
 
-// Adds the spans of a piece of the text at offset that window begins with, all of the window
-// when it is the last; returns the piece's length. hasError tells whether its tree holds an error.
-size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offset, bool last, bool& hasError)
+// The piece of the text at offset that window begins with: it ends where a node ends, the
+// outermost that ends in the half piece up to limit, all of the window when limit is its end.
+CGrammarConverter::Piece CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offset, size_t limit)
 {
+    Piece piece{offset, static_cast<uint32_t>(offset + window.size()), false, {}};
     TSTree* tree = Parse(m_pParser, window);
     if (!tree)
-        return window.size();
+        return piece;
     m_candidates.clear();
     std::string parsed;
     tree = ParseRepaired(tree, window, parsed);
     const TSNode root = ts_tree_root_node(tree);
-    hasError = ts_node_has_error(root);
+    piece.bHasError = ts_node_has_error(root);
     size_t cut = window.size();
-    if (!last)
+    if (limit < window.size())
     {
-        cut = PieceBoundary(root, kPieceSize / 2, kPieceSize);
+        cut = PieceBoundary(root, static_cast<uint32_t>(limit - kPieceSize / 2), static_cast<uint32_t>(limit));
         if (cut == 0)
         {
-            const size_t lineEnd = window.find('\n', kPieceSize);
+            const size_t lineEnd = window.find('\n', limit);
             cut = lineEnd == std::string_view::npos ? window.size() : lineEnd + 1;
         }
     }
     try
     {
         AddCaptures(*m_pActive, tree, window, 0, 0);
-        if (hasError && window.size() <= kMaxRepairedSize)
+        if (piece.bHasError && window.size() <= kMaxRepairedSize)
             AddFragmentCaptures(*m_pActive, ts_tree_root_node(tree), window, parsed);
-        else if (hasError)
+        else if (piece.bHasError)
             AddLiteralsInErrors(*m_pActive, ts_tree_root_node(tree), window);
     }
     catch (...)
@@ -642,14 +834,16 @@ size_t CGrammarConverter::HighlightPiece(std::string_view window, uint32_t offse
         if (slot == DecorationSet::Comment && start == 0 && window.starts_with("#!"))
             slot = DecorationSet::Preprocessor;
         // Ranges of one kind that touch are one: "@" and "Override" are one annotation.
-        if (!m_spans.empty() && m_spans.back().nEnd == start && m_spans.back().slot == slot)
-            m_spans.back().nEnd = offset + candidate.nEnd;
+        std::vector<Span>& spans = piece.spans;
+        if (!spans.empty() && spans.back().nEnd == start && spans.back().slot == slot)
+            spans.back().nEnd = offset + candidate.nEnd;
         else
-            m_spans.push_back({start, offset + candidate.nEnd, slot});
+            spans.push_back({start, offset + candidate.nEnd, slot});
         decoratedEnd = candidate.nEnd;
     }
     m_candidates.clear();
-    return cut;
+    piece.nEnd = static_cast<uint32_t>(offset + cut);
+    return piece;
 }
 
 namespace

@@ -2,11 +2,13 @@
 
 #include "engine/Converter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class CParseBudget;
+class CPieceChains;
 struct GrammarSource;
 struct TSNode;
 struct TSParser;
@@ -16,13 +18,17 @@ struct TSQueryCursor;
 struct TSTree;
 
 // What bounds the work on a long text is its budget (CParseBudget): a text whose parse exceeds it
-// is converted without highlighting, escaped and laid out as ever. Its pieces are parsed one
-// after the other, so that one piece's tree at most is in memory. Only a text whose offsets do
+// is converted without highlighting, escaped and laid out as ever. Its pieces are parsed on up to
+// kMaxPieceThreads threads, each holding one piece's tree at most. Only a text whose offsets do
 // not fit the spans' 32 bits is never highlighted.
 constexpr size_t kMaxHighlightedSize = UINT32_MAX;
 // A syntax tree takes 20 to 35 times its text in memory: a longer text is parsed in pieces of
 // about this size.
-constexpr size_t kPieceSize = 256 * 1024;
+constexpr size_t kPieceSize = 128 * 1024;
+// A text is parsed on one more thread for each this many bytes, up to the machine's cores and
+// this many threads.
+constexpr size_t kBytesPerPieceThread = 4 * kPieceSize;
+constexpr unsigned kMaxPieceThreads = 8;
 
 // Highlights a language through its tree-sitter grammar and highlight query. The captures become
 // the six kinds of element; every character is rendered by EmitChar and the driver as for the
@@ -37,6 +43,10 @@ public:
 
     const std::string& Convert(std::string_view text) override;
     bool WasHighlighted() const override { return m_bHighlighted; }
+    // At most this many threads parse the pieces of a long text, at least one: by default the
+    // machine's cores, up to kMaxPieceThreads. The output is the same whatever the number, but
+    // for a text near its budget, which a thread's part of the text may fit and the whole not.
+    void LimitThreads(unsigned nThreads) { m_nMaxThreads = std::max(nThreads, 1u); }
 
     // A decorated range of the text: [nStart, nEnd) is of kind slot.
     struct Span
@@ -46,16 +56,32 @@ public:
         DecorationSet::Slot slot;
     };
 
+    // The decorated ranges of a piece of a text, [nStart, nEnd), sorted and never overlapping.
+    struct Piece
+    {
+        uint32_t nStart;
+        uint32_t nEnd;
+        bool bHasError; // its tree holds an error
+        std::vector<Span> spans;
+    };
+
 private:
     std::string_view NextToken();
     // Fills m_spans for the text, sorted and never overlapping; false when the budget ran out
     // first.
     bool FindSpans(std::string_view text);
+    // Follows the chains of pieces of text, each on a thread.
+    void FollowChains(std::string_view text, CPieceChains& chains);
+    // Follows the chain nChain of pieces of text until it joins a later one or reaches the end,
+    // under pWhole, the conversion's budget, or on another thread a share of it.
+    void FollowChain(std::string_view text, CPieceChains& chains, size_t nChain, CParseBudget* pWhole);
+    // The piece of text that starts at start.
+    Piece PieceAt(std::string_view text, uint32_t start);
     // The tree of text within the parser's included ranges, or null when the budget ran out.
     TSTree* Parse(TSParser* parser, std::string_view text);
     // Runs query over the node; its matches stop early when the budget runs out.
     void ExecQuery(const TSQuery* query, TSNode node);
-    size_t HighlightPiece(std::string_view window, uint32_t offset, bool last, bool& hasError);
+    Piece HighlightPiece(std::string_view window, uint32_t offset, size_t limit);
     void DecorateOpenString(std::string_view text);
     void KeepLineBreaksOutside(std::string_view text);
     // Adds the captures of the grammar's queries on the tree to m_candidates; nLayer orders
@@ -123,6 +149,7 @@ private:
     const GrammarSource* m_pActive; // the grammar of the text being converted
     bool m_bIgnoreCase;
     bool m_bHighlighted = true;
+    unsigned m_nMaxThreads;
     TSParser* m_pParser;
     TSQueryCursor* m_pQueryCursor;
     CParseBudget* m_pBudget = nullptr; // while a text is converted

@@ -96,25 +96,44 @@ CParseBudget::CParseBudget(size_t nTextLength)
 }
 
 CParseBudget::CParseBudget(std::chrono::nanoseconds time, size_t nMemory)
-    : m_deadline(ThreadTime() + time), m_nMemoryCap(static_cast<int64_t>(nMemory))
+    : m_time(time), m_deadline(ThreadTime() + time), m_counted(ThreadTime()),
+      m_nMemoryCap(static_cast<int64_t>(nMemory))
 {
     assert(!t_pBudget);
     t_pBudget = this;
 }
 
+CParseBudget::CParseBudget(CParseBudget* pWhole)
+    : CParseBudget(pWhole->m_time, static_cast<size_t>(pWhole->m_nMemoryCap))
+{
+    m_pHeld = pWhole->m_pHeld;
+    m_pSpentNs = pWhole->m_pSpentNs;
+}
+
 CParseBudget::~CParseBudget()
 {
+    Share();
     t_pBudget = nullptr;
+}
+
+void CParseBudget::Share()
+{
+    m_pHeld->fetch_add(m_nUnshared, std::memory_order_relaxed);
+    m_nUnshared = 0;
 }
 
 bool CParseBudget::Exceeded()
 {
-    if (m_bExceeded || m_nHeld > m_nMemoryCap)
+    if (m_bExceeded || m_pHeld->load(std::memory_order_relaxed) + m_nUnshared > m_nMemoryCap)
         return m_bExceeded = true;
     if (m_nCallsToClockRead-- != 0)
         return false;
     m_nCallsToClockRead = kCallsPerClockRead - 1;
-    return m_bExceeded = ThreadTime() > m_deadline;
+    const std::chrono::nanoseconds now = ThreadTime();
+    const int64_t spent = (now - m_counted).count();
+    m_counted = now;
+    const int64_t allSpent = m_pSpentNs->fetch_add(spent, std::memory_order_relaxed) + spent;
+    return m_bExceeded = now > m_deadline || allSpent > kSharedTimes * m_time.count();
 }
 
 void CParseBudget::InstallCountingAllocator()

@@ -13,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -68,7 +70,8 @@ std::vector<CostlyText> CostlyTexts()
 {
     constexpr size_t kDeep = 200000;
     std::vector<CostlyText> texts = {
-        {"json", Nested("{\"a\":", "1", "}", kDeep), "JSON nested objects"},
+        // Twice as deep as the other cases: 200,000 objects fit the budget in pieces of 128 KiB.
+        {"json", Nested("{\"a\":", "1", "}", 2 * kDeep), "JSON nested objects"},
         {"javascript", "x = " + Nested("[", "", "]", kDeep) + ";\n", "JavaScript nested arrays"},
         {"javascript", "x = " + Nested("(", "1", ")", kDeep) + ";\n", "JavaScript nested parentheses"},
         {"python", "x = " + Nested("[", "", "]", kDeep) + "\n", "Python nested lists"},
@@ -80,6 +83,9 @@ std::vector<CostlyText> CostlyTexts()
         // Deeper than a piece is long: its pieces are unclosed brackets too.
         {"javascript", Nested("[", "", "]", 2 * kPieceSize), "JavaScript balanced beyond a piece"},
         {"rust", "let s = \"" + Repeated("abc def ", 125000), "Rust unterminated string"},
+        // Long enough for several threads, each of whose pieces is over budget.
+        {"rust", "let s = \"" + Repeated("abc def ", 4 * kBytesPerPieceThread / 8), "Rust unterminated string on threads"},
+        {"json", Nested("[", "", "]", 2 * kBytesPerPieceThread), "JSON nested arrays on threads"},
     };
     for (CostlyText& text : FuzzFoundTexts())
         texts.push_back(std::move(text));
@@ -186,4 +192,41 @@ TEST(GrammarBudget, TimeSpentIsFoundWithinTheCallsBetweenClockReads)
         exceeded = budget.Exceeded();
     EXPECT_TRUE(exceeded);
     EXPECT_TRUE(budget.Exceeded());
+}
+
+namespace
+{
+// Spends this much of the calling thread's processor time.
+void Spend(std::chrono::nanoseconds time)
+{
+    const std::chrono::nanoseconds end = ThreadTime() + time;
+    while (ThreadTime() < end)
+    {
+    }
+}
+} // namespace
+
+// Each thread of a conversion has the conversion's time on its own clock, and all of them
+// together four times it: four threads that each spend nine tenths of it stay within, a fifth
+// exceeds it.
+TEST(GrammarBudget, ThreadsShareFourTimesTheTime)
+{
+    static constexpr std::chrono::milliseconds kTime{100};
+    for (const int threads : {4, 5})
+    {
+        SCOPED_TRACE(threads);
+        CParseBudget whole(kTime, SIZE_MAX / 2);
+        std::vector<std::thread> parts;
+        std::atomic<int> exceeded = 0;
+        for (int i = 0; i < threads; ++i)
+            parts.emplace_back([&whole, &exceeded] {
+                CParseBudget part(&whole);
+                Spend(kTime * 9 / 10);
+                exceeded += part.Exceeded();
+            });
+        for (std::thread& part : parts)
+            part.join();
+        EXPECT_EQ(whole.Exceeded(), threads == 5);
+        EXPECT_EQ(exceeded > 0, threads == 5);
+    }
 }

@@ -228,6 +228,39 @@ TEST(Grammars, ALongTextIsHighlightedInPiecesAsAWhole)
     EXPECT_TRUE(python->Convert(text.c_str()) == expected);
 }
 
+// A long text's pieces are parsed on several threads, each following the pieces from its own
+// start until it meets those of the thread before: the output is the one thread's. The texts are
+// a language's golden inputs (copies cut from files among them) over and over.
+TEST(Grammars, ThreadsGiveTheOutputOfOneThread)
+{
+    // Of the golden inputs, those whose repetition one thread highlights within its budget.
+    // HTML's scripts and styles are other languages.
+    const std::pair<const char*, std::vector<const char*>> cases[] = {
+        {"python", {"cut.py", "fragment.py", "inventory.py"}},
+        {"rust", {"cut.rs", "fragment.rs", "stack.rs"}},
+        {"sql", {"cut-quotes.sql", "cut-statements.sql", "cut.sql", "fragment.sql", "report.sql"}},
+        {"html", {"cut.html", "fragment.html", "page.html"}},
+        {"yaml", {"ci.yaml", "cut.yaml", "fragment.yaml"}},
+    };
+    for (const auto& [language, inputs] : cases)
+    {
+        SCOPED_TRACE(language);
+        std::string unit;
+        for (const char* input : inputs)
+            unit += ReadFile(fs::path(SNIPMARK_GOLDEN_DIR) / language / input) + "\n";
+        std::string text;
+        while (text.size() < 3 * kBytesPerPieceThread)
+            text += unit;
+        Grammar grammar(*FindGrammar(language));
+        grammar.m_converter.LimitThreads(1);
+        const std::string one = grammar.Convert(text);
+        EXPECT_TRUE(grammar.m_converter.WasHighlighted());
+        grammar.m_converter.LimitThreads(5);
+        EXPECT_TRUE(grammar.Convert(text) == one);
+        EXPECT_TRUE(grammar.m_converter.WasHighlighted());
+    }
+}
+
 // The work on a long text is bounded by its budget, not by its size: a text beyond 16 MiB is
 // highlighted piece by piece as a short one is.
 TEST(Grammars, ALongTextIsHighlightedPieceByPiece)
