@@ -28,7 +28,7 @@ constexpr size_t kPieceSize = 128 * 1024;
 // A text is parsed on one more thread for each this many bytes, up to the machine's cores and
 // this many threads.
 constexpr size_t kBytesPerPieceThread = 4 * kPieceSize;
-constexpr unsigned kMaxPieceThreads = 8;
+constexpr unsigned kMaxPieceThreads = 4;
 
 // Highlights a language through its tree-sitter grammar and highlight query. The captures become
 // the six kinds of element; every character is rendered by EmitChar and the driver as for the
