@@ -27,6 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 TABLE = os.path.join(ROOT, 'engine', 'GuessTable.cpp')
 SAMPLE = os.path.join(ROOT, 'tests', 'engine', 'guess-sample.tsv')
+FRAGMENTS = os.path.join(ROOT, 'bench', 'fragments', 'manifest.tsv')
 PARTS = ('train', 'valid', 'test')
 
 
@@ -97,6 +98,7 @@ def guess_manifest():
     """The guesser's manifest, its parts checked."""
     rows = read_manifest()
     check_parts(rows)
+    check_fragments_held_out(rows)
     return rows
 
 
@@ -116,6 +118,16 @@ def check_parts(rows):
         if part_of.setdefault(key, row['split']) != row['split']:
             sys.exit('manifest: %s %s is in the %s part and the %s part' %
                      (row['origin'], row['package'], part_of[key], row['split']))
+
+
+def check_fragments_held_out(rows):
+    """No package the guesser's settings are chosen on is one bench/fragments measures on."""
+    measured = {(r['origin'], r['package']) for r in read_manifest(FRAGMENTS)
+                if r['split'] == 'test' and not r['package'].startswith('*')}
+    for row in rows:
+        if row['split'] == 'valid' and (row['origin'], row['package']) in measured:
+            sys.exit('manifest: %s %s is in the valid part and in the test part of %s' %
+                     (row['origin'], row['package'], os.path.relpath(FRAGMENTS, ROOT)))
 
 
 def read_checksums():
