@@ -71,6 +71,12 @@ converted_once() {
     wait_for paste_is "$expected" || fail "the clipboard did not end with '$1' converted: '$(paste)'"
 }
 
+# Every selection, one a line without its line ends, as a watcher of them records it.
+SELECTIONS=$WORK/selections
+offered() {
+    grep -q -x -F "$(printf '%s' "$1" | tr -d '\r\n')" "$SELECTIONS"
+}
+
 # Several lines: the conversion ends them with CR LF, which some managers give back as LF.
 FIRST=$'int a<b;\nint c; // x\n'
 
@@ -98,20 +104,33 @@ manager-*)
     LOOSE_LINE_ENDS=1
     case $CASE in
     manager-clipman) start_client wl-paste -t text --watch clipman store ;;
-    manager-wl-copy) start_client wl-paste --watch wl-copy ;;
+    manager-wl-copy)
+        : >"$SELECTIONS"
+        chmod 666 "$SELECTIONS"
+        start_client wl-paste --watch wl-copy
+        start_client wl-paste --watch sh -c "tr -d '\\r\\n' >>$SELECTIONS; echo >>$SELECTIONS"
+        ;;
     manager-cat) start_client wl-paste --watch cat >/dev/null ;;
     manager-copyq) start_client env QT_QPA_PLATFORM=wayland copyq >"$WORK/copyq.out" 2>&1 ;;
     esac
     sleep 1
     printf "%s" "$FIRST" | start_client wl-copy --foreground
     if [ "$CASE" = manager-wl-copy ]; then
-        # The pair re-offers its own copies without end, each read racing the next, and loses
-        # any later copy to its stale one by itself, with no Snipmark running: what it ends with
-        # is its own affair. Snipmark must convert the copy once and not fight it.
+        # When two selections reach the pair's wl-paste in one read, the command it runs for
+        # the later one inherits the pipe of the earlier one; that read ends, empty, only once
+        # the wl-copy holding the pipe is replaced, and then puts its empty text over whatever
+        # replaced it. Two copies close together do that with no Snipmark running, and every
+        # later copy is then lost: what the clipboard ends with is the pair's affair. Snipmark
+        # must convert each copy once, the next one too, as a watcher of every selection sees.
         for _ in $(seq 30); do
             [[ $(paste) != *'&amp;lt;'* ]] || fail "the copy was converted twice: '$(paste)'"
             sleep 0.1
         done
+        offered "$(converted "$FIRST")" || fail "the copy was not converted"
+        printf 'x<y' | start_client wl-copy --foreground
+        wait_for offered "$(converted 'x<y')" || fail "the next copy was not converted"
+        sleep 2
+        ! grep -q -F '&amp;lt;' "$SELECTIONS" || fail "a copy was converted twice"
     else
         converted_once "$FIRST"
         printf 'x<y' | start_client wl-copy --foreground
