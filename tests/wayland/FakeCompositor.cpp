@@ -1,8 +1,9 @@
 // A compositor for the tests: no outputs, no input, only a seat and the clipboard through the
 // data-control protocols, as wlroots keeps it (the selection announced to every device, the
-// one that set it included). Usage: fake_compositor SOCKET ext|wlr|both [held]. It says "ready"
-// once clients can connect, and runs until it is ended; held, it answers nobody (a client's
-// connection waits, unanswered) until a line comes on its standard input.
+// one that set it included). Usage: fake_compositor SOCKET ext|wlr|both [after-first] [held].
+// It says "ready" once clients can connect, and runs until it is ended; held, it answers nobody
+// (a client's connection waits, unanswered) until a line comes on its standard input; after
+// first, it holds so from the moment its first client has gone.
 
 #include "platform/wayland/DataControl.h"
 
@@ -166,14 +167,43 @@ void BindSeat(wl_client* client, void*, uint32_t version, uint32_t id)
     wl_resource_post_event(resource, WL_SEAT_CAPABILITIES, 0u);
 }
 
+// Ends the display's loop once its first client has gone.
+struct FirstClientWatch
+{
+    wl_display* display;
+    wl_listener created;
+    wl_listener gone;
+};
+
+void OnClientGone(wl_listener* listener, void*)
+{
+    FirstClientWatch* watch = wl_container_of(listener, watch, gone);
+    wl_display_terminate(watch->display);
+}
+
+void OnClientCreated(wl_listener* listener, void* data)
+{
+    FirstClientWatch* watch = wl_container_of(listener, watch, created);
+    wl_list_remove(&watch->created.link);
+    watch->gone.notify = OnClientGone;
+    wl_client_add_destroy_listener(static_cast<wl_client*>(data), &watch->gone);
+}
+
+bool WaitForLine()
+{
+    char line[64];
+    return std::fgets(line, sizeof line, stdin) != nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const bool bHeld = argc == 4 && std::strcmp(argv[3], "held") == 0;
-    if (argc != 3 && !bHeld)
+    const bool bAfterFirst = argc >= 4 && std::strcmp(argv[3], "after-first") == 0;
+    const bool bHeld = argc == 4 + bAfterFirst && std::strcmp(argv[argc - 1], "held") == 0;
+    if (argc != 3 + bAfterFirst + bHeld)
     {
-        std::fprintf(stderr, "usage: fake_compositor SOCKET ext|wlr|both [held]\n");
+        std::fprintf(stderr, "usage: fake_compositor SOCKET ext|wlr|both [after-first] [held]\n");
         return 2;
     }
     const std::string protocols = argv[2];
@@ -190,11 +220,19 @@ int main(int argc, char** argv)
     if (protocols == "wlr" || protocols == "both")
         wl_global_create(display, WlrDataControl().manager, 1,
                          const_cast<DataControlProtocol*>(&WlrDataControl()), BindManager);
+    FirstClientWatch watch{display, {}, {}};
+    const bool bHeldAfterFirst = bHeld && bAfterFirst;
+    if (bHeldAfterFirst)
+    {
+        watch.created.notify = OnClientCreated;
+        wl_display_add_client_created_listener(display, &watch.created);
+    }
     std::printf("ready\n");
     std::fflush(stdout);
-    char line[64];
-    if (bHeld && !std::fgets(line, sizeof line, stdin))
+    if (bHeld && !bAfterFirst && !WaitForLine())
         return 0;
     wl_display_run(display);
+    if (bHeldAfterFirst && WaitForLine())
+        wl_display_run(display);
     wl_display_destroy(display);
 }
