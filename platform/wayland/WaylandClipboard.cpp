@@ -119,31 +119,37 @@ const DataControlDeviceEvents CWaylandClipboard::kDeviceEvents{
 const DataControlOfferEvents CWaylandClipboard::kOfferEvents{&CWaylandClipboard::OnOfferMimeType};
 
 CWaylandClipboard::CWaylandClipboard(const char* displayName, QObject* parent)
+    : CWaylandClipboard(DataControlConnection(), parent)
+{
+    if (std::optional<DataControlConnection> connection = ConnectDataControl(displayName, kConnectTimeout))
+        Open(*connection, true);
+}
+
+CWaylandClipboard::CWaylandClipboard(DataControlConnection connection, QObject* parent)
     : CQtClipboard(parent)
 {
     // A reader that goes away while we write to its pipe must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
     m_clock.start();
-    m_pDisplay = wl_display_connect(displayName);
-    if (!m_pDisplay)
-        return;
-    if (!BindDataControl(m_pDisplay, m_globals, kConnectTimeout) || !m_globals.manager)
-    {
-        Close();
-        return;
-    }
+    if (connection.display)
+        Open(connection, false);
+}
+
+void CWaylandClipboard::Open(DataControlConnection connection, bool bWait)
+{
+    m_pDisplay = connection.display;
+    m_globals = connection.globals;
     m_pDevice = GetDataDevice(m_globals);
     wl_proxy_add_listener(m_pDevice, reinterpret_cast<void (**)()>(
                                          const_cast<DataControlDeviceEvents*>(&kDeviceEvents)),
                           this);
     // The device tells the current selection at once.
     m_pSelection = std::make_shared<Selection>();
-    if (!Roundtrip(m_pDisplay, kConnectTimeout))
+    if (bWait && !Roundtrip(m_pDisplay, kConnectTimeout))
     {
         Close();
         return;
     }
-    m_bStarted = true;
     m_pServer = std::make_unique<CSourceServer>(
         m_pDisplay, m_globals,
         CSourceServer::Callbacks{
@@ -161,6 +167,7 @@ CWaylandClipboard::CWaylandClipboard(const char* displayName, QObject* parent)
     m_pNotifier = new QSocketNotifier(wl_display_get_fd(m_pDisplay), QSocketNotifier::Read, this);
     connect(m_pNotifier, &QSocketNotifier::activated, this,
             &CWaylandClipboard::OnConnectionReadable);
+    Flush();
 }
 
 CWaylandClipboard::~CWaylandClipboard()
@@ -292,7 +299,7 @@ void CWaylandClipboard::NewSelection(wl_proxy* offer)
     // The compositor announces our own write too, while our source is the selection.
     selection->bOurs = m_pServer && m_pServer->IsOffering();
     m_pSelection = selection;
-    if (!m_bStarted || selection->bOurs)
+    if (!std::exchange(m_bStarted, true) || selection->bOurs)
         return;
     const bool bMayBeReoffer = m_pText && m_clock.elapsed() - m_nWriteSeenAt <= kReofferDelayMs &&
                                !KnownContent(*selection);

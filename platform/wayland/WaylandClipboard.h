@@ -53,6 +53,10 @@ public:
     // Connects to the display (WAYLAND_DISPLAY's when null) and takes the current selection
     // as known, without a Changed.
     explicit CWaylandClipboard(const char* displayName = nullptr, QObject* parent = nullptr);
+    // Takes over a connection already bound (the probe's) without waiting on it: the current
+    // selection, known without a Changed, is the first that the compositor announces; until
+    // then the clipboard reads as empty.
+    explicit CWaylandClipboard(DataControlConnection connection, QObject* parent = nullptr);
     ~CWaylandClipboard() override;
 
     // True while connected through a data-control protocol.
@@ -76,6 +80,8 @@ private:
     static const DataControlDeviceEvents kDeviceEvents;
     static const DataControlOfferEvents kOfferEvents;
 
+    // Makes the device and the server of our writes; bWait: waits for the current selection.
+    void Open(DataControlConnection connection, bool bWait);
     void NewSelection(wl_proxy* offer);
     void OnConnectionReadable();
     void Flush();
@@ -112,6 +118,7 @@ private:
     // The current selection (one without an offer when the clipboard is empty); null when not
     // open.
     std::shared_ptr<Selection> m_pSelection;
+    // Whether the current selection at connecting was announced.
     bool m_bStarted = false;
 
     // The last Read() (of BeginRead) while it is pending, and the selection it reads.
