@@ -150,6 +150,15 @@ void CWaylandClipboard::Open(DataControlConnection connection, bool bWait)
         Close();
         return;
     }
+    if (bWait)
+        m_bStarted = true;
+    else
+    {
+        // The current selection comes before the answer to this.
+        static const wl_callback_listener kStartListener{&CWaylandClipboard::OnStartAnswered};
+        m_pStartAnswer = wl_display_sync(m_pDisplay);
+        wl_callback_add_listener(m_pStartAnswer, &kStartListener, this);
+    }
     m_pServer = std::make_unique<CSourceServer>(
         m_pDisplay, m_globals,
         CSourceServer::Callbacks{
@@ -199,6 +208,8 @@ void CWaylandClipboard::Close()
         DestroyObject(offer, kOfferDestroy);
     m_introduced.clear();
     m_pServer.reset();
+    if (m_pStartAnswer)
+        wl_callback_destroy(std::exchange(m_pStartAnswer, nullptr));
     if (m_pDevice)
         DestroyObject(m_pDevice, kDeviceDestroy);
     m_pDevice = nullptr;
@@ -265,6 +276,13 @@ void CWaylandClipboard::OnOfferMimeType(void* data, wl_proxy* offer, const char*
         self->m_pSelection->mimeTypes.emplace_back(mimeType);
 }
 
+void CWaylandClipboard::OnStartAnswered(void* data, wl_callback*, uint32_t)
+{
+    auto* self = static_cast<CWaylandClipboard*>(data);
+    wl_callback_destroy(std::exchange(self->m_pStartAnswer, nullptr));
+    self->m_bStarted = true;
+}
+
 void CWaylandClipboard::OnSelection(void* data, wl_proxy*, wl_proxy* offer)
 {
     static_cast<CWaylandClipboard*>(data)->NewSelection(offer);
@@ -299,7 +317,7 @@ void CWaylandClipboard::NewSelection(wl_proxy* offer)
     // The compositor announces our own write too, while our source is the selection.
     selection->bOurs = m_pServer && m_pServer->IsOffering();
     m_pSelection = selection;
-    if (!std::exchange(m_bStarted, true) || selection->bOurs)
+    if (!m_bStarted || selection->bOurs)
         return;
     const bool bMayBeReoffer = m_pText && m_clock.elapsed() - m_nWriteSeenAt <= kReofferDelayMs &&
                                !KnownContent(*selection);

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QSocketNotifier;
+struct wl_callback;
 struct wl_display;
 struct wl_proxy;
 
@@ -54,8 +55,8 @@ public:
     // as known, without a Changed.
     explicit CWaylandClipboard(const char* displayName = nullptr, QObject* parent = nullptr);
     // Takes over a connection already bound (the probe's) without waiting on it: the current
-    // selection, known without a Changed, is the first that the compositor announces; until
-    // then the clipboard reads as empty.
+    // selection, known without a Changed, is what the compositor announces before it answers;
+    // until then the clipboard reads as empty.
     explicit CWaylandClipboard(DataControlConnection connection, QObject* parent = nullptr);
     ~CWaylandClipboard() override;
 
@@ -76,6 +77,7 @@ private:
     static void OnFinished(void* data, wl_proxy* device);
     static void OnPrimarySelection(void* data, wl_proxy* device, wl_proxy* offer);
     static void OnOfferMimeType(void* data, wl_proxy* offer, const char* mimeType);
+    static void OnStartAnswered(void* data, wl_callback* callback, uint32_t);
     void OnQtDataChanged() override;
     static const DataControlDeviceEvents kDeviceEvents;
     static const DataControlOfferEvents kOfferEvents;
@@ -118,8 +120,10 @@ private:
     // The current selection (one without an offer when the clipboard is empty); null when not
     // open.
     std::shared_ptr<Selection> m_pSelection;
-    // Whether the current selection at connecting was announced.
+    // Whether the current selection at connecting was announced, and while not, where the
+    // compositor answers once it was.
     bool m_bStarted = false;
+    wl_callback* m_pStartAnswer = nullptr;
 
     // The last Read() (of BeginRead) while it is pending, and the selection it reads.
     uint64_t m_nReading = 0;
