@@ -24,6 +24,9 @@ constexpr std::chrono::seconds kSyncTimeout{1};
 // The most one write gives a reader, so that none holds up the others: a pipe takes less, a
 // file would take all.
 constexpr size_t kChunk = 64 * 1024;
+// How many sources replaced by a newer one keep their bytes for a paste on its way, until they
+// are cancelled; older ones are refused, so that a compositor that never cancels holds no more.
+constexpr size_t kReplacedServed = 2;
 
 // The bytes offered in this format; null when it is none of them.
 std::shared_ptr<const CFormatBytes> FormatOf(const CSourceServer::Formats& formats,
@@ -86,6 +89,8 @@ void CSourceServer::Offer(wl_proxy* device, Formats formats)
         std::lock_guard lock(m_mutex);
         m_sources.push_back({source, std::move(formats)});
         m_pCurrent = source;
+        for (size_t i = 0; i + kReplacedServed + 1 < m_sources.size(); ++i)
+            m_sources[i].formats.clear();
     }
     SetSelection(device, source);
 }

@@ -45,9 +45,9 @@ public:
     CSourceServer(const CSourceServer&) = delete;
     CSourceServer& operator=(const CSourceServer&) = delete;
 
-    // Makes a new source of these formats the device's selection. The one before stays, served
-    // from its own formats, until the compositor cancels it: destroying it now would empty the
-    // clipboard for a moment, and a paste of it may be on its way.
+    // Makes a new source of these formats the device's selection. The ones before stay until the
+    // compositor cancels them, as destroying one now would empty the clipboard for a moment; the
+    // latest of them are served from their own formats meanwhile: a paste may be on its way.
     void Offer(wl_proxy* device, Formats formats);
     // Whether the latest source is still the selection, as far as the events read so far tell:
     // those of the sources are dispatched first.
@@ -90,7 +90,8 @@ private:
     // The serving thread's own.
     std::vector<Transfer> m_transfers;
 
-    // A source alive with the formats it offers, their bytes kept until it is cancelled.
+    // A source alive with the formats it serves, their bytes kept until it is cancelled or
+    // replaced too often.
     struct Source
     {
         wl_proxy* proxy;

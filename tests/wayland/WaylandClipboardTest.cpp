@@ -320,6 +320,15 @@ void WaylandClipboardTest::aReplacedWriteIsServedUntilCancelled()
     m_pCompositor->write("\n");
     QTRY_VERIFY_WITH_TIMEOUT(firstKept.expired(), 5000);
     QCOMPARE(Paste(), "<PRE>second</PRE>");
+
+    // Never cancelled, a few writes later the bytes go all the same.
+    auto third = std::make_shared<const CFormatBytes>(std::string("<PRE>third</PRE>"));
+    const std::weak_ptr<const CFormatBytes> thirdKept = third;
+    clipboard.Write({std::move(third), {}});
+    for (const char* text : {"4", "5", "6"})
+        clipboard.WriteText(text, {});
+    QCOMPARE(Paste(), "6");
+    QVERIFY(thirdKept.expired());
 }
 
 void WaylandClipboardTest::aManagerReofferingOurWriteSettles()
