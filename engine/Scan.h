@@ -58,10 +58,10 @@ inline bool EqualsPadded(const char* p, size_t length, const char* padded)
 // tabs in that part, so that the conversion step needs no other pass to find either.
 struct ScannedText
 {
-    // Scans text, in one pass that looks at sixteen bytes at a time. Implicit: any text may go
+    // Scans whole, in one pass that looks at sixteen bytes at a time. Implicit: any text may go
     // where a scanned one is asked for.
-    ScannedText(std::string_view text) { Extend(text); }
-    ScannedText(const std::string& text) : ScannedText(std::string_view(text)) {}
+    ScannedText(std::string_view whole) { Extend(whole); }
+    ScannedText(const std::string& whole) : ScannedText(std::string_view(whole)) {}
     ScannedText() = default;
     // Scans on to the end of whole, which begins with the bytes scanned so far (moved, maybe):
     // a text read in pieces is scanned while each piece is still in the cache.

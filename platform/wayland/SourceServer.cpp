@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,6 +24,19 @@ constexpr std::chrono::seconds kSyncTimeout{1};
 // The most one write gives a reader, so that none holds up the others: a pipe takes less, a
 // file would take all.
 constexpr size_t kChunk = 64 * 1024;
+// How many sources replaced by a newer one keep their bytes for a paste on its way, until they
+// are cancelled; older ones are refused, so that a compositor that never cancels holds no more.
+constexpr size_t kReplacedServed = 2;
+
+// The bytes offered in this format; null when it is none of them.
+std::shared_ptr<const CFormatBytes> FormatOf(const CSourceServer::Formats& formats,
+                                             std::string_view mimeType)
+{
+    for (const auto& [offered, bytes] : formats)
+        if (offered == mimeType)
+            return bytes;
+    return nullptr;
+}
 
 } // namespace
 
@@ -54,8 +68,8 @@ CSourceServer::~CSourceServer()
         m_thread.join();
     for (const Transfer& transfer : m_transfers)
         close(transfer.nFd);
-    for (wl_proxy* source : m_sources)
-        DestroyObject(source, kSourceDestroy);
+    for (const Source& source : m_sources)
+        DestroyObject(source.proxy, kSourceDestroy);
     wl_proxy_wrapper_destroy(m_globals.manager);
     wl_event_queue_destroy(m_pQueue);
     if (m_nWakeFd >= 0)
@@ -73,9 +87,10 @@ void CSourceServer::Offer(wl_proxy* device, Formats formats)
     {
         // Before the compositor can ask for it.
         std::lock_guard lock(m_mutex);
-        m_sources.push_back(source);
+        m_sources.push_back({source, std::move(formats)});
         m_pCurrent = source;
-        m_formats = std::move(formats);
+        for (size_t i = 0; i + kReplacedServed + 1 < m_sources.size(); ++i)
+            m_sources[i].formats.clear();
     }
     SetSelection(device, source);
 }
@@ -216,12 +231,12 @@ void CSourceServer::OnSend(void* data, wl_proxy* source, const char* mimeType, i
     auto* self = static_cast<CSourceServer*>(data);
     std::shared_ptr<const CFormatBytes> format;
     {
+        // A source replaced but not yet cancelled is served its own formats: the paste was
+        // asked before the compositor heard of the newer one.
         std::lock_guard lock(self->m_mutex);
-        const auto offered =
-            std::find_if(self->m_formats.begin(), self->m_formats.end(),
-                         [mimeType](const auto& offered) { return offered.first == mimeType; });
-        if (source == self->m_pCurrent && offered != self->m_formats.end())
-            format = offered->second;
+        for (const Source& alive : self->m_sources)
+            if (alive.proxy == source)
+                format = FormatOf(alive.formats, mimeType);
     }
     // Refused: nothing of ours, or more pastes at once than any desktop makes.
     if (!format || self->m_transfers.size() >= ClipboardPolicy::kMaxServedAtOnce)
@@ -243,11 +258,9 @@ void CSourceServer::OnCancelled(void* data, wl_proxy* source)
     {
         std::lock_guard lock(self->m_mutex);
         if (source == self->m_pCurrent)
-        {
             self->m_pCurrent = nullptr;
-            self->m_formats.clear();
-        }
-        std::erase(self->m_sources, source);
+        // Its bytes go with it; a transfer under way keeps what it sends.
+        std::erase_if(self->m_sources, [source](const Source& alive) { return alive.proxy == source; });
     }
     DestroyObject(source, kSourceDestroy);
 }

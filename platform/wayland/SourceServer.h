@@ -45,9 +45,9 @@ public:
     CSourceServer(const CSourceServer&) = delete;
     CSourceServer& operator=(const CSourceServer&) = delete;
 
-    // Makes a new source of these formats the device's selection. Only the latest source is
-    // served; the one before stays until the compositor cancels it, as destroying it now would
-    // empty the clipboard for a moment.
+    // Makes a new source of these formats the device's selection. The ones before stay until the
+    // compositor cancels them, as destroying one now would empty the clipboard for a moment; the
+    // latest of them are served from their own formats meanwhile: a paste may be on its way.
     void Offer(wl_proxy* device, Formats formats);
     // Whether the latest source is still the selection, as far as the events read so far tell:
     // those of the sources are dispatched first.
@@ -90,11 +90,18 @@ private:
     // The serving thread's own.
     std::vector<Transfer> m_transfers;
 
+    // A source alive with the formats it serves, their bytes kept until it is cancelled or
+    // replaced too often.
+    struct Source
+    {
+        wl_proxy* proxy;
+        Formats formats;
+    };
+
     std::mutex m_mutex;
-    // The sources alive, the latest (null once cancelled) and its formats.
-    std::vector<wl_proxy*> m_sources;
+    // The sources alive and the latest (null once cancelled).
+    std::vector<Source> m_sources;
     wl_proxy* m_pCurrent = nullptr;
-    Formats m_formats;
     // The queue is dispatched up to m_nSyncAsked's events once m_nSynced reaches it.
     uint64_t m_nSyncAsked = 0;
     uint64_t m_nSynced = 0;

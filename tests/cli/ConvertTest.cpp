@@ -338,7 +338,7 @@ TEST_F(ConvertTest, ALongTextIsConvertedUpToItsFirstNulWhateverPieceHoldsIt)
     text[600001] = '\0';
     text[650000] = '\0';
     Write("long.cpp", text);
-    for (const std::string& file : {"long.cpp", "-"})
+    for (const std::string file : {"long.cpp", "-"})
     {
         const RunResult result = Run({"--lang", "cpp", "--bare", "--tab-size", "2", file}, file == "-" ? text : "");
         EXPECT_EQ(result.nExitCode, 0) << file;
@@ -406,7 +406,9 @@ TEST_F(ConvertTest, AFileChangingWhileReadGivesTheBytesItHad)
         {"appending",
          [&](int fd) {
              if (lseek(fd, 0, SEEK_END) < 2 << 20)
+             {
                  EXPECT_EQ(write(fd, appended.data(), appended.size()), static_cast<ssize_t>(appended.size()));
+             }
          },
          kSize},
         {"truncating",

@@ -224,7 +224,9 @@ TEST(Languages, EveryClassTheGuesserNamesIsARow)
         const std::string_view name = kGuessLanguages[i];
         EXPECT_TRUE(classes.insert(std::string(name)).second) << name;
         if (name != kNoCode)
+        {
             EXPECT_GE(FindLanguage(name), 0) << name;
+        }
     }
     EXPECT_TRUE(classes.contains(std::string(kNoCode)));
     for (size_t i = 0; i < kGuessFeatureCount; ++i)

@@ -172,7 +172,9 @@ void SpyCycleTest::init()
     m_clipboard.m_nReads = 0;
     m_clipboard.m_bHoldReads = false;
     m_clipboard.m_bUnreadable = false;
-    m_settings = {true, 1, DecorationSet::Defaults(), false};
+    m_settings = SpySettings();
+    m_settings.bSpy = true;
+    m_settings.decorations = DecorationSet::Defaults();
 }
 
 // A conversion still running would outlive its test, and at the end the process's statics.

@@ -1,9 +1,11 @@
 // A compositor for the tests: no outputs, no input, only a seat and the clipboard through the
 // data-control protocols, as wlroots keeps it (the selection announced to every device, the
-// one that set it included). Usage: fake_compositor SOCKET ext|wlr|both [after-first] [held].
-// It says "ready" once clients can connect, and runs until it is ended; held, it answers nobody
-// (a client's connection waits, unanswered) until a line comes on its standard input; after
-// first, it holds so from the moment its first client has gone.
+// one that set it included). Usage: fake_compositor SOCKET ext|wlr|both [[after-first] held |
+// late-cancel]. It says "ready" once clients can connect, and runs until it is ended; held, it
+// answers nobody (a client's connection waits, unanswered) until a line comes on its standard
+// input; after first, it holds so from the moment its first client has gone. With late-cancel, a
+// replaced source is told it is cancelled only at each line on its standard input, and until
+// then a paste of its offers still reaches it, as one already on its way does.
 
 #include "platform/wayland/DataControl.h"
 
@@ -11,8 +13,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -60,6 +64,10 @@ struct OfferRequests
 std::vector<Device*> g_devices;
 Source* g_pSelection = nullptr;
 uint64_t g_nSources = 0;
+// The sources alive and not cancelled, by serial, and those replaced whose cancel is held back.
+std::map<uint64_t, Source*> g_sources;
+bool g_bLateCancel = false;
+std::vector<Source*> g_replaced;
 
 void DestroyResource(wl_client*, wl_resource* resource)
 {
@@ -81,8 +89,9 @@ void Announce(const Device& device)
     static const OfferRequests requests{
         [](wl_client*, wl_resource* resource, const char* mimeType, int32_t fd) {
             const auto nSerial = reinterpret_cast<uintptr_t>(wl_resource_get_user_data(resource));
-            if (g_pSelection && g_pSelection->nSerial == nSerial)
-                wl_resource_post_event(g_pSelection->resource, kSourceSend, mimeType, fd);
+            const auto source = g_sources.find(nSerial);
+            if (source != g_sources.end())
+                wl_resource_post_event(source->second->resource, kSourceSend, mimeType, fd);
             close(fd);
         },
         DestroyResource};
@@ -95,12 +104,26 @@ void Announce(const Device& device)
     wl_resource_post_event(device.resource, kDeviceSelection, offer);
 }
 
+void Cancel(Source* source)
+{
+    g_sources.erase(source->nSerial);
+    wl_resource_post_event(source->resource, kSourceCancelled);
+}
+
+void CancelReplaced()
+{
+    for (Source* source : std::exchange(g_replaced, {}))
+        Cancel(source);
+}
+
 void SetSelection(Source* source)
 {
     if (g_pSelection == source)
         return;
-    if (g_pSelection)
-        wl_resource_post_event(g_pSelection->resource, kSourceCancelled);
+    if (g_pSelection && g_bLateCancel)
+        g_replaced.push_back(g_pSelection);
+    else if (g_pSelection)
+        Cancel(g_pSelection);
     g_pSelection = source;
     for (const Device* device : g_devices)
         Announce(*device);
@@ -111,6 +134,7 @@ void CreateDataSource(wl_client* client, wl_resource* manager, uint32_t id)
     wl_resource* resource = wl_resource_create(client, ProtocolOf(manager)->source,
                                                wl_resource_get_version(manager), id);
     auto* source = new Source{resource, {}, ++g_nSources};
+    g_sources[source->nSerial] = source;
     static const SourceRequests requests{
         [](wl_client*, wl_resource* offering, const char* mimeType) {
             static_cast<Source*>(wl_resource_get_user_data(offering))->mimeTypes.emplace_back(mimeType);
@@ -118,6 +142,8 @@ void CreateDataSource(wl_client* client, wl_resource* manager, uint32_t id)
         DestroyResource};
     wl_resource_set_implementation(resource, &requests, source, [](wl_resource* destroyed) {
         auto* gone = static_cast<Source*>(wl_resource_get_user_data(destroyed));
+        g_sources.erase(gone->nSerial);
+        std::erase(g_replaced, gone);
         // A source that goes away empties the clipboard, unless it was replaced.
         if (g_pSelection == gone)
         {
@@ -200,10 +226,13 @@ bool WaitForLine()
 int main(int argc, char** argv)
 {
     const bool bAfterFirst = argc >= 4 && std::strcmp(argv[3], "after-first") == 0;
-    const bool bHeld = argc == 4 + bAfterFirst && std::strcmp(argv[argc - 1], "held") == 0;
-    if (argc != 3 + bAfterFirst + bHeld)
+    const char* mode = argc == 4 + bAfterFirst ? argv[argc - 1] : "";
+    const bool bHeld = std::strcmp(mode, "held") == 0;
+    g_bLateCancel = !bAfterFirst && std::strcmp(mode, "late-cancel") == 0;
+    if (argc != 3 + bAfterFirst + (bHeld || g_bLateCancel))
     {
-        std::fprintf(stderr, "usage: fake_compositor SOCKET ext|wlr|both [after-first] [held]\n");
+        std::fprintf(stderr, "usage: fake_compositor SOCKET ext|wlr|both "
+                             "[[after-first] held | late-cancel]\n");
         return 2;
     }
     const std::string protocols = argv[2];
@@ -231,6 +260,18 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     if (bHeld && !bAfterFirst && !WaitForLine())
         return 0;
+    if (g_bLateCancel)
+        wl_event_loop_add_fd(
+            wl_display_get_event_loop(display), STDIN_FILENO, WL_EVENT_READABLE,
+            [](int fd, uint32_t, void* data) {
+                char lines[64];
+                if (read(fd, lines, sizeof lines) <= 0)
+                    wl_display_terminate(static_cast<wl_display*>(data));
+                CancelReplaced();
+                wl_display_flush_clients(static_cast<wl_display*>(data));
+                return 0;
+            },
+            display);
     wl_display_run(display);
     if (bHeldAfterFirst && WaitForLine())
         wl_display_run(display);

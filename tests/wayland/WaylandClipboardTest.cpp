@@ -42,6 +42,7 @@ private slots:
     void ourWriteIsServedInEveryTextFormat();
     void ourWriteIsReadAtOnce();
     void ourWriteIsServedWhileTheEventLoopIsBlocked();
+    void aReplacedWriteIsServedUntilCancelled();
     void aManagerReofferingOurWriteSettles();
     void secretsTextIsNotReadAndItsClearIsNoText();
     void muteOwnerEndsUnreadableWithinItsBound();
@@ -289,6 +290,45 @@ void WaylandClipboardTest::ourWriteIsServedWhileTheEventLoopIsBlocked()
     QVERIFY2(pasted == QByteArray::fromStdString(text),
              qPrintable(QString("%1 bytes pasted").arg(pasted.size())));
     QCOMPARE(contentOf(htmlFile), QByteArray::fromStdString(html));
+}
+
+void WaylandClipboardTest::aReplacedWriteIsServedUntilCancelled()
+{
+    // On a compositor that tells a replaced source late of its cancel: a paste of our write
+    // already on its way when our next write replaced it.
+    QFETCH_GLOBAL(QString, offered);
+    End(std::exchange(m_pCompositor, nullptr));
+    m_pCompositor = new QProcess(this);
+    m_pCompositor->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_pCompositor->start(FAKE_COMPOSITOR, {"wayland-test", offered, "late-cancel"});
+    QVERIFY(Started(m_pCompositor));
+
+    CWaylandClipboard clipboard;
+    auto first = std::make_shared<const CFormatBytes>(std::string("<PRE>first</PRE>"));
+    const std::weak_ptr<const CFormatBytes> firstKept = first;
+    clipboard.Write({std::move(first), {}});
+    QProcess* late = StartPeer({"paste-later"});
+    QVERIFY(Started(late));
+    clipboard.WriteText("<PRE>second</PRE>", {});
+    QCOMPARE(Paste(), "<PRE>second</PRE>");
+    // Its own bytes, not the newer write's, nor none.
+    late->write("\n");
+    QTRY_COMPARE_WITH_TIMEOUT(late->state(), QProcess::NotRunning, 10000);
+    QCOMPARE(late->readAllStandardOutput(), "<PRE>first</PRE>");
+    QVERIFY(!firstKept.expired());
+    // Cancelled, the source keeps nothing.
+    m_pCompositor->write("\n");
+    QTRY_VERIFY_WITH_TIMEOUT(firstKept.expired(), 5000);
+    QCOMPARE(Paste(), "<PRE>second</PRE>");
+
+    // Never cancelled, a few writes later the bytes go all the same.
+    auto third = std::make_shared<const CFormatBytes>(std::string("<PRE>third</PRE>"));
+    const std::weak_ptr<const CFormatBytes> thirdKept = third;
+    clipboard.Write({std::move(third), {}});
+    for (const char* text : {"4", "5", "6"})
+        clipboard.WriteText(text, {});
+    QCOMPARE(Paste(), "6");
+    QVERIFY(thirdKept.expired());
 }
 
 void WaylandClipboardTest::aManagerReofferingOurWriteSettles()

@@ -15,6 +15,8 @@
 //                                     re-offers the next new text as an empty one, once
 //   wayland_peer manager-lagging      re-offers, at each new text, the one before it
 //   wayland_peer paste [MIME]         writes the clipboard's content to standard output
+//   wayland_peer paste-later          the same, from the content there when it started, once a
+//                                     line comes on standard input; says "ready" before
 //   wayland_peer types                writes the clipboard's formats, one a line
 //   wayland_peer hold                 asks for the clipboard's text and never reads it, nor
 //                                     closes the pipe
@@ -222,10 +224,18 @@ int main(int argc, char** argv)
                           &peer);
     if (!Roundtrip(peer.display, kTimeout))
         return 1;
-    if (command == "paste" || command == "types")
+    if (command == "paste" || command == "types" || command == "paste-later")
     {
         if (!peer.pSelection)
             return 1;
+        // Nothing dispatched meanwhile: the offer read is the one announced before.
+        if (command == "paste-later")
+        {
+            Say("ready");
+            char line[64];
+            if (!std::fgets(line, sizeof line, stdin))
+                return 1;
+        }
         if (command == "types")
             for (const std::string& mimeType : peer.mimeTypes)
                 Say(mimeType);
