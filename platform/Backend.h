@@ -20,7 +20,8 @@ struct ClipboardBackend
     // gives it. Bounded in time; at start-up it runs on a thread of its own, beside the window.
     std::optional<QString> (*pProbe)();
     // Where it may: its clipboard and the clipboard's name; null when it cannot serve. At
-    // start-up, once its probe said it can; the keeper's connection is its probe.
+    // start-up, on the window's thread once its probe said it can, so it must not wait on the
+    // desktop: a probe may keep its connection for it. The keeper's connection is its probe.
     std::unique_ptr<IClipboard> (*pCreate)(QString& name);
     // Whether the hot key and the lock keys are the desktop's; else there are none.
     bool bDesktopKeys;

@@ -166,8 +166,9 @@ std::unique_ptr<IClipboard> CreateClipboard(const Candidates& candidates, QStrin
     return pClipboard;
 }
 
-// The candidates from the chosen one on: where its clipboard does not open after all (a
-// compositor that stopped answering after its probe), the next ones serve.
+// The candidates from the chosen one on: where its clipboard does not open after all (one
+// that connects again, to a compositor that stopped answering after its probe), the next ones
+// serve.
 Candidates From(const Candidates& candidates, const ClipboardBackend& chosen)
 {
     Candidates from = candidates;

@@ -175,16 +175,21 @@ void DestroyObject(wl_proxy* object, uint32_t opcode)
     wl_proxy_marshal_flags(object, opcode, nullptr, VersionOf(object), WL_MARSHAL_FLAG_DESTROY);
 }
 
-const DataControlProtocol* OfferedDataControl(const char* displayName,
-                                              std::chrono::milliseconds timeout)
+std::optional<DataControlConnection> ConnectDataControl(const char* displayName,
+                                                        std::chrono::milliseconds timeout)
 {
-    wl_display* display = wl_display_connect(displayName);
-    if (!display)
-        return nullptr;
-    DataControlGlobals globals;
-    const DataControlProtocol* protocol =
-        BindDataControl(display, globals, timeout) && globals.manager ? globals.protocol : nullptr;
-    ReleaseDataControl(globals);
-    wl_display_disconnect(display);
-    return protocol;
+    DataControlConnection connection{wl_display_connect(displayName), {}};
+    if (!connection.display)
+        return std::nullopt;
+    if (BindDataControl(connection.display, connection.globals, timeout) && connection.globals.manager)
+        return connection;
+    Disconnect(connection);
+    return std::nullopt;
+}
+
+void Disconnect(DataControlConnection& connection)
+{
+    ReleaseDataControl(connection.globals);
+    wl_display_disconnect(connection.display);
+    connection.display = nullptr;
 }

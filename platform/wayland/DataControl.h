@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 struct wl_display;
 struct wl_proxy;
@@ -52,7 +53,15 @@ void Receive(wl_proxy* offer, const char* mimeType, int fd);
 // Sends the object's destructor request, whose opcode is one of the above.
 void DestroyObject(wl_proxy* object, uint32_t opcode);
 
-// The data-control protocol that the Wayland display (WAYLAND_DISPLAY's when null) offers, the
-// one we would take; null when it offers none or does not answer within the time.
-const DataControlProtocol* OfferedDataControl(const char* displayName,
-                                              std::chrono::milliseconds timeout);
+// A connection whose seat and data-control manager are bound, past its first roundtrip.
+struct DataControlConnection
+{
+    wl_display* display = nullptr;
+    DataControlGlobals globals;
+};
+
+// Connects to the Wayland display (WAYLAND_DISPLAY's when null) and binds data control; empty
+// when it offers none or does not answer within the time.
+std::optional<DataControlConnection> ConnectDataControl(const char* displayName,
+                                                        std::chrono::milliseconds timeout);
+void Disconnect(DataControlConnection& connection);

@@ -2,6 +2,9 @@
 #include "platform/wayland/WaylandClipboard.h"
 
 #include <chrono>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 namespace
 {
@@ -20,17 +23,40 @@ bool WaylandMayServe(bool bForced)
     return (bForced || bDesktop) && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// The last probe's connection, kept for the clipboard made next: the probe runs on a thread
+// of its own, and connecting again on the window's thread could hold it as long as a
+// compositor that stopped answering makes it wait.
+std::mutex g_probedMutex;
+std::optional<DataControlConnection> g_probed;
+
+void KeepProbed(std::optional<DataControlConnection> connection)
+{
+    const std::lock_guard lock(g_probedMutex);
+    if (g_probed)
+        Disconnect(*g_probed);
+    g_probed = connection;
+}
+
+std::optional<DataControlConnection> TakeProbed()
+{
+    const std::lock_guard lock(g_probedMutex);
+    return std::exchange(g_probed, std::nullopt);
+}
+
 std::optional<QString> WaylandProbe()
 {
-    const DataControlProtocol* protocol = OfferedDataControl(nullptr, kProbeTimeout);
-    if (!protocol)
+    std::optional<DataControlConnection> connection = ConnectDataControl(nullptr, kProbeTimeout);
+    if (!connection)
         return std::nullopt;
-    return ClipboardName(QLatin1String(protocol->pszProtocol));
+    const QString name = ClipboardName(QLatin1String(connection->globals.protocol->pszProtocol));
+    KeepProbed(connection);
+    return name;
 }
 
 std::unique_ptr<IClipboard> CreateWaylandClipboard(QString& name)
 {
-    auto pClipboard = std::make_unique<CWaylandClipboard>();
+    const std::optional<DataControlConnection> probed = TakeProbed();
+    auto pClipboard = probed ? std::make_unique<CWaylandClipboard>(*probed) : std::make_unique<CWaylandClipboard>();
     if (!pClipboard->IsOpen())
         return nullptr;
     name = ClipboardName(pClipboard->ProtocolName());

@@ -119,31 +119,46 @@ const DataControlDeviceEvents CWaylandClipboard::kDeviceEvents{
 const DataControlOfferEvents CWaylandClipboard::kOfferEvents{&CWaylandClipboard::OnOfferMimeType};
 
 CWaylandClipboard::CWaylandClipboard(const char* displayName, QObject* parent)
+    : CWaylandClipboard(DataControlConnection(), parent)
+{
+    if (std::optional<DataControlConnection> connection = ConnectDataControl(displayName, kConnectTimeout))
+        Open(*connection, true);
+}
+
+CWaylandClipboard::CWaylandClipboard(DataControlConnection connection, QObject* parent)
     : CQtClipboard(parent)
 {
     // A reader that goes away while we write to its pipe must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
     m_clock.start();
-    m_pDisplay = wl_display_connect(displayName);
-    if (!m_pDisplay)
-        return;
-    if (!BindDataControl(m_pDisplay, m_globals, kConnectTimeout) || !m_globals.manager)
-    {
-        Close();
-        return;
-    }
+    if (connection.display)
+        Open(connection, false);
+}
+
+void CWaylandClipboard::Open(DataControlConnection connection, bool bWait)
+{
+    m_pDisplay = connection.display;
+    m_globals = connection.globals;
     m_pDevice = GetDataDevice(m_globals);
     wl_proxy_add_listener(m_pDevice, reinterpret_cast<void (**)()>(
                                          const_cast<DataControlDeviceEvents*>(&kDeviceEvents)),
                           this);
     // The device tells the current selection at once.
     m_pSelection = std::make_shared<Selection>();
-    if (!Roundtrip(m_pDisplay, kConnectTimeout))
+    if (bWait && !Roundtrip(m_pDisplay, kConnectTimeout))
     {
         Close();
         return;
     }
-    m_bStarted = true;
+    if (bWait)
+        m_bStarted = true;
+    else
+    {
+        // The current selection comes before the answer to this.
+        static const wl_callback_listener kStartListener{&CWaylandClipboard::OnStartAnswered};
+        m_pStartAnswer = wl_display_sync(m_pDisplay);
+        wl_callback_add_listener(m_pStartAnswer, &kStartListener, this);
+    }
     m_pServer = std::make_unique<CSourceServer>(
         m_pDisplay, m_globals,
         CSourceServer::Callbacks{
@@ -161,6 +176,7 @@ CWaylandClipboard::CWaylandClipboard(const char* displayName, QObject* parent)
     m_pNotifier = new QSocketNotifier(wl_display_get_fd(m_pDisplay), QSocketNotifier::Read, this);
     connect(m_pNotifier, &QSocketNotifier::activated, this,
             &CWaylandClipboard::OnConnectionReadable);
+    Flush();
 }
 
 CWaylandClipboard::~CWaylandClipboard()
@@ -192,6 +208,8 @@ void CWaylandClipboard::Close()
         DestroyObject(offer, kOfferDestroy);
     m_introduced.clear();
     m_pServer.reset();
+    if (m_pStartAnswer)
+        wl_callback_destroy(std::exchange(m_pStartAnswer, nullptr));
     if (m_pDevice)
         DestroyObject(m_pDevice, kDeviceDestroy);
     m_pDevice = nullptr;
@@ -256,6 +274,13 @@ void CWaylandClipboard::OnOfferMimeType(void* data, wl_proxy* offer, const char*
         introduced->second.emplace_back(mimeType);
     else if (self->m_pSelection && self->m_pSelection->offer == offer)
         self->m_pSelection->mimeTypes.emplace_back(mimeType);
+}
+
+void CWaylandClipboard::OnStartAnswered(void* data, wl_callback*, uint32_t)
+{
+    auto* self = static_cast<CWaylandClipboard*>(data);
+    wl_callback_destroy(std::exchange(self->m_pStartAnswer, nullptr));
+    self->m_bStarted = true;
 }
 
 void CWaylandClipboard::OnSelection(void* data, wl_proxy*, wl_proxy* offer)

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QSocketNotifier;
+struct wl_callback;
 struct wl_display;
 struct wl_proxy;
 
@@ -53,6 +54,10 @@ public:
     // Connects to the display (WAYLAND_DISPLAY's when null) and takes the current selection
     // as known, without a Changed.
     explicit CWaylandClipboard(const char* displayName = nullptr, QObject* parent = nullptr);
+    // Takes over a connection already bound (the probe's) without waiting on it: the current
+    // selection, known without a Changed, is what the compositor announces before it answers;
+    // until then the clipboard reads as empty.
+    explicit CWaylandClipboard(DataControlConnection connection, QObject* parent = nullptr);
     ~CWaylandClipboard() override;
 
     // True while connected through a data-control protocol.
@@ -72,10 +77,13 @@ private:
     static void OnFinished(void* data, wl_proxy* device);
     static void OnPrimarySelection(void* data, wl_proxy* device, wl_proxy* offer);
     static void OnOfferMimeType(void* data, wl_proxy* offer, const char* mimeType);
+    static void OnStartAnswered(void* data, wl_callback* callback, uint32_t);
     void OnQtDataChanged() override;
     static const DataControlDeviceEvents kDeviceEvents;
     static const DataControlOfferEvents kOfferEvents;
 
+    // Makes the device and the server of our writes; bWait: waits for the current selection.
+    void Open(DataControlConnection connection, bool bWait);
     void NewSelection(wl_proxy* offer);
     void OnConnectionReadable();
     void Flush();
@@ -112,7 +120,10 @@ private:
     // The current selection (one without an offer when the clipboard is empty); null when not
     // open.
     std::shared_ptr<Selection> m_pSelection;
+    // Whether the current selection at connecting was announced, and while not, where the
+    // compositor answers once it was.
     bool m_bStarted = false;
+    wl_callback* m_pStartAnswer = nullptr;
 
     // The last Read() (of BeginRead) while it is pending, and the selection it reads.
     uint64_t m_nReading = 0;

@@ -1,10 +1,11 @@
 // A compositor for the tests: no outputs, no input, only a seat and the clipboard through the
 // data-control protocols, as wlroots keeps it (the selection announced to every device, the
-// one that set it included). Usage: fake_compositor SOCKET ext|wlr|both [held|late-cancel]. It
-// says "ready" once clients can connect, and runs until it is ended; held, it answers nobody (a
-// client's connection waits, unanswered) until a line comes on its standard input. With
-// late-cancel, a replaced source is told it is cancelled only at each line on its standard input,
-// and until then a paste of its offers still reaches it, as one already on its way does.
+// one that set it included). Usage: fake_compositor SOCKET ext|wlr|both [[after-first] held |
+// late-cancel]. It says "ready" once clients can connect, and runs until it is ended; held, it
+// answers nobody (a client's connection waits, unanswered) until a line comes on its standard
+// input; after first, it holds so from the moment its first client has gone. With late-cancel, a
+// replaced source is told it is cancelled only at each line on its standard input, and until
+// then a paste of its offers still reaches it, as one already on its way does.
 
 #include "platform/wayland/DataControl.h"
 
@@ -192,15 +193,46 @@ void BindSeat(wl_client* client, void*, uint32_t version, uint32_t id)
     wl_resource_post_event(resource, WL_SEAT_CAPABILITIES, 0u);
 }
 
+// Ends the display's loop once its first client has gone.
+struct FirstClientWatch
+{
+    wl_display* display;
+    wl_listener created;
+    wl_listener gone;
+};
+
+void OnClientGone(wl_listener* listener, void*)
+{
+    FirstClientWatch* watch = wl_container_of(listener, watch, gone);
+    wl_display_terminate(watch->display);
+}
+
+void OnClientCreated(wl_listener* listener, void* data)
+{
+    FirstClientWatch* watch = wl_container_of(listener, watch, created);
+    wl_list_remove(&watch->created.link);
+    watch->gone.notify = OnClientGone;
+    wl_client_add_destroy_listener(static_cast<wl_client*>(data), &watch->gone);
+}
+
+bool WaitForLine()
+{
+    char line[64];
+    return std::fgets(line, sizeof line, stdin) != nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const bool bHeld = argc == 4 && std::strcmp(argv[3], "held") == 0;
-    g_bLateCancel = argc == 4 && std::strcmp(argv[3], "late-cancel") == 0;
-    if (argc != 3 && !bHeld && !g_bLateCancel)
+    const bool bAfterFirst = argc >= 4 && std::strcmp(argv[3], "after-first") == 0;
+    const char* mode = argc == 4 + bAfterFirst ? argv[argc - 1] : "";
+    const bool bHeld = std::strcmp(mode, "held") == 0;
+    g_bLateCancel = !bAfterFirst && std::strcmp(mode, "late-cancel") == 0;
+    if (argc != 3 + bAfterFirst + (bHeld || g_bLateCancel))
     {
-        std::fprintf(stderr, "usage: fake_compositor SOCKET ext|wlr|both [held|late-cancel]\n");
+        std::fprintf(stderr, "usage: fake_compositor SOCKET ext|wlr|both "
+                             "[[after-first] held | late-cancel]\n");
         return 2;
     }
     const std::string protocols = argv[2];
@@ -217,10 +249,16 @@ int main(int argc, char** argv)
     if (protocols == "wlr" || protocols == "both")
         wl_global_create(display, WlrDataControl().manager, 1,
                          const_cast<DataControlProtocol*>(&WlrDataControl()), BindManager);
+    FirstClientWatch watch{display, {}, {}};
+    const bool bHeldAfterFirst = bHeld && bAfterFirst;
+    if (bHeldAfterFirst)
+    {
+        watch.created.notify = OnClientCreated;
+        wl_display_add_client_created_listener(display, &watch.created);
+    }
     std::printf("ready\n");
     std::fflush(stdout);
-    char line[64];
-    if (bHeld && !std::fgets(line, sizeof line, stdin))
+    if (bHeld && !bAfterFirst && !WaitForLine())
         return 0;
     if (g_bLateCancel)
         wl_event_loop_add_fd(
@@ -235,5 +273,7 @@ int main(int argc, char** argv)
             },
             display);
     wl_display_run(display);
+    if (bHeldAfterFirst && WaitForLine())
+        wl_display_run(display);
     wl_display_destroy(display);
 }

@@ -1,5 +1,5 @@
 # The window shows before the desktop answers: beside a compositor that takes the connection and
-# answers nothing, and a portal that answers no call, it waits for neither. Whoever answers in
+# answers nothing (or only the probe), and a portal that answers no call, it waits for neither. Whoever answers in
 # time serves: the compositor's clipboard and the portal's hot key when they answer once the
 # window shows, the X11 clipboard and grab when they never do.
 # Usage: start_up_test.sh SNIPMARK FAKE_COMPOSITOR FAKE_PORTAL WAYLAND_PEER BUS_CONFIG BELL_LISTENER
@@ -77,6 +77,20 @@ wait_for wayland_paste_is '<PRE>a&lt;b</PRE>' ||
     fail "the late compositor's clipboard is not the one in use: it holds '$(peer paste)'"
 end_case
 rm -f "$WORK"/compositor.in "$WORK"/portal.in
+
+# A compositor that answers the probe and then holds: the window does not wait on it, and its
+# clipboard serves through the probe's connection.
+export WAYLAND_DISPLAY=wayland-probed
+start_held compositor "$FAKE_COMPOSITOR" "$WAYLAND_DISPLAY" wlr after-first
+start_snipmark
+timeout 1 "$SNIPMARK" --spy on >/dev/null || fail "the window waited on the compositor after its probe"
+release compositor
+peer copy 'e<f' >"$WORK/copy.out" 2>&1 &
+OWNER_PIDS+=($!)
+wait_for wayland_paste_is '<PRE>e&lt;f</PRE>' ||
+    fail "the probed compositor's clipboard is not the one in use: it holds '$(peer paste)'"
+end_case
+rm -f "$WORK"/compositor.in
 
 # A compositor and a portal that never answer: once their time is up, the X11 clipboard and the
 # X11 grab serve. What the clipboard holds when it starts serving is known, not converted: copies
