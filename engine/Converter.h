@@ -93,6 +93,9 @@ protected:
     // EmitChar for a character that it changes.
     std::string_view EmitChanged();
 
+    // The part of text a converter reads: up to its first NUL, looked for only where the caller
+    // has not scanned the text already.
+    std::string_view ReadPart(std::string_view text) const { return m_bNulFree ? text : UpToNul(text); }
     // The driver every language runs around its NextToken.
     template <class Scanner>
     const std::string& Drive(std::string_view text, std::string_view (Scanner::*nextToken)());
@@ -385,8 +388,7 @@ inline bool CConverter::BeginToken()
 template <class Scanner>
 const std::string& CConverter::Drive(std::string_view text, std::string_view (Scanner::*nextToken)())
 {
-    if (!m_bNulFree)
-        text = UpToNul(text);
+    text = ReadPart(text);
     // Most texts come out at less than twice their size: reallocating as the result grows
     // would copy it again and again.
     m_strResult.clear();

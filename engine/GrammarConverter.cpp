@@ -479,7 +479,7 @@ CGrammarConverter::~CGrammarConverter()
 
 const std::string& CGrammarConverter::Convert(std::string_view text)
 {
-    text = UpToNul(text);
+    text = ReadPart(text);
     m_pText = text.data();
     m_spans.clear();
     m_nNextSpan = 0;

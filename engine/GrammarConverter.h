@@ -115,8 +115,7 @@ private:
     // Adds what the highlight query cannot see inside the parse errors under node.
     void AddErrorCaptures(const GrammarSource& grammar, TSNode node, std::string_view text, int nDepth);
     void AddErrorTokens(const GrammarSource& grammar, TSNode error, std::string_view text);
-    void AddSqlLiterals(uint32_t start, uint32_t end, std::string_view text);
-    void AddSqlLexically(uint32_t start, uint32_t end, std::string_view text);
+    void AddSqlLiterals(uint32_t start, uint32_t end, std::string_view text, bool bComments = false);
     void AddLiteral(size_t start, size_t end, int slot);
     void AddLiteralsInErrors(const GrammarSource& grammar, TSNode root, std::string_view text);
     void AddSkipped(const GrammarSource& grammar, TSNode error, std::string_view text, int nDepth);

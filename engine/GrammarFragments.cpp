@@ -1395,7 +1395,7 @@ bool CGrammarConverter::AddCleanBlocks(const GrammarSource& grammar, TSNode root
     for (TSTree* tree : kept)
         AddTree(&grammar, tree, text, kMaxErrorDepth);
     for (const TSRange& block : lexical)
-        AddSqlLexically(block.start_byte, block.end_byte, text);
+        AddSqlLiterals(block.start_byte, block.end_byte, text, true);
     return !kept.empty() || !lexical.empty() || explained;
 }
 
@@ -1427,14 +1427,20 @@ void CGrammarConverter::AddErrorCaptures(const GrammarSource& grammar, TSNode no
 // SQL's strings and numbers in [start, end) of text, a parse error's, as a look at the
 // characters tells them: the grammar's lexer keeps none of its string tokens there. A string
 // must end on its line; E'...' and N'...' take their letter; "..." is a string, as the grammar
-// reads it in an expression (and MySQL always); a number stands alone, outside words.
-void CGrammarConverter::AddSqlLiterals(uint32_t start, uint32_t end, std::string_view text)
+// reads it in an expression (and MySQL always); a number stands alone, outside words. With
+// bComments, its comments too: a statement decorated from its characters alone.
+void CGrammarConverter::AddSqlLiterals(uint32_t start, uint32_t end, std::string_view text, bool bComments)
 {
     for (size_t i = start; i < end;)
     {
         const size_t next = std::min<size_t>(SkipSqlCommentOrString(text, i), end);
         const bool word = i > 0 && IsWordChar(text[i - 1]);
-        if ((text[i] == '\'' || text[i] == 'E' || text[i] == 'e') && next > i + 1 && text[next - 1] == '\'' &&
+        if (next > i + 1 && (text.substr(i, 2) == "--" || text.substr(i, 2) == "/*"))
+        {
+            if (bComments)
+                AddLiteral(i, next, DecorationSet::Comment);
+        }
+        else if ((text[i] == '\'' || text[i] == 'E' || text[i] == 'e') && next > i + 1 && text[next - 1] == '\'' &&
             text.substr(i, next - i).find('\n') == std::string_view::npos)
         {
             const bool prefixed = word && (text[i - 1] == 'N' || text[i - 1] == 'n') && !(i > 1 && IsWordChar(text[i - 2]));
@@ -1465,20 +1471,6 @@ void CGrammarConverter::AddSqlLiterals(uint32_t start, uint32_t end, std::string
 void CGrammarConverter::AddLiteral(size_t start, size_t end, int slot)
 {
     m_candidates.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end), kLiteralLayer << kGrammarLayerShift, slot});
-}
-
-// An SQL statement in [start, end) of text decorated from its characters: its comments, and its
-// strings and numbers as inside a parse error.
-void CGrammarConverter::AddSqlLexically(uint32_t start, uint32_t end, std::string_view text)
-{
-    for (size_t i = start; i < end;)
-    {
-        const size_t next = std::min<size_t>(SkipSqlCommentOrString(text, i), end);
-        if (next > i + 1 && (text.substr(i, 2) == "--" || text.substr(i, 2) == "/*"))
-            AddLiteral(i, next, DecorationSet::Comment);
-        i = std::max(next, i + 1);
-    }
-    AddSqlLiterals(start, end, text);
 }
 
 // What a text too long for the cures of copies keeps of them: SQL's strings and numbers inside
